@@ -1,0 +1,5 @@
+add_library(qavo_warnings INTERFACE)
+target_compile_options(qavo_warnings INTERFACE -Wall -Wextra -Wpedantic)
+if(QAVO_WERROR)
+  target_compile_options(qavo_warnings INTERFACE -Werror)
+endif()

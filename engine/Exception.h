@@ -1,0 +1,62 @@
+#pragma once
+
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+namespace Engine {
+
+// An error that remembers where it was raised, so that a log can show the failure's full
+// description (kind, message and trace) as game engines do.
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const std::string& message);
+
+    const std::string& StackTrace() const { return m_stackTrace; }
+
+private:
+    std::string m_stackTrace;
+};
+
+// A caller passed a value that the operation cannot accept.
+class ArgumentException : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// The operation is not valid in the object's current state.
+class InvalidOperationException : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// The message of a failure; "" for an absent one.
+std::string ExceptionMessage(const std::exception_ptr& error);
+
+// The kind of a failure, demangled ("Engine::ArgumentException", "std::invalid_argument").
+std::string ExceptionTypeName(const std::exception_ptr& error);
+
+// The stack trace recorded when the failure was raised; empty when none was recorded.
+std::string ExceptionStackTrace(const std::exception_ptr& error);
+
+// The failure's full description: "<kind>: <message>", followed by its trace when one was
+// recorded.
+std::string DescribeException(const std::exception_ptr& error);
+
+// Runs `action`, writing any failure to the error log instead of letting it escape. This is
+// the boundary around every behaviour event, routine and UI action.
+template <class F>
+void RunGuarded(F&& action) noexcept;
+
+void LogFailure(const std::exception_ptr& error) noexcept;
+
+template <class F>
+void RunGuarded(F&& action) noexcept {
+    try {
+        action();
+    } catch (...) {
+        LogFailure(std::current_exception());
+    }
+}
+
+}  // namespace Engine

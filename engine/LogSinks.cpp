@@ -1,0 +1,45 @@
+#include "engine/LogSinks.h"
+
+#include <cstdio>
+
+namespace Engine {
+
+void StderrLogSink::Write(LogLevel level, std::string_view text) {
+    std::lock_guard lock(m_mutex);
+    std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(ToString(level).size()), ToString(level).data(),
+                 static_cast<int>(text.size()), text.data());
+    std::fflush(stderr);
+}
+
+void CapturingLogSink::Write(LogLevel level, std::string_view text) {
+    std::lock_guard lock(m_mutex);
+    m_entries.push_back({level, std::string(text)});
+}
+
+std::vector<LogEntry> CapturingLogSink::Entries() const {
+    std::lock_guard lock(m_mutex);
+    return m_entries;
+}
+
+std::vector<std::string> CapturingLogSink::Texts(LogLevel level) const {
+    std::lock_guard lock(m_mutex);
+    std::vector<std::string> texts;
+    for (const auto& entry : m_entries) {
+        if (entry.level == level) {
+            texts.push_back(entry.text);
+        }
+    }
+    return texts;
+}
+
+void CapturingLogSink::Clear() {
+    std::lock_guard lock(m_mutex);
+    m_entries.clear();
+}
+
+ScopedLogCapture::ScopedLogCapture()
+    : m_sink(std::make_shared<CapturingLogSink>()), m_previous(Log::SetSink(m_sink)) {}
+
+ScopedLogCapture::~ScopedLogCapture() { Log::SetSink(m_previous); }
+
+}  // namespace Engine

@@ -12,7 +12,27 @@ function(qavo_add_test name)
   endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 600)
+  qavo_register_test_target(${name} ${ARG_LABELS})
   if(ARG_ENVIRONMENT)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
   endif()
+endfunction()
+
+# Records a test executable under its labels, so that a build can make just the tests of one
+# label (sanitizer builds build only what their tests need).
+function(qavo_register_test_target target)
+  foreach(label ${ARGN})
+    set_property(GLOBAL APPEND PROPERTY QAVO_TESTS_${label} ${target})
+  endforeach()
+endfunction()
+
+# Called once at the end of the top-level list: one aggregate target per label.
+function(qavo_add_label_targets)
+  foreach(label unit jvm e2e tsan)
+    get_property(targets GLOBAL PROPERTY QAVO_TESTS_${label})
+    add_custom_target(tests_${label})
+    if(targets)
+      add_dependencies(tests_${label} ${targets})
+    endif()
+  endforeach()
 endfunction()

@@ -1,0 +1,58 @@
+# Everything starts here. `make run` and `make test` do all set-up on a fresh Debian 12 machine.
+SHELL := /bin/bash
+JOBS ?= $(shell nproc)
+BUILD_TYPE ?= RelWithDebInfo
+WERROR := $(if $(CI),ON,OFF)
+CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DQAVO_WERROR=$(WERROR)
+# Tests that need a display get a virtual one when none is there.
+XVFB := $(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1280x800x24")
+ASAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+            UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+TSAN_ENV := TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+
+.PHONY: all deps configure build test test-default test-asan test-tsan run bench fuzz format clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps.sh
+
+configure: deps
+	cmake -S . -B build $(CMAKE_FLAGS)
+
+build: configure
+	cmake --build build -j $(JOBS)
+
+test: test-default test-asan test-tsan
+	@echo "All test runs passed."
+
+test-default: build
+	$(XVFB) ctest --test-dir build --output-on-failure -j $(JOBS)
+
+test-asan: deps
+	cmake -S . -B build-asan $(CMAKE_FLAGS) -DQAVO_SANITIZE=address -DQAVO_BUILD_DESKTOP=OFF
+	cmake --build build-asan -j $(JOBS) --target tests_unit
+	$(ASAN_ENV) ctest --test-dir build-asan --output-on-failure -j $(JOBS) -L unit
+
+test-tsan: deps
+	cmake -S . -B build-tsan $(CMAKE_FLAGS) -DQAVO_SANITIZE=thread -DQAVO_BUILD_DESKTOP=OFF
+	cmake --build build-tsan -j $(JOBS) --target tests_tsan
+	$(TSAN_ENV) ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -L tsan
+
+run: build
+	@bash scripts/run-host.sh
+
+bench: build
+	@bash scripts/run-benchmarks.sh
+
+fuzz: deps
+	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 \
+	  -DCMAKE_CXX_COMPILER=clang++-14 -DQAVO_BUILD_FUZZ=ON -DQAVO_BUILD_DESKTOP=OFF -DQAVO_BUILD_BENCH=OFF
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_all
+	@bash scripts/run-fuzzers.sh build-fuzz $(or $(FUZZ_SECONDS),60)
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build build-asan build-tsan build-fuzz

@@ -1,0 +1,117 @@
+#include "engine/Json.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace Json = Engine::Json;
+
+struct Item {
+    std::optional<std::string> itemId;
+    double unitPrice = 0;
+    int quantity = 0;
+    template <class Self, class V>
+    static void Members(Self& self, V& visit) {
+        visit("itemId", self.itemId);
+        visit("unitPrice", self.unitPrice);
+        visit("quantity", self.quantity);
+    }
+};
+
+enum class Code : int { Zero = 0, One = 1 };
+
+struct Order {
+    int code = -5;
+    std::string message = "default";
+    std::optional<std::string> note;
+    bool flag = false;
+    std::int64_t time = 0;
+    Code kind = Code::Zero;
+    std::shared_ptr<Item> item;
+    std::vector<int> tags;
+    template <class Self, class V>
+    static void Members(Self& self, V& visit) {
+        visit("code", self.code);
+        visit("message", self.message);
+        visit("note", self.note);
+        visit("flag", self.flag);
+        visit("time", self.time);
+        visit("kind", self.kind);
+        visit("item", self.item);
+        visit("tags", self.tags);
+    }
+};
+
+TEST(JsonRecords, ReadByMemberNameKeepingDefaultsForMissingMembers) {
+    const auto order = Json::Read<Order>(
+        R"({"extra":1,"time":1700000000123,"code":1,"item":{"itemId":"sword","unitPrice":0.1,"quantity":2.0},"kind":1,"tags":[1,2]})");
+    EXPECT_EQ(order.code, 1);
+    EXPECT_EQ(order.message, "default");
+    EXPECT_FALSE(order.note.has_value());
+    EXPECT_EQ(order.time, 1700000000123);
+    EXPECT_EQ(order.kind, Code::One);
+    ASSERT_TRUE(order.item);
+    EXPECT_EQ(order.item->itemId, "sword");
+    EXPECT_DOUBLE_EQ(order.item->unitPrice, 0.1);
+    EXPECT_EQ(order.item->quantity, 2) << "a whole number written with a fraction is accepted";
+    EXPECT_EQ(order.tags, (std::vector<int>{1, 2}));
+}
+
+TEST(JsonRecords, NullIsAbsentAndKeptApartFromEmpty) {
+    const auto nulls = Json::Read<Order>(R"({"note":null,"item":null,"message":null})");
+    EXPECT_FALSE(nulls.note.has_value());
+    EXPECT_FALSE(nulls.item);
+    EXPECT_EQ(nulls.message, "default");
+    const auto empty = Json::Read<Order>(R"({"note":""})");
+    ASSERT_TRUE(empty.note.has_value());
+    EXPECT_EQ(*empty.note, "");
+}
+
+TEST(JsonRecords, WrongKindsAndBadTextFailClearly) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"code":"1"})", R"(JSON member "code" must be a whole number, got a string)"},
+        {R"({"code":1.5})", R"(JSON member "code" is not a whole number in range: 1.5)"},
+        {R"({"code":4294967296})", R"(JSON member "code" is out of range: 4294967296)"},
+        {R"({"flag":1})", R"(JSON member "flag" must be true or false, got a number)"},
+        {R"({"item":[]})", R"(JSON member "item" must be an object, got an array)"},
+        {R"({"item":{"quantity":"x"}})", R"(JSON member "item.quantity" must be a whole number, got a string)"},
+        {R"([1,2])", "Expected a JSON object, got an array"},
+    };
+    for (const auto& c : cases) {
+        try {
+            (void)Json::Read<Order>(c.text);
+            ADD_FAILURE() << c.text << " was accepted";
+        } catch (const Json::Error& e) {
+            EXPECT_EQ(std::string(e.what()), c.message) << c.text;
+        }
+    }
+    EXPECT_THROW((void)Json::Read<Order>("{"), Json::Error);
+    EXPECT_THROW((void)Json::Read<Order>(""), Json::Error);
+}
+
+TEST(JsonRecords, WriteCompactlyInDeclarationOrderWithNulls) {
+    Order order;
+    order.code = 1;
+    order.message = "it's \"ok\"";
+    order.item = std::make_shared<Item>();
+    order.item->unitPrice = 0.1;
+    EXPECT_EQ(Json::Write(order),
+              R"({"code":1,"message":"it's \"ok\"","note":null,"flag":false,"time":0,"kind":0,"item":{"itemId":null,"unitPrice":0.1,"quantity":0},"tags":[]})");
+}
+
+TEST(JsonText, DumpNeverThrowsOnBytesThatAreNotUtf8) {
+    Json::Value value = Json::Value::object();
+    value["text"] = std::string("ok\xff", 3);
+    EXPECT_EQ(Json::Dump(value), "{\"text\":\"ok\xEF\xBF\xBD\"}");
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace AppShell {
+
+// The JavaScript that hands a reply to a page callback: window.<callback>('<json>').
+class PageReply {
+public:
+    // A callback name must be a JavaScript identifier or a dotted path of identifiers, so that a
+    // page cannot make the host run arbitrary script through it.
+    static bool IsValidCallbackName(std::string_view name);
+
+    // The JSON text embedded in a single-quoted JavaScript string literal so that the page
+    // receives exactly that text: the backslash first, then the apostrophe and the line
+    // terminators (LF, CR, U+2028, U+2029) are escaped.
+    static std::string EscapeForSingleQuotedLiteral(std::string_view json);
+
+    // "window." + callback + "('" + escaped json + "')".
+    static std::string BuildCall(std::string_view callback, std::string_view json);
+};
+
+}  // namespace AppShell

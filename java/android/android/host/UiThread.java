@@ -1,0 +1,102 @@
+package android.host;
+
+import java.util.ArrayDeque;
+
+/**
+ * The process's Android UI thread: one thread running posted work in order, as a looper
+ * does. A failure inside posted work is recorded and printed, and the thread goes on.
+ */
+public final class UiThread {
+    public static final String NAME = "android-ui";
+
+    private static final Object LOCK = new Object();
+    private static final ArrayDeque<Runnable> QUEUE = new ArrayDeque<>();
+    private static int unfinished;
+    private static Thread thread;
+
+    private UiThread() {
+    }
+
+    public static boolean isCurrent() {
+        synchronized (LOCK) {
+            return Thread.currentThread() == thread;
+        }
+    }
+
+    public static void post(Runnable work) {
+        if (work == null) {
+            throw new NullPointerException("work");
+        }
+        synchronized (LOCK) {
+            startIfNeeded();
+            QUEUE.addLast(work);
+            unfinished++;
+            LOCK.notifyAll();
+        }
+    }
+
+    /** Runs the work at once on the UI thread, else posts it. */
+    public static void run(Runnable work) {
+        if (isCurrent()) {
+            work.run();
+        } else {
+            post(work);
+        }
+    }
+
+    /**
+     * Waits until all posted work, including work posted meanwhile, has run. Returns false on
+     * timeout. Must not be called on the UI thread, which would wait for itself.
+     */
+    public static boolean awaitIdle(long timeoutMs) throws InterruptedException {
+        if (isCurrent()) {
+            throw new IllegalStateException("awaitIdle called on the UI thread");
+        }
+        long deadline = System.nanoTime() + timeoutMs * 1_000_000L;
+        synchronized (LOCK) {
+            while (unfinished > 0) {
+                long leftMs = (deadline - System.nanoTime()) / 1_000_000L;
+                if (leftMs <= 0) {
+                    return false;
+                }
+                LOCK.wait(leftMs);
+            }
+            return true;
+        }
+    }
+
+    private static void startIfNeeded() {
+        if (thread != null) {
+            return;
+        }
+        thread = new Thread(UiThread::loop, NAME);
+        thread.setDaemon(true);
+        thread.start();
+    }
+
+    private static void loop() {
+        while (true) {
+            Runnable work;
+            synchronized (LOCK) {
+                while (QUEUE.isEmpty()) {
+                    try {
+                        LOCK.wait();
+                    } catch (InterruptedException e) {
+                        // The UI thread lives as long as the process; ignore stray interrupts.
+                    }
+                }
+                work = QUEUE.removeFirst();
+            }
+            try {
+                work.run();
+            } catch (Throwable failure) {
+                AndroidStandIn.uncaught(failure);
+            } finally {
+                synchronized (LOCK) {
+                    unfinished--;
+                    LOCK.notifyAll();
+                }
+            }
+        }
+    }
+}

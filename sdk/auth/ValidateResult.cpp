@@ -1,0 +1,68 @@
+#include "sdk/auth/ValidateResult.h"
+
+#include "engine/Json.h"
+#include "sdk/SdkException.h"
+#include "sdk/auth/ValidateCode.h"
+#include "sdk/auth/ValidateInfo.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace Qavo::Sdk::Veyl::Auth {
+namespace {
+
+constexpr std::string_view kInvalidAnswer = "Invalid validation response: ";
+
+}  // namespace
+
+ValidateResult::ValidateResult(Text userSn, Text userId) noexcept {
+    if (IsEmpty(userSn) || IsEmpty(userId)) {
+        m_exception = MakeException("UserSn or UserId is empty");
+        return;
+    }
+    m_userSn = std::move(userSn);
+    m_userId = std::move(userId);
+}
+
+ValidateResult::ValidateResult(std::shared_ptr<const RawResponse> response) noexcept : m_response(std::move(response)) {
+    if (!m_response) {
+        m_exception = MakeException(std::string(kInvalidAnswer) + "there is no response");
+        return;
+    }
+    if (m_response->Exception()) {
+        // A transport failure wins over whatever the body says.
+        m_exception = m_response->Exception();
+        return;
+    }
+    try {
+        ReadAnswer(ValueOr(m_response->Data()));
+    } catch (const std::exception& e) {
+        m_userSn.reset();
+        m_userId.reset();
+        m_exception = MakeException(std::string(kInvalidAnswer) + e.what());
+    } catch (...) {
+        m_userSn.reset();
+        m_userId.reset();
+        m_exception = std::current_exception();
+    }
+}
+
+void ValidateResult::ReadAnswer(const std::string& body) {
+    if (body.empty()) {
+        throw std::invalid_argument("the data is empty");
+    }
+    const auto info = Engine::Json::Read<ValidateInfo>(body);
+    if (info.code != static_cast<int>(ValidateCode::PRODUCTION_SUCCESS) &&
+        info.code != static_cast<int>(ValidateCode::SUCCESS)) {
+        m_exception = MakeException(ValueOr(info.message));
+        return;
+    }
+    if (!info.data) {
+        throw std::invalid_argument("code " + std::to_string(info.code) + " without a data object");
+    }
+    // Emptiness is the consumer's check, not ours.
+    m_userSn = info.data->userSn;
+    m_userId = info.data->uuid;
+}
+
+}  // namespace Qavo::Sdk::Veyl::Auth

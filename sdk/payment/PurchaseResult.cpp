@@ -1,0 +1,70 @@
+#include "sdk/payment/PurchaseResult.h"
+
+#include "engine/Json.h"
+#include "sdk/SdkException.h"
+#include "sdk/payment/PaymentRawCode.h"
+#include "sdk/payment/PaymentRawInfo.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace Qavo::Sdk::Veyl::Payment {
+namespace {
+
+constexpr std::string_view kInvalidAnswer = "Invalid payment response: ";
+
+}  // namespace
+
+PurchaseResult::PurchaseResult(std::shared_ptr<PaymentData> data, Text paymentId, std::int64_t orderTime,
+                               Text transactionUrl) noexcept
+    : m_data(std::move(data)) {
+    if (IsEmpty(paymentId) || IsEmpty(transactionUrl)) {
+        m_exception = MakeException("PaymentId or TransactionUrl is empty");
+        return;
+    }
+    try {
+        m_info = std::make_shared<const PaymentInfo>(std::move(paymentId), orderTime, std::move(transactionUrl));
+    } catch (...) {
+        m_exception = std::current_exception();
+    }
+}
+
+PurchaseResult::PurchaseResult(std::shared_ptr<PaymentData> data, std::shared_ptr<const RawResponse> response) noexcept
+    : m_data(std::move(data)), m_response(std::move(response)) {
+    if (!m_response) {
+        m_exception = MakeException(std::string(kInvalidAnswer) + "there is no response");
+        return;
+    }
+    if (m_response->Exception()) {
+        // A transport failure wins over whatever the body says.
+        m_exception = m_response->Exception();
+        return;
+    }
+    try {
+        ReadAnswer(ValueOr(m_response->Data()));
+    } catch (const std::exception& e) {
+        m_info.reset();
+        m_exception = MakeException(std::string(kInvalidAnswer) + e.what());
+    } catch (...) {
+        m_info.reset();
+        m_exception = std::current_exception();
+    }
+}
+
+void PurchaseResult::ReadAnswer(const std::string& body) {
+    if (body.empty()) {
+        throw std::invalid_argument("the data is empty");
+    }
+    const auto info = Engine::Json::Read<PaymentRawInfo>(body);
+    if (info.code != static_cast<int>(PaymentRawCode::SUCCESS)) {
+        m_exception = MakeException(ValueOr(info.message));
+        return;
+    }
+    if (!info.data) {
+        throw std::invalid_argument("code 1 without a data object");
+    }
+    // Emptiness is the consumer's check, not ours.
+    m_info = std::make_shared<const PaymentInfo>(info.data->paymentId, info.data->orderTime, info.data->transactionUrl);
+}
+
+}  // namespace Qavo::Sdk::Veyl::Payment

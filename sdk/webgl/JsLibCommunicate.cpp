@@ -1,0 +1,69 @@
+#include "sdk/webgl/JsLibCommunicate.h"
+
+#include "engine/Log.h"
+
+#include <utility>
+
+namespace Qavo::Sdk::Veyl::WebGL {
+namespace {
+
+// Empties the slot before the call, so that the callback runs once even if it throws, and a
+// callback it registers from inside is kept.
+template <class F>
+F TakeSlot(F& slot) {
+    F taken = std::move(slot);
+    slot = nullptr;
+    return taken;
+}
+
+}  // namespace
+
+void JsLibCommunicate::SetUserTokenCallback(TokenCallback callback) { getUserTokenCallback = std::move(callback); }
+
+void JsLibCommunicate::SetRawResponseCallback(ResponseCallback callback) {
+    rawResponseCallback = std::move(callback);
+}
+
+void JsLibCommunicate::SetPaymentFinishCallback(FinishCallback callback) {
+    paymentFinishCallback = std::move(callback);
+}
+
+void JsLibCommunicate::GetUserTokenCallback(const Text& token) {
+    auto result = std::make_shared<const Auth::LoginResult>(IsEmpty(token) ? Text("The authentication is invalid.")
+                                                                            : token);
+    if (auto callback = TakeSlot(getUserTokenCallback)) {
+        callback(std::move(result));
+    }
+}
+
+void JsLibCommunicate::RawResponseCallback(const Text& result) {
+    std::shared_ptr<const RawResponse> response;
+    if (!IsEmpty(result)) {
+        response = std::make_shared<const RawResponse>(200, result, std::nullopt);
+    }
+    if (auto callback = TakeSlot(rawResponseCallback)) {
+        callback(std::move(response));
+    }
+}
+
+void JsLibCommunicate::PaymentFinishCallback(const Text& result) {
+    Engine::Log::Info("PaymentFinishCallback : " + ValueOr(result));
+    if (auto callback = TakeSlot(paymentFinishCallback)) {
+        callback();
+    }
+}
+
+bool JsLibCommunicate::Receive(std::string_view handlerName, const Text& argument) {
+    if (handlerName == "GetUserTokenCallback") {
+        GetUserTokenCallback(argument);
+    } else if (handlerName == "RawResponseCallback") {
+        RawResponseCallback(argument);
+    } else if (handlerName == "PaymentFinishCallback") {
+        PaymentFinishCallback(argument);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace Qavo::Sdk::Veyl::WebGL

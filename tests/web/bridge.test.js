@@ -1,0 +1,293 @@
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const vm = require('node:vm');
+
+const { createBridge, createIframeTransport, buildMessageUrl } = require('../../web/qavo-bridge.js');
+const { FakePage, receive, replyCall, flush, CALLBACK_NAME } = require('./fakeHost.js');
+
+const BRIDGE_FILE = path.join(__dirname, '../../web/qavo-bridge.js');
+
+function setup(extra) {
+  const page = new FakePage();
+  const bridge = createBridge(page.bridgeOptions(extra));
+  return { page, bridge };
+}
+
+// Records how a promise settled, without awaiting it.
+function track(promise) {
+  const state = { settled: false };
+  promise.then(
+    (value) => Object.assign(state, { settled: true, value }),
+    (error) => Object.assign(state, { settled: true, error }));
+  return state;
+}
+
+test('every operation sends its page message in the host scheme', async (t) => {
+  const cases = [
+    { call: (b) => b.init(), method: 'qavoInit', params: {} },
+    { call: (b) => b.recordLogin(), method: 'qavoRecordLogin', params: {} },
+    { call: (b) => b.recordRegistration(), method: 'qavoRecordRegistration', params: {} },
+    { call: (b) => b.openExternalBrowser('https://example.com/a?b=c&d=e'), method: 'openExternalBrowser',
+      params: { url: 'https://example.com/a?b=c&d=e' } },
+    { call: (b) => b.login(), method: 'qavoLogin', answered: true },
+    { call: (b) => b.logout(), method: 'qavoLogout', answered: true },
+    { call: (b) => b.pay({ orderId: 'o-1' }), method: 'qavoPay', answered: true }
+  ];
+  for (const c of cases) {
+    await t.test(c.method, () => {
+      const { page, bridge } = setup();
+      c.call(bridge);
+      assert.equal(page.sent.length, 1);
+      assert.match(page.sent[0], /^webpane:\/\/qavo\?method=[A-Za-z]+&params=[^&]*$/);
+      const m = page.last();
+      assert.equal(m.scheme, 'webpane');
+      assert.equal(m.method, c.method);
+      if (c.answered) {
+        // The callback is a dotted path the host accepts, leading to a function on the window.
+        assert.match(m.params.callback, CALLBACK_NAME);
+        const fn = m.params.callback.split('.').reduce((o, k) => o[k], page.window);
+        assert.equal(typeof fn, 'function');
+      } else {
+        assert.deepEqual(m.params, c.params);
+      }
+    });
+  }
+});
+
+test('pay parameters arrive at the host exactly as sent', async (t) => {
+  const values = {
+    chinese: '十颗宝石：限时礼包',
+    emoji: '💎 gems 🎮',
+    apostrophes: "it's the player's 'pack'",
+    percent: '100% off, %41 stays, %zz, trailing %',
+    ampersandEquals: 'a&b=c&method=qavoLogout',
+    plusAndBlanks: 'one + two  three',
+    quotesBackslash: 'say "hi" \\ back\\slash \\u0041',
+    lineBreaks: 'line1\nline2\r\n\u2028end',
+    encodedLooking: '%E4%BD%A0 and %25'
+  };
+  for (const [name, text] of Object.entries(values)) {
+    await t.test(name, () => {
+      const { page, bridge } = setup();
+      const order = {
+        orderId: 'order-' + text,
+        callbackUrl: 'https://game.example/cb?x=' + text,
+        message: text,
+        item: { itemId: 'gem-10', itemName: text, unitPrice: 0.99, quantity: 2, imageUrl: '',
+          description: text, currency: 'USD' }
+      };
+      bridge.pay(order);
+      const m = page.last();
+      const { callback, ...rest } = m.params;
+      assert.deepEqual(rest, order);
+      assert.match(callback, CALLBACK_NAME);
+    });
+  }
+
+  await t.test('a callback member in the order does not replace the bridge callback', () => {
+    const { page, bridge } = setup();
+    bridge.pay({ orderId: 'o', callback: 'alert' });
+    assert.notEqual(page.last().params.callback, 'alert');
+    assert.match(page.last().params.callback, /^qavoBridge\._reply\./);
+  });
+});
+
+test('replies resolve the promise of their own request', async () => {
+  const { page, bridge } = setup();
+  const login = bridge.login();
+  const logout = bridge.logout();
+  const pay = bridge.pay({ orderId: "o'1" });
+  const [mLogin, mLogout, mPay] = page.messages();
+  assert.deepEqual([mLogin.method, mLogout.method, mPay.method], ['qavoLogin', 'qavoLogout', 'qavoPay']);
+
+  // Answered out of order, with texts that need escaping inside the reply call.
+  page.answer(mPay, { success: true, orderId: "o'1", paymentId: 'p-1', transactionUrl: 'http://127.0.0.1:1/pay/p-1' });
+  page.answer(mLogout, { success: true });
+  page.answer(mLogin, { success: true, token: "tok'en\\ 令牌 😀\u2028" });
+
+  assert.deepEqual(await login, { success: true, token: "tok'en\\ 令牌 😀\u2028" });
+  assert.deepEqual(await logout, { success: true });
+  assert.deepEqual(await pay, { success: true, orderId: "o'1", paymentId: 'p-1', transactionUrl: 'http://127.0.0.1:1/pay/p-1' });
+  assert.deepEqual(Object.keys(bridge._reply), [], 'answered callbacks are removed');
+});
+
+test('failure replies reject with the host text and the reply', async (t) => {
+  const cases = [
+    { op: (b) => b.login(), reply: { success: false, message: "用户取消了登录 'x'" }, text: "用户取消了登录 'x'" },
+    { op: (b) => b.logout(), reply: { success: false, message: 'Not logged in' }, text: 'Not logged in' },
+    { op: (b) => b.pay({ orderId: 'o' }), reply: { success: false, error: 'PaymentId or TransactionUrl is empty' },
+      text: 'PaymentId or TransactionUrl is empty' },
+    { op: (b) => b.login(), reply: { success: false, message: null }, text: 'request failed' }
+  ];
+  for (const c of cases) {
+    await t.test(c.text, async () => {
+      const { page, bridge } = setup();
+      const p = c.op(bridge);
+      page.answer(page.last(), c.reply);
+      const error = await p.then(() => assert.fail('resolved'), (e) => e);
+      assert.ok(error instanceof Error);
+      assert.equal(error.message, c.text);
+      assert.deepEqual(error.reply, c.reply);
+    });
+  }
+
+  await t.test('a reply that is not a JSON object rejects', async () => {
+    const { page, bridge } = setup();
+    const p = bridge.login();
+    const cb = page.last().params.callback.split('.').reduce((o, k) => o[k], page.window);
+    cb('[1,2]');
+    await assert.rejects(p, /reply is not a JSON object/);
+    const q = bridge.login();
+    vm.runInContext("window." + page.last().params.callback + "('not json')", page.context);
+    await assert.rejects(q, /reply is not valid JSON/);
+  });
+});
+
+test('a second request of an operation waits until the first is answered', async () => {
+  const { page, bridge } = setup();
+  const first = track(bridge.login());
+  const second = track(bridge.login());
+  const logout = track(bridge.logout());
+
+  // Only one login is in flight; another operation is not held up by it.
+  assert.deepEqual(page.messages().map((m) => m.method), ['qavoLogin', 'qavoLogout']);
+  assert.equal(bridge.pending('login'), 2);
+
+  page.answer(page.messages()[0], { success: false, message: 'cancelled' });
+  await flush();
+  assert.equal(first.error.message, 'cancelled');
+  assert.equal(second.settled, false);
+
+  // The failure of the first started the second, under a callback of its own.
+  const [m1, , m2] = page.messages();
+  assert.equal(m2.method, 'qavoLogin');
+  assert.notEqual(m2.params.callback, m1.params.callback);
+  page.answer(m2, { success: true, token: 't2' });
+  await flush();
+  assert.deepEqual(second.value, { success: true, token: 't2' });
+  assert.equal(logout.settled, false);
+  assert.equal(bridge.pending('login'), 0);
+});
+
+test('requests without a reply resolve once sent, and fail when they cannot be sent', async () => {
+  const { page, bridge } = setup();
+  assert.equal(await bridge.recordRegistration(), undefined);
+  assert.equal(await bridge.recordLogin(), undefined);
+  assert.equal(await bridge.init(), undefined);
+  assert.deepEqual(page.messages().map((m) => m.method), ['qavoRecordRegistration', 'qavoRecordLogin', 'qavoInit']);
+
+  const failing = createBridge(page.bridgeOptions({ transport: () => { throw new Error('no frame'); } }));
+  await assert.rejects(failing.recordLogin(), /no frame/);
+  // A login that could not be sent fails and does not block the next one.
+  await assert.rejects(failing.login(), /no frame/);
+  assert.equal(failing.pending('login'), 0);
+});
+
+test('bad input is refused before anything is sent', async () => {
+  const { page, bridge } = setup();
+  for (const url of ['ftp://example.com', 'javascript:alert(1)', 'example.com', '', 42, 'https://']) {
+    await assert.rejects(bridge.openExternalBrowser(url), TypeError, String(url));
+  }
+  await assert.rejects(bridge.pay(null), TypeError);
+  await assert.rejects(bridge.pay({ item: 'gem' }), TypeError);
+  await assert.rejects(bridge.login({ timeoutMs: -1 }), TypeError);
+  await assert.rejects(bridge.login({ timeoutMs: 'soon' }), TypeError);
+  assert.deepEqual(page.sent, []);
+  assert.equal(bridge.pending('login'), 0);
+});
+
+test('a request times out, the next one starts, and a late reply is ignored', async () => {
+  const { page, bridge } = setup();
+  const first = track(bridge.login({ timeoutMs: 5000 }));
+  const second = track(bridge.login());
+  page.advance(4999);
+  await flush();
+  assert.equal(first.settled, false);
+  assert.equal(page.sent.length, 1);
+
+  page.advance(1);
+  await flush();
+  assert.equal(first.error.code, 'TIMEOUT');
+  assert.equal(first.error.message, 'qavoBridge: login got no reply within 5000 ms');
+  assert.equal(page.sent.length, 2, 'the queued login is sent after the timeout');
+
+  // The late answer to the first request neither throws in the page nor settles the second.
+  page.answer(page.messages()[0], { success: true, token: 'late' });
+  await flush();
+  assert.equal(second.settled, false);
+  page.answer(page.messages()[1], { success: true, token: 'second' });
+  await flush();
+  assert.equal(second.value.token, 'second');
+  assert.equal(page.timers.length, 0, 'no timer left behind');
+});
+
+test('the bridge-wide timeout applies unless a call sets its own, 0 meaning none', async () => {
+  const { page, bridge } = setup({ timeoutMs: 1000 });
+  const pay = track(bridge.pay({ orderId: 'o' }));
+  const logout = track(bridge.logout({ timeoutMs: 0 }));
+  page.advance(1000);
+  await flush();
+  assert.equal(pay.error.code, 'TIMEOUT');
+  assert.equal(logout.settled, false);
+  assert.equal(page.timers.length, 0);
+});
+
+test('an answered request cancels its timer', async () => {
+  const { page, bridge } = setup();
+  const p = bridge.logout({ timeoutMs: 3000 });
+  page.answer(page.last(), { success: true });
+  assert.deepEqual(await p, { success: true });
+  assert.equal(page.timers.length, 0);
+});
+
+// A minimal DOM: enough for the iframe transport.
+function fakeDocument() {
+  const body = {
+    children: [],
+    appendChild(node) { node.parentNode = body; body.children.push(node); },
+    removeChild(node) { body.children = body.children.filter((n) => n !== node); node.parentNode = null; }
+  };
+  return {
+    body,
+    createElement(tag) {
+      return { tagName: tag.toUpperCase(), style: {}, attributes: {}, setAttribute(k, v) { this.attributes[k] = v; } };
+    }
+  };
+}
+
+test('the default transport sends each message through a fresh hidden iframe', () => {
+  const page = new FakePage();
+  page.window.document = fakeDocument();
+  page.window.setTimeout = (fn, ms) => { page.timers.push({ at: page.now + ms, fn }); };
+  const send = createIframeTransport(page.window, 250);
+  const first = buildMessageUrl('qavoRecordLogin', {});
+  const second = buildMessageUrl('qavoRecordRegistration', {});
+  send(first);
+  send(second);
+  const frames = page.window.document.body.children;
+  assert.deepEqual(frames.map((f) => [f.tagName, f.src, f.style.display]),
+    [['IFRAME', first, 'none'], ['IFRAME', second, 'none']]);
+  page.advance(249);
+  assert.equal(page.window.document.body.children.length, 2);
+  page.advance(1);
+  assert.equal(page.window.document.body.children.length, 0);
+});
+
+test('as a classic script it defines window.qavoBridge, reachable by the host reply call', async () => {
+  const win = { document: fakeDocument(), setTimeout: () => 0, clearTimeout: () => {} };
+  win.window = win;
+  const context = vm.createContext(win);
+  vm.runInContext(fs.readFileSync(BRIDGE_FILE, 'utf8'), context, { filename: 'qavo-bridge.js' });
+  assert.equal(typeof win.qavoBridge, 'object');
+  assert.equal(typeof win.module, 'undefined');
+
+  const p = win.qavoBridge.login();
+  const frame = win.document.body.children[0];
+  const m = receive(frame.src);
+  assert.equal(m.method, 'qavoLogin');
+  vm.runInContext(replyCall(m.params.callback, '{"success":true,"token":"abc"}'), context);
+  assert.equal((await p).token, 'abc');
+});

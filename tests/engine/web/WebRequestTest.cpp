@@ -1,0 +1,276 @@
+#include "engine/Behaviour.h"
+#include "engine/Exception.h"
+#include "engine/GameObject.h"
+#include "engine/TestDriver.h"
+#include "engine/web/WebRequest.h"
+#include "engine/web/WebRequestSystem.h"
+#include "tests/engine/web/LoopbackServer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Engine::GameObject;
+using Engine::Task;
+using Engine::TestDriver;
+using Engine::WebRequest;
+using Engine::WebRequestResult;
+using Engine::WebRequestSystem;
+using QavoTest::LoopbackServer;
+
+class Host : public Engine::Behaviour {};
+
+class WebRequests : public ::testing::Test {
+protected:
+    // Frames run until `done` holds; the wall-clock bound only stops a broken test.
+    bool StepUntil(const std::function<bool()>& done) { return QavoTest::StepUntilWallClock(driver, done); }
+
+    LoopbackServer server;
+    TestDriver driver;
+};
+
+TEST_F(WebRequests, Answer200CarriesTheBodyAndNoError) {
+    auto request = WebRequest::Get(server.Url("/ok"));
+    bool completed = false;
+    request->Send([&](WebRequest&) { completed = true; });
+    EXPECT_EQ(request->Result(), WebRequestResult::InProgress);
+    ASSERT_TRUE(StepUntil([&] { return completed; }));
+    EXPECT_EQ(request->Result(), WebRequestResult::Success);
+    EXPECT_EQ(request->ResponseCode(), 200);
+    EXPECT_EQ(request->Text(), "hello");
+    EXPECT_EQ(request->Error(), "");
+    EXPECT_EQ(request->GetResponseHeader("content-type"), "text/plain");
+    EXPECT_EQ(WebRequestSystem::Current().InFlight(), 0u);
+}
+
+TEST_F(WebRequests, Answer404IsAProtocolErrorWithItsStatusLineAndBody) {
+    auto request = WebRequest::Get(server.Url("/missing"));
+    request->Send(nullptr);
+    ASSERT_TRUE(StepUntil([&] { return request->IsDone(); }));
+    EXPECT_EQ(request->Result(), WebRequestResult::ProtocolError);
+    EXPECT_EQ(request->ResponseCode(), 404);
+    EXPECT_EQ(request->Text(), "no such page");
+    EXPECT_EQ(request->Error(), "HTTP/1.1 404 Not Found");
+}
+
+TEST_F(WebRequests, SlowAnswerPastTheTimeoutIsAConnectionErrorRequestTimeout) {
+    auto request = WebRequest::Get(server.Url("/gate"));
+    request->SetTimeoutMillisecondsForTesting(150);
+    request->Send(nullptr);
+    ASSERT_TRUE(StepUntil([&] { return request->IsDone(); }));
+    EXPECT_EQ(request->Result(), WebRequestResult::ConnectionError);
+    EXPECT_EQ(request->Error(), "Request timeout");
+    EXPECT_EQ(request->ResponseCode(), 0);
+}
+
+TEST_F(WebRequests, RefusedConnectionIsAConnectionErrorWithCurlsDescription) {
+    QavoTest::ClosedPort closed;
+    auto request = WebRequest::Get("http://127.0.0.1:" + std::to_string(closed.Port()) + "/x");
+    request->Send(nullptr);
+    ASSERT_TRUE(StepUntil([&] { return request->IsDone(); }));
+    EXPECT_EQ(request->Result(), WebRequestResult::ConnectionError);
+    EXPECT_EQ(request->Error(), "Couldn't connect to server");
+    EXPECT_EQ(request->ResponseCode(), 0);
+    EXPECT_EQ(request->Text(), "");
+}
+
+TEST_F(WebRequests, PostWithABodySendsItsBytesAndHeaders) {
+    WebRequest request(server.Url("/echo"), "POST");
+    request.SetRequestHeader("Content-Type", "application/json; charset=UTF-8");
+    request.SetRequestHeader("Authorization", "Bearer abc");
+    request.SetUploadData("{\"k\":\"值\"}");
+    request.Send(nullptr);
+    ASSERT_TRUE(StepUntil([&] { return request.IsDone(); }));
+    EXPECT_EQ(request.Result(), WebRequestResult::Success);
+    const auto seen = server.LastRequest();
+    EXPECT_EQ(seen.method, "POST");
+    EXPECT_EQ(seen.body, "{\"k\":\"值\"}");
+    EXPECT_EQ(seen.Header("Content-Type"), "application/json; charset=UTF-8");
+    EXPECT_EQ(seen.Header("Authorization"), "Bearer abc");
+    EXPECT_EQ(seen.Header("Content-Length"), "11");
+    EXPECT_FALSE(seen.Header("Expect"));
+}
+
+TEST_F(WebRequests, PostWithoutABodySendsNoContentTypeAndAnEmptyBody) {
+    WebRequest request(server.Url("/echo"), "POST");
+    request.Send(nullptr);
+    ASSERT_TRUE(StepUntil([&] { return request.IsDone(); }));
+    EXPECT_EQ(request.Result(), WebRequestResult::Success);
+    const auto seen = server.LastRequest();
+    EXPECT_EQ(seen.method, "POST");
+    EXPECT_EQ(seen.body, "");
+    EXPECT_FALSE(seen.Header("Content-Type"));
+    EXPECT_EQ(seen.Header("Content-Length"), "0");
+}
+
+TEST_F(WebRequests, UploadGoesWithWhateverMethodIsSet) {
+    struct Case {
+        std::string method;
+        std::optional<std::string> upload;
+        std::optional<std::string> contentType;
+        std::optional<std::string> contentLength;
+    };
+    const std::vector<Case> cases = {
+        {"GET", std::string("{}"), std::string("application/octet-stream"), std::string("2")},
+        {"PUT", std::string("raw"), std::string("application/octet-stream"), std::string("3")},
+        {"GET", std::nullopt, std::nullopt, std::nullopt},
+        {"DELETE", std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        WebRequest request(server.Url("/echo"), c.method);
+        if (c.upload) {
+            request.SetUploadData(*c.upload);
+            // The test server never reads a GET's body; a fresh connection keeps it from
+            // being taken for the next request.
+            request.SetRequestHeader("Connection", "close");
+        }
+        request.Send(nullptr);
+        ASSERT_TRUE(StepUntil([&] { return request.IsDone(); }));
+        EXPECT_EQ(request.Result(), WebRequestResult::Success);
+        const auto seen = server.LastRequest();
+        EXPECT_EQ(seen.method, c.method);
+        EXPECT_EQ(seen.Header("Content-Type"), c.contentType);
+        EXPECT_EQ(seen.Header("Content-Length"), c.contentLength);
+        if (c.method != "GET") {
+            EXPECT_EQ(seen.body, c.upload.value_or(""));
+        }
+    }
+}
+
+TEST_F(WebRequests, RequestsCompleteInCompletionOrderNotStartOrder) {
+    std::vector<std::string> order;
+    auto slow = WebRequest::Get(server.Url("/gate"));
+    auto fast = WebRequest::Get(server.Url("/ok"));
+    slow->Send([&](WebRequest&) { order.push_back("slow"); });
+    fast->Send([&](WebRequest&) { order.push_back("fast"); });
+    ASSERT_TRUE(StepUntil([&] { return fast->IsDone(); }));
+    EXPECT_FALSE(slow->IsDone());
+    server.OpenGate();
+    ASSERT_TRUE(StepUntil([&] { return slow->IsDone(); }));
+    EXPECT_EQ(order, (std::vector<std::string>{"fast", "slow"}));
+    EXPECT_EQ(slow->Text(), "opened");
+}
+
+TEST_F(WebRequests, RequestDestroyedInFlightIsAbortedAndReleasedWithoutACompletion) {
+    bool completed = false;
+    auto request = WebRequest::Get(server.Url("/gate"));
+    request->Send([&](WebRequest&) { completed = true; });
+    ASSERT_TRUE(StepUntil([&] { return server.GateWaiters() == 1; }));
+    EXPECT_EQ(WebRequestSystem::Current().InFlight(), 1u);
+    request.reset();
+    EXPECT_EQ(WebRequestSystem::Current().InFlight(), 0u);
+    server.OpenGate();
+    driver.StepFrames(3);
+    EXPECT_FALSE(completed);
+}
+
+TEST_F(WebRequests, CompletionMayDestroyAnotherRequestThatFinishedInTheSameFrame) {
+    auto first = WebRequest::Get(server.Url("/ok"));
+    auto second = WebRequest::Get(server.Url("/ok"));
+    int completions = 0;
+    auto destroyOther = [&](WebRequest& self) {
+        ++completions;
+        (&self == first.get() ? second : first).reset();
+    };
+    first->Send(destroyOther);
+    second->Send(destroyOther);
+    ASSERT_TRUE(StepUntil([&] { return completions > 0 && WebRequestSystem::Current().InFlight() == 0; }));
+    driver.StepFrames(2);
+    EXPECT_EQ(completions, 1);
+}
+
+TEST_F(WebRequests, AbortCompletesAtOnceAsConnectionError) {
+    auto request = WebRequest::Get(server.Url("/gate"));
+    int completions = 0;
+    request->Send([&](WebRequest&) { ++completions; });
+    request->Abort();
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(request->Result(), WebRequestResult::ConnectionError);
+    EXPECT_EQ(request->Error(), "Request aborted");
+    EXPECT_EQ(WebRequestSystem::Current().InFlight(), 0u);
+}
+
+Task<void> FetchInto(std::unique_ptr<WebRequest> request, std::vector<std::string>& seen) {
+    co_await request->Send();
+    seen.push_back(std::to_string(request->ResponseCode()) + " " + request->Text());
+}
+
+TEST_F(WebRequests, RoutineAwaitsSendAndResumesWhenTheAnswerArrives) {
+    auto object = GameObject::Create("Host");
+    auto host = object->AddComponent<Host>();
+    std::vector<std::string> seen;
+    host->StartRoutine(FetchInto(WebRequest::Get(server.Url("/ok")), seen));
+    driver.Step();
+    EXPECT_TRUE(seen.empty());
+    ASSERT_TRUE(StepUntil([&] { return !seen.empty(); }));
+    EXPECT_EQ(seen, (std::vector<std::string>{"200 hello"}));
+}
+
+TEST_F(WebRequests, RoutineOfADestroyedHostReleasesItsRequest) {
+    auto object = GameObject::Create("Host");
+    auto host = object->AddComponent<Host>();
+    std::vector<std::string> seen;
+    host->StartRoutine(FetchInto(WebRequest::Get(server.Url("/gate")), seen));
+    ASSERT_TRUE(StepUntil([&] { return server.GateWaiters() == 1; }));
+    GameObject::Destroy(object);
+    driver.StepFrames(2);
+    EXPECT_EQ(WebRequestSystem::Current().InFlight(), 0u);
+    server.OpenGate();
+    driver.StepFrames(3);
+    EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(WebRequests, SettingsAreFixedOnceSent) {
+    WebRequest request(server.Url("/ok"));
+    request.Send(nullptr);
+    EXPECT_THROW(request.SetRequestHeader("X-A", "1"), Engine::InvalidOperationException);
+    EXPECT_THROW(request.SetTimeout(5), Engine::InvalidOperationException);
+    EXPECT_THROW(request.Send(nullptr), Engine::InvalidOperationException);
+}
+
+TEST(WebRequestCreation, BadUrlsFailAtCreationWithAClearMessage) {
+    struct Case {
+        std::string url;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"", "The request URL is empty."},
+        {"127.0.0.1/ok", "The request URL has no scheme; it must start with http:// or https://."},
+        {"localhost:80/ok", "The request URL has no scheme; it must start with http:// or https://."},
+        {"ftp://127.0.0.1/f", "The request URL scheme \"ftp\" is not supported; use http or https."},
+        {"file:///etc/passwd", "The request URL scheme \"file\" is not supported; use http or https."},
+        {"http://127.0.0.1/a b", "The request URL contains a space or a control character."},
+        {"http://127.0.0.1/a\r\nX-Injected: 1", "The request URL contains a space or a control character."},
+        {"http://127.0.0.1/\x7f", "The request URL contains a space or a control character."},
+        {"http://", "The request URL is malformed: No host part in the URL."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        try {
+            WebRequest request(c.url);
+            ADD_FAILURE() << "accepted";
+        } catch (const Engine::ArgumentException& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+    EXPECT_NO_THROW(WebRequest("HTTPS://example.test:8443/p?q=1"));
+}
+
+TEST(WebRequestCreation, HeadersAndMethodsMustBeHttpTokensWithoutLineBreaks) {
+    WebRequest request("http://127.0.0.1/");
+    EXPECT_THROW(request.SetMethod("GET /x HTTP/1.1\r\n"), Engine::ArgumentException);
+    EXPECT_THROW(request.SetMethod(""), Engine::ArgumentException);
+    EXPECT_THROW(request.SetRequestHeader("Bad Name", "v"), Engine::ArgumentException);
+    EXPECT_THROW(request.SetRequestHeader("X-A", "v\r\nX-B: w"), Engine::ArgumentException);
+    EXPECT_THROW(request.SetTimeout(-1), Engine::ArgumentException);
+    request.SetRequestHeader("X-A", "1");
+    request.SetRequestHeader("x-a", "2");
+    EXPECT_EQ(request.RequestHeaders(), (std::vector<WebRequest::Header>{{"X-A", "2"}}));
+}
+
+}  // namespace

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace Platform {
+
+enum class ScreenOrientation { Unknown, Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
+
+}  // namespace Platform

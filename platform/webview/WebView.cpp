@@ -1,0 +1,342 @@
+#include "platform/webview/WebView.h"
+
+#include "engine/Exception.h"
+#include "engine/GameObject.h"
+#include "engine/Runtime.h"
+#include "platform/webview/MessageUrlParser.h"
+#include "platform/webview/UrlCodec.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace Platform {
+namespace {
+
+struct GlobalSettings {
+    bool forwardConsole = false;
+    bool allowAutoPlay = false;
+    bool allowInlinePlay = false;
+    bool contentsDebugging = false;
+};
+
+GlobalSettings& Globals() {
+    static GlobalSettings settings;
+    return settings;
+}
+
+WebView::BackendFactory& Factory() {
+    static WebView::BackendFactory factory;
+    return factory;
+}
+
+void CheckRect(const Rect& frame) {
+    const bool finite = std::isfinite(frame.x) && std::isfinite(frame.y) && std::isfinite(frame.width) &&
+                        std::isfinite(frame.height);
+    if (!finite || frame.width < 0.0f || frame.height < 0.0f) {
+        throw Engine::ArgumentException("A web view frame needs finite values and a size that is not negative.");
+    }
+}
+
+void CheckColor(const Color& color) {
+    for (float component : {color.r, color.g, color.b, color.a}) {
+        if (!(component >= 0.0f && component <= 1.0f)) {
+            throw Engine::ArgumentException("Colour components must lie between 0 and 1.");
+        }
+    }
+}
+
+void CheckDuration(float duration) {
+    if (!(std::isfinite(duration) && duration >= 0.0f)) {
+        throw Engine::ArgumentException("A transition needs a finite duration that is not negative.");
+    }
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+    return text;
+}
+
+}  // namespace
+
+WebView::BackendFactory WebView::SetBackendFactory(BackendFactory factory) {
+    return std::exchange(Factory(), std::move(factory));
+}
+
+bool WebView::HasBackendFactory() { return static_cast<bool>(Factory()); }
+
+void WebView::SetForwardWebConsoleToNativeOutput(bool enabled) { Globals().forwardConsole = enabled; }
+bool WebView::ForwardWebConsoleToNativeOutput() { return Globals().forwardConsole; }
+void WebView::SetAllowAutoPlay(bool enabled) { Globals().allowAutoPlay = enabled; }
+bool WebView::AllowAutoPlay() { return Globals().allowAutoPlay; }
+void WebView::SetAllowInlinePlay(bool enabled) { Globals().allowInlinePlay = enabled; }
+bool WebView::AllowInlinePlay() { return Globals().allowInlinePlay; }
+void WebView::SetEnableWebContentsDebugging(bool enabled) { Globals().contentsDebugging = enabled; }
+bool WebView::WebContentsDebuggingEnabled() { return Globals().contentsDebugging; }
+void WebView::ResetGlobalSettings() { Globals() = GlobalSettings{}; }
+
+WebView::WebView() {
+    Engine::AssertMainThread();
+    if (!Factory()) {
+        throw Engine::InvalidOperationException(
+            "No web view backend: the host must call WebView::SetBackendFactory before it attaches a web view.");
+    }
+    m_backend = Factory()(*this);
+    if (!m_backend) {
+        throw Engine::InvalidOperationException("The web view backend factory made no backend.");
+    }
+    m_frameToken = std::make_shared<WebView*>(this);
+    // Runs even while the scene object is inactive, which is when the view must be hidden.
+    m_frameHookId = Engine::Runtime::Current().AddFrameHook([token = std::weak_ptr<WebView*>(m_frameToken)] {
+        if (auto self = token.lock()) {
+            (*self)->OnFrame();
+        }
+    });
+}
+
+WebView::~WebView() = default;
+
+void WebView::SetCacheMode(CacheMode mode) {
+    ThrowIfClosed("SetCacheMode");
+    m_cacheMode = mode;
+    m_backend->SetCacheMode(mode);
+}
+
+void WebView::SetFullScreen(bool fullScreen) {
+    ThrowIfClosed("SetFullScreen");
+    m_fullScreen = fullScreen;
+    m_backend->SetFullScreen(fullScreen);
+}
+
+void WebView::SetFrame(const Rect& frame) {
+    ThrowIfClosed("SetFrame");
+    CheckRect(frame);
+    m_frame = frame;
+    m_backend->ApplyFrame(m_frame);
+}
+
+void WebView::UpdateFrame() {
+    ThrowIfClosed("UpdateFrame");
+    m_backend->ApplyFrame(m_frame);
+}
+
+void WebView::SetBackgroundColor(const Color& color) {
+    ThrowIfClosed("SetBackgroundColor");
+    CheckColor(color);
+    m_backgroundColor = color;
+    m_backend->SetBackgroundColor(color);
+}
+
+void WebView::SetEmbeddedToolbarShown(bool shown) {
+    ThrowIfClosed("SetEmbeddedToolbarShown");
+    m_toolbarShown = shown;
+    m_backend->SetEmbeddedToolbarShown(shown);
+}
+
+void WebView::SetSpinnerWhileLoading(bool enabled) {
+    ThrowIfClosed("SetSpinnerWhileLoading");
+    m_spinnerWhileLoading = enabled;
+    m_backend->SetSpinnerWhileLoading(enabled);
+}
+
+void WebView::SetDragInteractionEnabled(bool enabled) {
+    ThrowIfClosed("SetDragInteractionEnabled");
+    m_dragInteraction = enabled;
+    m_backend->SetDragInteractionEnabled(enabled);
+}
+
+void WebView::SetBouncesEnabled(bool enabled) {
+    ThrowIfClosed("SetBouncesEnabled");
+    m_bounces = enabled;
+    m_backend->SetBouncesEnabled(enabled);
+}
+
+void WebView::SetMessageSchemes(std::vector<std::string> schemes) {
+    if (schemes.empty()) {
+        throw Engine::ArgumentException("A web view needs at least one message scheme.");
+    }
+    std::vector<std::string> lowered;
+    for (auto& scheme : schemes) {
+        if (!UrlCodec::IsValidScheme(scheme)) {
+            throw Engine::ArgumentException("\"" + scheme + "\" is not a URL scheme.");
+        }
+        scheme = Lower(std::move(scheme));
+        if (std::find(lowered.begin(), lowered.end(), scheme) == lowered.end()) {
+            lowered.push_back(std::move(scheme));
+        }
+    }
+    m_messageSchemes = std::move(lowered);
+}
+
+void WebView::Load(const std::string& url, bool skipEncoding) {
+    ThrowIfClosed("Load");
+    if (url.empty()) {
+        throw Engine::ArgumentException("Load needs a URL.");
+    }
+    m_backend->Load(skipEncoding ? url : UrlCodec::EncodeUrl(url));
+}
+
+void WebView::Show(bool fade, TransitionEdge edge, float duration, std::function<void()> completion) {
+    ThrowIfClosed("Show");
+    CheckDuration(duration);
+    m_shown = true;
+    m_backend->Show(fade, edge, duration, Guarded(std::move(completion)));
+}
+
+void WebView::Hide(bool fade, TransitionEdge edge, float duration, std::function<void()> completion) {
+    ThrowIfClosed("Hide");
+    CheckDuration(duration);
+    m_shown = false;
+    m_backend->Hide(fade, edge, duration, Guarded(std::move(completion)));
+}
+
+bool WebView::CanGoBack() const { return !m_closing && m_backend->CanGoBack(); }
+
+void WebView::GoBack() {
+    ThrowIfClosed("GoBack");
+    m_backend->GoBack();
+}
+
+void WebView::CleanCache() {
+    ThrowIfClosed("CleanCache");
+    m_backend->CleanCache();
+}
+
+void WebView::EvaluateJavaScript(const std::string& script, std::function<void(Payload)> completion) {
+    ThrowIfClosed("EvaluateJavaScript");
+    std::weak_ptr<Component> weak = weak_from_this();
+    m_backend->EvaluateJavaScript(script, [weak, completion = std::move(completion)](Payload payload) {
+        auto self = std::static_pointer_cast<WebView>(weak.lock());
+        if (!completion || !self || self->m_closing) {
+            return;
+        }
+        Engine::RunGuarded([&] { completion(std::move(payload)); });
+    });
+}
+
+std::string WebView::Url() const { return m_backend->Url(); }
+
+bool WebView::IsShown() const {
+    if (!m_shown || m_closing) {
+        return false;
+    }
+    auto object = GetGameObject();
+    return object && object->ActiveSelf();
+}
+
+void WebView::RaisePageStarted(const std::string& url) {
+    if (!m_closing) {
+        m_pageStarted.Raise(Self(), url);
+    }
+}
+
+void WebView::RaisePageFinished(int statusCode, const std::string& url) {
+    if (!m_closing) {
+        m_pageFinished.Raise(Self(), statusCode, url);
+    }
+}
+
+void WebView::RaiseLoadingError(int errorCode, const std::string& message, const Payload& payload) {
+    if (m_closing) {
+        return;
+    }
+    const auto self = Self();
+    m_pageError.Raise(self, errorCode, message);
+    if (!m_closing) {
+        m_loadingError.Raise(self, errorCode, message, payload);
+    }
+}
+
+void WebView::RaiseOrientationChanged(ScreenOrientation orientation) {
+    if (!m_closing) {
+        m_orientationChanged.Raise(Self(), orientation);
+    }
+}
+
+bool WebView::HandleNavigation(const std::string& url, const std::string& pageUrl) {
+    auto message = MessageUrlParser::Parse(url, m_messageSchemes, pageUrl);
+    if (!message) {
+        return false;
+    }
+    if (!m_closing) {
+        m_messageReceived.Raise(Self(), *message);
+    }
+    return true;
+}
+
+bool WebView::RequestClose() {
+    if (m_closing) {
+        return true;
+    }
+    const auto self = Self();
+    bool allAgree = true;
+    m_shouldClose.ForEach([&](const ShouldCloseEvent::Handler& handler) {
+        bool answer = false;
+        Engine::RunGuarded([&] { answer = handler(self); });
+        allAgree = allAgree && answer;
+    });
+    if (!allAgree || m_closing) {
+        return allAgree;
+    }
+    m_closing = true;
+    ShutdownBackend();
+    Engine::Component::Destroy(self);
+    return true;
+}
+
+void WebView::OnDestroy() {
+    m_closing = true;
+    ShutdownBackend();
+    if (m_frameHookId != 0) {
+        if (Engine::Runtime* runtime = Engine::Runtime::TryCurrent()) {
+            runtime->RemoveFrameHook(m_frameHookId);
+        }
+        m_frameHookId = 0;
+    }
+    m_frameToken.reset();
+}
+
+Engine::Handle<WebView> WebView::Self() {
+    return Engine::Handle<WebView>(std::static_pointer_cast<WebView>(shared_from_this()));
+}
+
+void WebView::ThrowIfClosed(const char* operation) const {
+    Engine::AssertMainThread();
+    if (m_closing) {
+        throw Engine::InvalidOperationException(std::string(operation) + " was called on a web view that has closed.");
+    }
+}
+
+void WebView::OnFrame() {
+    if (m_backendShutDown) {
+        return;
+    }
+    auto object = GetGameObject();
+    const bool active = object && object->ActiveSelf();
+    if (active != m_hostActive) {
+        m_hostActive = active;
+        m_backend->SetHostActive(active);
+    }
+    m_backend->Tick();
+}
+
+void WebView::ShutdownBackend() {
+    if (!m_backendShutDown) {
+        m_backendShutDown = true;
+        m_backend->Shutdown();
+    }
+}
+
+template <class F>
+std::function<void()> WebView::Guarded(F completion) {
+    std::weak_ptr<Component> weak = weak_from_this();
+    return [weak, completion = std::move(completion)] {
+        auto self = std::static_pointer_cast<WebView>(weak.lock());
+        if (completion && self && !self->m_closing) {
+            Engine::RunGuarded(completion);
+        }
+    };
+}
+
+}  // namespace Platform

@@ -3,6 +3,8 @@
 #include "platform/java/JavaException.h"
 
 #include <cstdint>
+#include <limits>
+#include <stdexcept>
 
 namespace Platform::Java {
 
@@ -10,32 +12,36 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-void AppendUtf16(std::u16string& out, char32_t cp) {
+// Writers into buffers sized for the worst case up front: a byte-at-a-time push_back costs
+// more than the conversion itself.
+char16_t* PutUtf16(char16_t* out, char32_t cp) {
     if (cp < 0x10000) {
-        out.push_back(static_cast<char16_t>(cp));
+        *out++ = static_cast<char16_t>(cp);
     } else {
         cp -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        *out++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+        *out++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
     }
+    return out;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
+char* PutUtf8(char* out, char32_t cp) {
     if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
+        *out++ = static_cast<char>(cp);
     } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        *out++ = static_cast<char>(0xC0 | (cp >> 6));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
     } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        *out++ = static_cast<char>(0xE0 | (cp >> 12));
+        *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
     } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        *out++ = static_cast<char>(0xF0 | (cp >> 18));
+        *out++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
     }
+    return out;
 }
 
 struct LeadByte {
@@ -58,20 +64,22 @@ LeadByte Classify(std::uint8_t b) {
 }  // namespace
 
 std::u16string Utf8ToUtf16(std::string_view utf8) {
-    std::u16string out;
-    out.reserve(utf8.size());
+    // Never more UTF-16 units than UTF-8 bytes: a 4-byte sequence makes two units.
+    std::u16string result(utf8.size(), u'\0');
+    char16_t* out = result.data();
+    const auto* in = reinterpret_cast<const std::uint8_t*>(utf8.data());
     const std::size_t n = utf8.size();
     std::size_t i = 0;
     while (i < n) {
-        const auto b0 = static_cast<std::uint8_t>(utf8[i]);
+        const std::uint8_t b0 = in[i];
         if (b0 < 0x80) {
-            out.push_back(static_cast<char16_t>(b0));
+            *out++ = static_cast<char16_t>(b0);
             ++i;
             continue;
         }
         const LeadByte lead = Classify(b0);
         if (lead.length == 0) {
-            out.push_back(static_cast<char16_t>(kReplacement));
+            *out++ = static_cast<char16_t>(kReplacement);
             ++i;
             continue;
         }
@@ -81,42 +89,49 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
         for (int k = 1; k < lead.length; ++k, ++j) {
             const std::uint8_t low = k == 1 ? lead.low : 0x80;
             const std::uint8_t high = k == 1 ? lead.high : 0xBF;
-            if (j >= n || static_cast<std::uint8_t>(utf8[j]) < low || static_cast<std::uint8_t>(utf8[j]) > high) {
+            if (j >= n || in[j] < low || in[j] > high) {
                 complete = false;
                 break;
             }
-            cp = (cp << 6) | (static_cast<std::uint8_t>(utf8[j]) & 0x3F);
+            cp = (cp << 6) | (in[j] & 0x3F);
         }
         // A broken sequence is one replacement for the bytes that were valid so far; the byte
         // that broke it starts the next sequence.
-        AppendUtf16(out, complete ? cp : kReplacement);
+        out = PutUtf16(out, complete ? cp : kReplacement);
         i = j;
     }
-    return out;
+    result.resize(static_cast<std::size_t>(out - result.data()));
+    return result;
 }
 
 std::string Utf16ToUtf8(std::u16string_view utf16) {
-    std::string out;
-    out.reserve(utf16.size() + utf16.size() / 2);
+    // At most three bytes per unit: a surrogate pair (two units) makes four.
+    std::string result(utf16.size() * 3, '\0');
+    char* out = result.data();
     const std::size_t n = utf16.size();
     for (std::size_t i = 0; i < n; ++i) {
         const char16_t unit = utf16[i];
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < n && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) {
-            const char32_t cp = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
-            AppendUtf8(out, cp);
+        if (unit < 0x80) {
+            *out++ = static_cast<char>(unit);
+        } else if (unit < 0xD800 || unit > 0xDFFF) {
+            out = PutUtf8(out, unit);
+        } else if (unit <= 0xDBFF && i + 1 < n && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) {
+            out = PutUtf8(out, 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (utf16[i + 1] - 0xDC00));
             ++i;
-        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-            AppendUtf8(out, kReplacement);  // a lone surrogate has no UTF-8 form
         } else {
-            AppendUtf8(out, unit);
+            out = PutUtf8(out, kReplacement);  // a lone surrogate has no UTF-8 form
         }
     }
-    return out;
+    result.resize(static_cast<std::size_t>(out - result.data()));
+    return result;
 }
 
 // jchar and char16_t are both 16-bit unsigned code units; the VM only copies them.
 LocalRef<jstring> ToJavaString(JNIEnv* env, std::string_view utf8) {
     const std::u16string units = Utf8ToUtf16(utf8);
+    if (units.size() > static_cast<std::size_t>(std::numeric_limits<jsize>::max())) {
+        throw std::length_error("text too long for a Java string");
+    }
     jstring text = env->NewString(reinterpret_cast<const jchar*>(units.data()), static_cast<jsize>(units.size()));
     JavaException::ThrowIfPending(env);
     return LocalRef<jstring>(env, text);

@@ -142,6 +142,11 @@ void LoopbackServer::OpenGate() {
     m_state->gateChanged.notify_all();
 }
 
+void LoopbackServer::CloseGate() {
+    std::lock_guard lock(m_state->mutex);
+    m_state->gateOpen = false;
+}
+
 int LoopbackServer::GateWaiters() const {
     std::lock_guard lock(m_state->mutex);
     return m_state->gateWaiters;

@@ -16,7 +16,7 @@ namespace QavoTest {
 // An HTTP server on 127.0.0.1 (a free port) for web request tests, serving on its own threads:
 //   GET /ok       200 "hello" (text/plain)
 //   GET /missing  404 "no such page"
-//   GET /gate     waits until OpenGate(), then 200 "opened"
+//   GET /gate     waits while the gate is closed (it starts closed), then 200 "opened"
 //   anything else 200 "echoed", unless SetReply gave the path another answer.
 // Every request is recorded as it arrived.
 class LoopbackServer {
@@ -47,7 +47,9 @@ public:
     std::string Origin() const { return Url(); }
 
     void SetReply(const std::string& path, Reply reply);
+    // Lets waiting and later /gate requests through, until CloseGate().
     void OpenGate();
+    void CloseGate();
     int GateWaiters() const;
 
     std::vector<Recorded> Requests() const;

@@ -1,0 +1,101 @@
+#include "demo/DemoScript.h"
+
+#include "sdk/AuthClient.h"
+#include "sdk/PaymentClient.h"
+#include "sdk/QavoSDK.h"
+#include "sdk/dataanalyst/DataAnalystManager.h"
+#include "sdk/payment/PaymentData.h"
+#include "sdk/payment/PaymentItem.h"
+
+#include "engine/Exception.h"
+
+using Qavo::Sdk::Veyl::QavoSDK;
+using Qavo::Sdk::Veyl::ValueOr;
+namespace Auth = Qavo::Sdk::Veyl::Auth;
+namespace Payment = Qavo::Sdk::Veyl::Payment;
+
+namespace {
+
+std::string ExceptionText(const std::exception_ptr& error) { return "Exception:\n" + Engine::DescribeException(error); }
+
+}  // namespace
+
+// Results may arrive after the screen is gone; the handle's liveness test then drops them.
+Engine::Handle<DemoScript> DemoScript::Self() {
+    return Engine::Handle<DemoScript>(std::static_pointer_cast<DemoScript>(shared_from_this()));
+}
+
+void DemoScript::Start() {
+    registerButton->AddClickListener([this] { Login(); });
+    loginButton->AddClickListener([this] { Login(); });
+    logoutButton->AddClickListener([this] { Logout(); });
+    validateButton->AddClickListener([this] { Validate(); });
+    paymentButton->AddClickListener([this] { Purchase(); });
+    QavoSDK::Initialize();
+}
+
+void DemoScript::Login() {
+    QavoSDK::AuthClient()->Login([self = Self()](const auto& result) {
+        if (self) {
+            self->OnLoginCallback(result);
+        }
+    });
+}
+
+void DemoScript::Logout() {
+    QavoSDK::AuthClient()->Logout([self = Self()](const auto& result) {
+        if (self) {
+            self->OnLogoutCallback(result);
+        }
+    });
+}
+
+void DemoScript::Validate() {
+    QavoSDK::AuthClient()->Validate([self = Self()](const auto& result) {
+        if (self) {
+            self->OnValidateCallback(result);
+        }
+    });
+}
+
+void DemoScript::Purchase() {
+    auto item = std::make_shared<Payment::PaymentItem>("id", "name", 0.1, 1, kSampleImageUrl, "description");
+    auto data = std::make_shared<Payment::PaymentData>(kPlatformSiteUrl, "message", item, "USD");
+    QavoSDK::PaymentClient()->Purchase(data, [self = Self()](const auto& result) {
+        if (self) {
+            self->OnPurchaseCallback(result);
+        }
+    });
+}
+
+void DemoScript::OnLoginCallback(const std::shared_ptr<const Auth::LoginResult>& result) {
+    UpdateView(result->Exception() ? ExceptionText(result->Exception()) : "Token:\n" + ValueOr(result->Token()));
+}
+
+void DemoScript::OnLogoutCallback(const std::shared_ptr<const Auth::LogoutResult>& result) {
+    UpdateView(result->Exception() ? ExceptionText(result->Exception()) : "logout");
+}
+
+void DemoScript::OnValidateCallback(const std::shared_ptr<const Auth::ValidateResult>& result) {
+    if (result->Exception()) {
+        UpdateView(ExceptionText(result->Exception()));
+        return;
+    }
+    UpdateView("UserSn:\n" + ValueOr(result->UserSn()) + "\nUserId:\n" + ValueOr(result->UserId()));
+    if (isFirstTime) {
+        QavoSDK::DataAnalystManager()->Registration();
+    }
+    QavoSDK::DataAnalystManager()->Login();
+    isFirstTime = false;
+}
+
+void DemoScript::OnPurchaseCallback(const std::shared_ptr<const Payment::PurchaseResult>& result) {
+    UpdateView(result->Exception() ? ExceptionText(result->Exception())
+                                   : "Payment id:\n" + ValueOr(result->Info()->PaymentId()));
+}
+
+void DemoScript::UpdateView(const std::string& text) {
+    if (viewText) {
+        viewText->SetText(text);
+    }
+}

@@ -105,6 +105,8 @@ LoopbackServer::LoopbackServer() : m_state(std::make_unique<State>()) {
     const std::string any = ".*";
     state.server.Get(any, serve).Post(any, serve).Put(any, serve).Patch(any, serve).Delete(any, serve).Options(any, serve);
     state.server.set_keep_alive_timeout(1);
+    // Headers and body go in separate writes; without this each answer waits on a delayed ACK.
+    state.server.set_tcp_nodelay(true);
     state.port = state.server.bind_to_any_port("127.0.0.1");
     if (state.port <= 0) {
         throw std::runtime_error("The loopback server could not bind a port.");

@@ -141,7 +141,7 @@ TEST(GameTrackingDataJson, MembersInOrderWithAbsentAsNull) {
               "{\"platform\":null,\"serviceId\":null,\"channel\":null,\"usersn\":null}");
 }
 
-class EventRecords : public DataAnalytics {
+class EventRecords : public ::testing::Test {
 protected:
     EventRecords() : go(GameObject::Create("Analytics")) {
         go->AddComponent<Host>();
@@ -170,7 +170,10 @@ protected:
         EXPECT_EQ(body["metaData"], metaData);
     }
 
+    // The server goes last, after the runtime has closed its connections.
     QavoTest::LoopbackServer server;
+    Engine::TestDriver driver;
+    std::shared_ptr<RecordingHelper> helper = std::make_shared<RecordingHelper>();
     Engine::Handle<GameObject> go;
 };
 

@@ -215,7 +215,7 @@ void WebView::EvaluateJavaScript(const std::string& script, std::function<void(P
     });
 }
 
-std::string WebView::Url() const { return m_backend->Url(); }
+std::string WebView::Url() const { return m_backendShutDown ? m_lastUrl : m_backend->Url(); }
 
 bool WebView::IsShown() const {
     if (!m_shown || m_closing) {
@@ -323,6 +323,8 @@ void WebView::OnFrame() {
 
 void WebView::ShutdownBackend() {
     if (!m_backendShutDown) {
+        // A shut-down backend has no page any more; the last URL stays readable.
+        m_lastUrl = m_backend->Url();
         m_backendShutDown = true;
         m_backend->Shutdown();
     }

@@ -93,7 +93,7 @@ public:
     // for a failed evaluation, a non-zero result code and the error text. It runs later on the
     // main thread, inside the failure boundary, and not at all if the view closes first.
     void EvaluateJavaScript(const std::string& script, std::function<void(Payload)> completion = {});
-    // The URL of the page now shown.
+    // The URL of the page now shown; after closing, the last one.
     std::string Url() const;
     // Shown, not hidden since, not closed, and its scene object active.
     bool IsShown() const;
@@ -138,6 +138,7 @@ private:
 
     std::unique_ptr<IWebViewBackend> m_backend;
     bool m_backendShutDown = false;
+    std::string m_lastUrl;
     bool m_closing = false;
     bool m_shown = false;
     bool m_hostActive = true;

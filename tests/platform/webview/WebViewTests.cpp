@@ -353,8 +353,10 @@ TEST_F(WebViewTest, AClosedViewRaisesNothingAndRefusesWork) {
     view->OnMessageReceived().Subscribe([&](Handle<WebView>, const Message&) { ++events; });
     view->EvaluateJavaScript("pending", [&](Payload) { ++completions; });
     view->Show(false, TransitionEdge::None, 1.0f, [&] { ++completions; });
+    view->Load("https://game.example/last");
 
     ASSERT_TRUE(backend.PressBack());
+    EXPECT_EQ(view->Url(), "https://game.example/last");
     EXPECT_FALSE(view->IsShown());
     EXPECT_FALSE(backend.Visible());
     backend.FinishPage(200);

@@ -201,6 +201,9 @@ WebRequestSystem::~WebRequestSystem() {
     for (auto& [request, transfer] : m_impl->transfers) {
         curl_multi_remove_handle(m_impl->multi.get(), transfer->easy.get());
         request->m_system.reset();
+        request->m_completions.clear();
+        request->m_result = WebRequestResult::ConnectionError;
+        request->m_error = "Request aborted";
     }
     m_impl->transfers.clear();
 }

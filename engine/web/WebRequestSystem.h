@@ -12,7 +12,8 @@ class WebRequest;
 // The runtime's web request facility, over libcurl's multi interface. One per runtime
 // (`Runtime::Service<WebRequestSystem>()`); it moves every request in flight on in a frame
 // hook, without ever waiting, and completes finished requests there in completion order.
-// When the runtime ends, requests still in flight are aborted without a completion.
+// When the runtime ends, requests still in flight are aborted (a ConnectionError "Request
+// aborted") without a completion.
 class WebRequestSystem : public std::enable_shared_from_this<WebRequestSystem> {
 public:
     explicit WebRequestSystem(Runtime& runtime);

@@ -233,6 +233,23 @@ TEST_F(WebRequests, SettingsAreFixedOnceSent) {
     EXPECT_THROW(request.Send(nullptr), Engine::InvalidOperationException);
 }
 
+TEST(WebRequestShutdown, RuntimeEndingAbortsRequestsInFlightWithoutACompletion) {
+    LoopbackServer server;
+    std::unique_ptr<WebRequest> request;
+    bool completed = false;
+    {
+        TestDriver driver;
+        request = WebRequest::Get(server.Url("/gate"));
+        request->Send([&](WebRequest&) { completed = true; });
+        ASSERT_TRUE(QavoTest::StepUntilWallClock(driver, [&] { return server.GateWaiters() == 1; }));
+    }
+    EXPECT_FALSE(completed);
+    EXPECT_EQ(request->Result(), WebRequestResult::ConnectionError);
+    EXPECT_EQ(request->Error(), "Request aborted");
+    request.reset();  // after its runtime: nothing left to release
+    server.OpenGate();
+}
+
 TEST(WebRequestCreation, BadUrlsFailAtCreationWithAClearMessage) {
     struct Case {
         std::string url;
@@ -268,6 +285,8 @@ TEST(WebRequestCreation, HeadersAndMethodsMustBeHttpTokensWithoutLineBreaks) {
     EXPECT_THROW(request.SetRequestHeader("Bad Name", "v"), Engine::ArgumentException);
     EXPECT_THROW(request.SetRequestHeader("X-A", "v\r\nX-B: w"), Engine::ArgumentException);
     EXPECT_THROW(request.SetTimeout(-1), Engine::ArgumentException);
+    request.SetTimeout(30);
+    EXPECT_EQ(request.TimeoutMilliseconds(), 30000);
     request.SetRequestHeader("X-A", "1");
     request.SetRequestHeader("x-a", "2");
     EXPECT_EQ(request.RequestHeaders(), (std::vector<WebRequest::Header>{{"X-A", "2"}}));

@@ -32,6 +32,11 @@ public:
     static bool SendBackKey();
     // The live backends, oldest first.
     static std::vector<WebKitGtkBackend*> Live();
+    // Sees every page message the views intercept and every script they run, for a host that
+    // prints the traffic: "message" (URL), "script" (text), "finished" (status code) and
+    // "error" (code and message), each with the page's URL.
+    using Trace = std::function<void(const std::string& kind, const std::string& text, const std::string& pageUrl)>;
+    static void SetTrace(Trace trace);
     // The one web context of the process: ephemeral, so runs share no cookies or storage.
     static WebKitWebContext* Context();
 

@@ -1,0 +1,38 @@
+#include "desktop/EmbeddedPlatform.h"
+
+#include "engine/Log.h"
+
+#include "sandbox/SandboxServer.h"
+
+#include <stdexcept>
+
+namespace Desktop {
+
+namespace {
+
+class EmbeddedSandbox final : public EmbeddedPlatform {
+public:
+    explicit EmbeddedSandbox(Sandbox::SandboxOptions options) : m_options(options), m_server(std::move(options)) {}
+
+    std::string BaseUrl() const override { return m_server.BaseUrl(); }
+    std::string MerchantId() const override { return m_options.merchantId; }
+    std::string ServiceId() const override { return m_options.serviceId; }
+
+private:
+    Sandbox::SandboxOptions m_options;
+    Sandbox::SandboxServer m_server;
+};
+
+}  // namespace
+
+bool EmbeddedPlatform::Available() { return true; }
+
+std::unique_ptr<EmbeddedPlatform> EmbeddedPlatform::Start(const Settings& settings) {
+    Sandbox::SandboxOptions options;
+    options.autoConfirm = settings.autoConfirm;
+    options.staticMounts.push_back(Sandbox::StaticMount{"/game", settings.webRoot});
+    options.threads = 4;
+    return std::make_unique<EmbeddedSandbox>(std::move(options));
+}
+
+}  // namespace Desktop

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "desktop/AndroidUi.h"
+#include "desktop/AppLifecycle.h"
+#include "desktop/EmbeddedPlatform.h"
+#include "desktop/HostOptions.h"
+#include "desktop/PaymentWindow.h"
+
+#include "engine/RealTimeDriver.h"
+#include "engine/Runtime.h"
+
+#include <gtk/gtk.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Desktop {
+
+// A failure before the app runs (platform, config, Java); main prints it and exits non-zero.
+class HostStartError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One process: a GTK window standing for the device's screen, the engine's frames driven by the
+// GTK main loop, the app shell in the scene, the JVM with the Java stand-ins, and the sandbox.
+class HostApp {
+public:
+    explicit HostApp(HostOptions options);
+    ~HostApp();
+    HostApp(const HostApp&) = delete;
+    HostApp& operator=(const HostApp&) = delete;
+
+    // Runs until the app finishes, the autoplay session ends or the time is up; the exit code.
+    int Run();
+
+private:
+    void StartPlatform();
+    void PrepareResources();
+    void BuildWindow();
+    void StartJava();
+    void StartFrameLoop(bool displayPace);
+    void StopFrameLoop();
+    void TraceTraffic();
+    void PollAutoplay();
+    void StartControlChannel();
+    void HandleControl(const std::string& line);
+    void OnBackKey();
+    void OnActivityFinished();
+    void OpenPaymentPage(const std::string& url, const std::string& paymentId);
+    WebKitWebView* GameView() const;
+    void Quit(int exitCode);
+    void FinishQuit();
+
+    static gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self);
+    static gboolean OnFocusChange(GtkWidget*, GdkEventFocus* event, gpointer self);
+    static gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self);
+
+    HostOptions m_options;
+    std::unique_ptr<EmbeddedPlatform> m_platform;
+    std::string m_platformUrl;
+    std::string m_portalUrl;
+    std::string m_merchantId = "sandbox-merchant";
+    std::string m_serviceId = "sandbox-service";
+
+    std::unique_ptr<Engine::Runtime> m_runtime;
+    std::unique_ptr<Engine::RealTimeDriver> m_driver;
+    std::unique_ptr<AppLifecycle> m_lifecycle;
+    GtkWidget* m_window = nullptr;
+    GtkWidget* m_overlay = nullptr;
+    GtkWidget* m_screen = nullptr;
+    std::unique_ptr<AndroidUi> m_androidUi;
+    std::vector<std::unique_ptr<PaymentWindow>> m_paymentWindows;
+
+    guint m_tickCallback = 0;
+    guint m_slowTimer = 0;
+    guint m_autoplayTimer = 0;
+    guint m_exitTimer = 0;
+    GIOChannel* m_control = nullptr;
+    guint m_controlWatch = 0;
+    bool m_minimised = false;
+    bool m_pageFailed = false;
+    bool m_autoplayPassed = false;
+    bool m_quitting = false;
+    int m_exitCode = 0;
+};
+
+}  // namespace Desktop

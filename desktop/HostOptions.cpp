@@ -1,0 +1,129 @@
+#include "desktop/HostOptions.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace Desktop {
+
+namespace {
+
+bool IsHttpUrl(const std::string& url) {
+    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+}
+
+std::string HttpUrl(const std::string& option, const std::string& value) {
+    const auto host = value.find("://");
+    if (!IsHttpUrl(value) || host == std::string::npos || host + 3 >= value.size() || value[host + 3] == '/') {
+        throw HostOptionsError(option + " needs an http:// or https:// URL, not \"" + value + "\"");
+    }
+    return value;
+}
+
+void ParseSize(const std::string& value, HostOptions& options) {
+    const auto x = value.find('x');
+    int width = 0;
+    int height = 0;
+    const char* begin = value.data();
+    const char* end = begin + value.size();
+    const bool ok = x != std::string::npos &&
+                    std::from_chars(begin, begin + x, width).ptr == begin + x &&
+                    std::from_chars(begin + x + 1, end, height).ptr == end && width >= 100 && height >= 100 &&
+                    width <= 16384 && height <= 16384;
+    if (!ok) {
+        throw HostOptionsError("--size needs WIDTHxHEIGHT in pixels (100 to 16384), not \"" + value + "\"");
+    }
+    options.width = width;
+    options.height = height;
+}
+
+double ParseSeconds(const std::string& value) {
+    double seconds = 0.0;
+    const char* end = value.data() + value.size();
+    const auto [ptr, ec] = std::from_chars(value.data(), end, seconds);
+    if (ec != std::errc() || ptr != end || !std::isfinite(seconds) || seconds <= 0.0) {
+        throw HostOptionsError("--exit-after needs a positive number of seconds, not \"" + value + "\"");
+    }
+    return seconds;
+}
+
+}  // namespace
+
+HostOptions ParseHostOptions(const std::vector<std::string>& args) {
+    HostOptions options;
+    using Setter = std::function<void(const std::string&)>;
+    const std::map<std::string, Setter> valued{
+        {"--portal", [&](const std::string& v) { options.portalUrl = HttpUrl("--portal", v); }},
+        {"--config", [&](const std::string& v) { options.configFile = v; }},
+        {"--resources", [&](const std::string& v) { options.resourceDir = v; }},
+        {"--platform", [&](const std::string& v) { options.platformUrl = HttpUrl("--platform", v); }},
+        {"--trusted-origin", [&](const std::string& v) { options.trustedOrigins.push_back(HttpUrl("--trusted-origin", v)); }},
+        {"--java-classpath", [&](const std::string& v) { options.javaClassPath = v; }},
+        {"--size", [&](const std::string& v) { ParseSize(v, options); }},
+        {"--screenshot", [&](const std::string& v) { options.screenshotFile = v; }},
+        {"--exit-after", [&](const std::string& v) { options.exitAfterSeconds = ParseSeconds(v); }},
+        {"--web-root", [&](const std::string& v) { options.webRoot = v; }},
+    };
+    const std::map<std::string, std::function<void()>> flags{
+        {"--devtools", [&] { options.devtools = true; }},
+        {"--autoplay", [&] { options.autoplay = true; }},
+        {"--control", [&] { options.control = true; }},
+        {"--help", [&] { options.help = true; }},
+        {"-h", [&] { options.help = true; }},
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::optional<std::string> value;
+        if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+        }
+        if (const auto flag = flags.find(name); flag != flags.end()) {
+            if (value) {
+                throw HostOptionsError(name + " takes no value");
+            }
+            flag->second();
+            continue;
+        }
+        const auto setter = valued.find(name);
+        if (setter == valued.end()) {
+            throw HostOptionsError("unknown option \"" + args[i] + "\" (see --help)");
+        }
+        if (!value) {
+            if (i + 1 >= args.size()) {
+                throw HostOptionsError(name + " needs a value");
+            }
+            value = args[++i];
+        }
+        if (value->empty()) {
+            throw HostOptionsError(name + " needs a value");
+        }
+        setter->second(*value);
+    }
+    return options;
+}
+
+std::string HostHelpText() {
+    return "Usage: qavo-host [options]\n"
+           "Runs an HTML5 game in the app shell, against the sandbox platform.\n"
+           "\n"
+           "  --portal URL            the game page (default: the sample game served by the embedded sandbox)\n"
+           "  --config FILE           the \"qavo_conf\" resource (default: the sandbox's merchant and service ids,\n"
+           "                          environment \"sandbox\")\n"
+           "  --resources DIR         the app's resource folder\n"
+           "  --platform URL          use a sandbox that is already running (default: start one on 127.0.0.1)\n"
+           "  --trusted-origin ORIGIN also accept page messages from this origin (repeatable)\n"
+           "  --java-classpath PATH   the jars of the Java stand-ins, ':'-separated (default: build/lib)\n"
+           "  --devtools              enable the web inspector\n"
+           "  --size WxH              the window (the device's screen) in pixels (default 1280x720)\n"
+           "  --autoplay              play the sample session unattended; exit 0 when it passed, 1 otherwise\n"
+           "  --screenshot FILE       write a PNG of the page before exit\n"
+           "  --exit-after SECONDS    quit after this time (with --autoplay: a failure)\n"
+           "  --web-root DIR          the folder the embedded sandbox serves under /game (default: web/)\n"
+           "  --control               read test commands from standard input, one a line:\n"
+           "                          eval JS | back | dialog-press | focus 0|1 | minimise 0|1 | quit CODE\n"
+           "  --help                  this text\n";
+}
+
+}  // namespace Desktop

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace Desktop {
+
+// A command line the host cannot run with; the message says what was wrong.
+class HostOptionsError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What `qavo-host` was asked to do. Absent values mean the embedded defaults.
+struct HostOptions {
+    std::optional<std::string> portalUrl;     // default: the sample game on the embedded sandbox
+    std::optional<std::string> configFile;    // the "qavo_conf" resource; default: the sandbox's ids
+    std::optional<std::string> resourceDir;
+    std::optional<std::string> platformUrl;   // a sandbox already running; default: start one
+    std::vector<std::string> trustedOrigins;
+    std::optional<std::string> javaClassPath;
+    bool devtools = false;
+    int width = 1280;
+    int height = 720;
+    bool autoplay = false;
+    std::optional<std::string> screenshotFile;
+    std::optional<double> exitAfterSeconds;
+    std::optional<std::string> webRoot;       // the folder served under /game
+    bool control = false;                     // test commands on standard input
+    bool help = false;
+};
+
+// Throws HostOptionsError for an unknown option, a missing or malformed value.
+HostOptions ParseHostOptions(const std::vector<std::string>& args);
+
+std::string HostHelpText();
+
+}  // namespace Desktop

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/java/GlobalRef.h"
+
+#include <jni.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace Desktop {
+
+// The JVM of the host process with the Java stand-ins wired to the desktop: the platform SDK
+// talks to the sandbox, the engine's current activity is the stand-in activity, and what the
+// Android classes and the SDK show is drawn by the host.
+class JavaHost {
+public:
+    struct Settings {
+        std::optional<std::string> classPath;  // ':'-separated; absent: the jars in build/lib
+        std::string sandboxUrl;
+    };
+
+    // What the stand-ins ask of the host. Called on Java threads.
+    struct Callbacks {
+        std::function<void(const std::string& text, int duration)> showToast;
+        std::function<void(Platform::Java::GlobalRef dialog)> showDialog;
+        std::function<void(Platform::Java::GlobalRef dialog)> dismissDialog;
+        std::function<void()> finishActivity;
+        std::function<void(const std::string& url, const std::string& paymentId)> openPaymentPage;
+    };
+
+    // Throws when the VM cannot start or a stand-in class is missing from the class path.
+    static void Start(const Settings& settings, Callbacks callbacks);
+
+    // Reads and presses an android.app.AlertDialog of the stand-ins.
+    struct DialogTexts {
+        std::string title;
+        std::string message;
+        std::string button;
+        bool cancelable = true;
+    };
+    static DialogTexts ReadDialog(const Platform::Java::GlobalRef& dialog);
+    static void PressPositiveButton(const Platform::Java::GlobalRef& dialog);
+    static void PressBack(const Platform::Java::GlobalRef& dialog);
+    static bool SameObject(const Platform::Java::GlobalRef& a, const Platform::Java::GlobalRef& b);
+};
+
+}  // namespace Desktop

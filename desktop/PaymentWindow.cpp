@@ -1,0 +1,84 @@
+#include "desktop/PaymentWindow.h"
+
+#include "platform/webview/webkitgtk/WebKitGtkBackend.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace Desktop {
+
+namespace {
+// Long enough to read the result; the flow does not wait for a person.
+constexpr guint kResultShownMs = 600;
+}  // namespace
+
+PaymentWindow::PaymentWindow(const std::string& url, const std::string& paymentId, int width, int height,
+                             std::function<void()> closed)
+    : m_paymentId(paymentId), m_closed(std::move(closed)) {
+    m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(m_window), ("Payment " + paymentId).c_str());
+    gtk_window_set_default_size(GTK_WINDOW(m_window), width, height);
+    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", Platform::WebKitGtkBackend::Context(), nullptr));
+    gtk_container_add(GTK_CONTAINER(m_window), view);
+    g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), this);
+    g_signal_connect(m_window, "destroy", G_CALLBACK(OnDestroyed), this);
+    gtk_widget_show_all(m_window);
+    std::printf("[host] payment page opened: %s\n", url.c_str());
+    std::fflush(stdout);
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), url.c_str());
+}
+
+PaymentWindow::~PaymentWindow() {
+    m_closed = nullptr;  // the host is going: nobody to tell
+    Close();
+}
+
+void PaymentWindow::Close() {
+    if (m_closeTimer) {
+        g_source_remove(m_closeTimer);
+        m_closeTimer = 0;
+    }
+    if (m_window) {
+        gtk_widget_destroy(m_window);  // OnDestroyed tells the host
+    }
+}
+
+bool PaymentWindow::IsResultPage(const std::string& uri, const std::string& paymentId) {
+    GUri* parsed = g_uri_parse(uri.c_str(), G_URI_FLAGS_NONE, nullptr);
+    if (!parsed) {
+        return false;
+    }
+    const std::string path = g_uri_get_path(parsed);
+    g_uri_unref(parsed);
+    return path == "/pay/" + paymentId + "/result";
+}
+
+void PaymentWindow::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+    auto* window = static_cast<PaymentWindow*>(self);
+    const char* uri = webkit_web_view_get_uri(view);
+    if (event != WEBKIT_LOAD_FINISHED || !uri || !IsResultPage(uri, window->m_paymentId) || window->m_closeTimer) {
+        return;
+    }
+    window->m_closeTimer = g_timeout_add(kResultShownMs, [](gpointer data) -> gboolean {
+        auto* owner = static_cast<PaymentWindow*>(data);
+        owner->m_closeTimer = 0;
+        owner->Close();
+        return G_SOURCE_REMOVE;
+    }, window);
+}
+
+void PaymentWindow::OnDestroyed(GtkWidget*, gpointer self) {
+    auto* window = static_cast<PaymentWindow*>(self);
+    window->m_window = nullptr;
+    if (window->m_closeTimer) {
+        g_source_remove(window->m_closeTimer);
+        window->m_closeTimer = 0;
+    }
+    std::printf("[host] payment page closed: %s\n", window->m_paymentId.c_str());
+    std::fflush(stdout);
+    if (auto closed = std::exchange(window->m_closed, nullptr)) {
+        closed();
+    }
+}
+
+}  // namespace Desktop

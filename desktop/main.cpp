@@ -1,0 +1,52 @@
+#include "desktop/HostApp.h"
+#include "desktop/HostOptions.h"
+
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The JVM keeps threads of its own (the Android UI thread, the SDK's executors); ending the
+// process directly spares waiting for them once the app itself has been torn down.
+[[noreturn]] void Exit(int code) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(code);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Desktop::HostOptions options;
+    try {
+        options = Desktop::ParseHostOptions(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const Desktop::HostOptionsError& error) {
+        std::fprintf(stderr, "qavo-host: %s\n", error.what());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(Desktop::HostHelpText().c_str(), stdout);
+        return 0;
+    }
+    if (!gtk_init_check(&argc, &argv)) {
+        std::fprintf(stderr, "qavo-host: cannot open a display (set DISPLAY, or run under xvfb-run -a)\n");
+        return 2;
+    }
+    int code = 1;
+    try {
+        Desktop::HostApp app(std::move(options));
+        code = app.Run();
+    } catch (const Desktop::HostStartError& error) {
+        std::fprintf(stderr, "qavo-host: %s\n", error.what());
+        Exit(2);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "qavo-host: %s\n", error.what());
+        Exit(1);
+    }
+    Exit(code);
+}

@@ -1,0 +1,91 @@
+#include "sandbox/CommandLine.h"
+
+#include <charconv>
+#include <stdexcept>
+
+namespace Sandbox {
+
+namespace {
+
+int ParsePort(const std::string& text) {
+    int port = -1;
+    const auto* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, port);
+    if (ec != std::errc() || ptr != end || port < 0 || port > 65535) {
+        throw std::invalid_argument("Invalid port: " + text);
+    }
+    return port;
+}
+
+}  // namespace
+
+std::string CommandLine::Usage() {
+    return "Usage: qavo-sandbox [options]\n"
+           "A local stand-in of the game platform's servers, on 127.0.0.1.\n"
+           "\n"
+           "  --port N                  listen on port N (default 0: a free port)\n"
+           "  --merchant-id ID          the registered merchant (default sandbox-merchant)\n"
+           "  --service-id ID           the registered service (default sandbox-service)\n"
+           "  --service-token TOKEN     the bearer token cps/track accepts (default sandbox-service-token)\n"
+           "  --auto-confirm            payment pages confirm themselves as soon as they load\n"
+           "  --production-codes        token validation answers code 200 on success instead of 0\n"
+           "  --static [PREFIX=]DIR     serve DIR under PREFIX (default /); repeatable\n"
+           "  --fault ENDPOINT:SETTINGS inject a fault, e.g. validate:delay=500,status=503 or payment:drop;\n"
+           "                            settings delay=MS, status=CODE, malformed, drop; endpoints\n"
+           "                            login, logout, validate, payment, event, track; repeatable\n"
+           "  --threads N               worker threads (default 8)\n"
+           "  --quiet                   do not log requests to standard error\n"
+           "  --help                    show this text\n"
+           "\n"
+           "Prints its base URL on standard output when it is listening; stops on SIGINT or SIGTERM.\n";
+}
+
+CommandLine::Parsed CommandLine::Parse(const std::vector<std::string>& arguments) {
+    Parsed parsed;
+    auto& options = parsed.options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const auto& argument = arguments[i];
+        const auto value = [&]() -> const std::string& {
+            if (i + 1 >= arguments.size()) {
+                throw std::invalid_argument("Missing value for " + argument);
+            }
+            return arguments[++i];
+        };
+        if (argument == "--help" || argument == "-h") {
+            parsed.help = true;
+        } else if (argument == "--port") {
+            options.port = ParsePort(value());
+        } else if (argument == "--merchant-id") {
+            options.merchantId = value();
+        } else if (argument == "--service-id") {
+            options.serviceId = value();
+        } else if (argument == "--service-token") {
+            options.serviceToken = value();
+        } else if (argument == "--auto-confirm") {
+            options.autoConfirm = true;
+        } else if (argument == "--production-codes") {
+            options.productionCodes = true;
+        } else if (argument == "--static") {
+            options.staticMounts.push_back(StaticFiles::ParseMount(value()));
+        } else if (argument == "--fault") {
+            auto [endpoint, fault] = Fault::ParseSpec(value());
+            options.faults[endpoint] = fault;
+        } else if (argument == "--threads") {
+            const auto threads = ParsePort(value());
+            if (threads < 1 || threads > 256) {
+                throw std::invalid_argument("Invalid thread count: " + std::to_string(threads));
+            }
+            options.threads = threads;
+        } else if (argument == "--quiet") {
+            parsed.quiet = true;
+        } else {
+            throw std::invalid_argument("Unknown argument: " + argument);
+        }
+    }
+    if (options.serviceToken.empty()) {
+        throw std::invalid_argument("The service token must not be empty");
+    }
+    return parsed;
+}
+
+}  // namespace Sandbox

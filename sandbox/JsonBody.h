@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace Sandbox {
+
+using Json = nlohmann::ordered_json;
+
+// Reading and writing the JSON bodies of the sandbox's routes.
+class JsonBody {
+public:
+    // Deeper bodies are refused: the stored records are written out again recursively.
+    static constexpr int MAX_DEPTH = 32;
+
+    // The parsed body, or nothing when it is not JSON or nests too deep.
+    static std::optional<Json> Parse(const std::string& text);
+
+    // Compact UTF-8; invalid UTF-8 is replaced rather than thrown on.
+    static std::string Write(const Json& value);
+
+    // Reads an optional text member: absent or null gives an empty text, another kind fails.
+    static bool OptionalText(const Json& object, const char* name, std::string& out);
+};
+
+}  // namespace Sandbox

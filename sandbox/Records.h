@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace Sandbox {
+
+// What the sandbox keeps about users and payments. Tokens are not part of any record: they
+// live only in the state's token table, so nothing that shows records can show a token.
+
+struct UserRecord {
+    std::string name;
+    std::string userSn;
+    std::string uuid;
+    int signedInTokens = 0;
+};
+
+struct SignInRecord {
+    std::string token;
+    std::string userSn;
+    std::string uuid;
+    bool newUser = false;
+};
+
+enum class PaymentStatus : int { Pending = 0, Paid = 1, Cancelled = 2 };
+
+struct PaymentItemRecord {
+    std::string itemId;
+    std::string itemName;
+    double unitPrice = 0;
+    int quantity = 0;
+    std::string imageUrl;
+    std::string description;
+};
+
+struct PaymentRecord {
+    std::string paymentId;
+    PaymentStatus status = PaymentStatus::Pending;
+    std::int64_t orderTime = 0;
+    std::string userSn;
+    std::string orderId;
+    std::string callbackUrl;
+    std::string message;
+    std::string currency;
+    std::string languageCode;
+    bool hideLogo = false;
+    PaymentItemRecord item;
+};
+
+}  // namespace Sandbox

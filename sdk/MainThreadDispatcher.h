@@ -2,9 +2,10 @@
 
 #include "engine/Behaviour.h"
 
-#include <atomic>
-#include <deque>
+#include <cstddef>
 #include <functional>
+#include <mutex>
+#include <vector>
 
 namespace Qavo::Sdk::Veyl {
 
@@ -20,28 +21,24 @@ public:
     MainThreadDispatcher();
     ~MainThreadDispatcher() override;
 
-    // Appends an action. Safe from any thread at any moment; takes no lock and never waits
-    // for the drain. An empty action is skipped.
+    // Appends an action. Safe from any thread at any moment: the guard is held only for the
+    // append itself. An empty action is skipped.
     void Add(std::function<void()> action);
 
 protected:
     void Update() override;
 
 private:
-    struct Node {
-        std::function<void()> action;
-        Node* next = nullptr;
-    };
-
-    // Moves whatever producers have added, in adding order, behind the main thread's list.
+    // Swaps what producers have added, in adding order, into the main thread's list.
     bool TakeAdded();
 
-    // m_queue: producers push onto a lock-free stack (newest first); its nodes are owned by
-    // the stack until the main thread takes the whole stack at once and moves the actions,
-    // oldest first, to m_ready, which no other thread sees. Nothing is held while an action
-    // runs.
-    std::atomic<Node*> m_queue{nullptr};
-    std::deque<std::function<void()>> m_ready;  // main thread only
+    // Producers append to m_queue under m_guard. The main thread takes the whole queue at once
+    // by swapping it with its own emptied list, so it takes the guard once per batch rather
+    // than once per action, never while an action runs, and the two lists keep their capacity.
+    std::mutex m_guard;
+    std::vector<std::function<void()>> m_queue;
+    std::vector<std::function<void()>> m_ready;  // main thread only
+    std::size_t m_next = 0;                      // the oldest action in m_ready not yet run
 };
 
 }  // namespace Qavo::Sdk::Veyl

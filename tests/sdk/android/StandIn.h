@@ -3,13 +3,20 @@
 // The test side of the platform SDK stand-in: its control class, the activity, and what the
 // helper's actions reported, collected across threads.
 
+#include "engine/LogSinks.h"
 #include "platform/java/ClassTable.h"
 
 #include <chrono>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
+
+namespace Engine {
+// Readable log entries in failure messages.
+inline void PrintTo(const LogEntry& entry, std::ostream* out) { *out << ToString(entry.level) << ": " << entry.text; }
+}  // namespace Engine
 
 namespace Qavo::Sdk::Veyl::Android::Testing {
 

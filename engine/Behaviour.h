@@ -38,10 +38,14 @@ protected:
     virtual void Update() {}
     virtual void OnApplicationFocus(bool /*hasFocus*/) {}
     virtual void OnApplicationPause(bool /*paused*/) {}
+    // When the scene object is activated or deactivated.
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
 private:
     friend class Runtime;
+    friend class GameObject;
 
     void OnAttached() final;
     void OnDestroyed() final;

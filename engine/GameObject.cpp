@@ -47,11 +47,17 @@ void GameObject::SetActive(bool active) {
         return;
     }
     m_active = active;
-    if (!active) {
-        for (const auto& component : m_components) {
-            if (auto behaviour = std::dynamic_pointer_cast<Behaviour>(component)) {
-                behaviour->StopAllRoutines();
-            }
+    const auto components = m_components;
+    for (const auto& component : components) {
+        auto behaviour = std::dynamic_pointer_cast<Behaviour>(component);
+        if (!behaviour || behaviour->IsDestroyed()) {
+            continue;
+        }
+        if (active) {
+            RunGuarded([&] { behaviour->OnEnable(); });
+        } else {
+            behaviour->StopAllRoutines();
+            RunGuarded([&] { behaviour->OnDisable(); });
         }
     }
 }

@@ -308,7 +308,7 @@ void WebView::ThrowIfClosed(const char* operation) const {
     }
 }
 
-void WebView::OnFrame() {
+void WebView::SyncHostActive() {
     if (m_backendShutDown) {
         return;
     }
@@ -318,6 +318,13 @@ void WebView::OnFrame() {
         m_hostActive = active;
         m_backend->SetHostActive(active);
     }
+}
+
+void WebView::OnFrame() {
+    if (m_backendShutDown) {
+        return;
+    }
+    SyncHostActive();
     m_backend->Tick();
 }
 

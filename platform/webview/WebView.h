@@ -126,12 +126,16 @@ public:
     IWebViewBackend& Backend() const { return *m_backend; }
 
 protected:
+    void OnEnable() override { SyncHostActive(); }
+    void OnDisable() override { SyncHostActive(); }
     void OnDestroy() override;
 
 private:
     Engine::Handle<WebView> Self();
     void ThrowIfClosed(const char* operation) const;
     void OnFrame();
+    // Tells the backend at once when the scene object was activated or deactivated.
+    void SyncHostActive();
     void ShutdownBackend();
     template <class F>
     std::function<void()> Guarded(F completion);

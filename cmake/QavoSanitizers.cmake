@@ -1,3 +1,9 @@
+# GCC's flow analysis reports false "may be used uninitialized" warnings inside the standard
+# library once sanitizers instrument it; those builds check memory at run time instead.
+if(NOT QAVO_SANITIZE STREQUAL "" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-Wno-maybe-uninitialized)
+endif()
+
 if(QAVO_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)

@@ -1,6 +1,7 @@
 #include "app/PageParameters.h"
 
 #include "engine/Exception.h"
+#include "engine/TextEncoding.h"
 
 #include <charconv>
 #include <cmath>
@@ -10,59 +11,6 @@
 
 namespace AppShell {
 namespace {
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-bool IsUtf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
-        std::uint32_t code = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            length = 2;
-            code = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            length = 3;
-            code = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            length = 4;
-            code = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + length > text.size()) {
-            return false;
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                return false;
-            }
-            code = (code << 6) | (next & 0x3F);
-        }
-        const bool overlong = (length == 2 && code < 0x80) || (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-        if (overlong || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-            return false;
-        }
-        i += length;
-    }
-    return true;
-}
 
 std::string WholeOrDecimal(double value) {
     if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) < 1e18) {
@@ -77,24 +25,11 @@ std::string WholeOrDecimal(double value) {
 }  // namespace
 
 std::string PageParameters::PercentDecode(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            const int high = HexValue(text[i + 1]);
-            const int low = HexValue(text[i + 2]);
-            if (high >= 0 && low >= 0) {
-                out += static_cast<char>(high * 16 + low);
-                i += 2;
-                continue;
-            }
-        }
-        out += text[i];
-    }
-    if (!IsUtf8(out)) {
+    std::string decoded = Engine::TextEncoding::DecodePercentEscapes(text);
+    if (!Engine::TextEncoding::IsValidUtf8(decoded)) {
         throw Engine::ArgumentException("The decoded parameters are not valid UTF-8");
     }
-    return out;
+    return decoded;
 }
 
 std::optional<std::string> PageParameters::MemberText(const Engine::Json::Value& object, const char* name) {

@@ -3,6 +3,8 @@
 #include "sdk/DuplicateKeyException.h"
 #include "sdk/UriFormatException.h"
 
+#include "engine/TextEncoding.h"
+
 #include <uriparser/Uri.h>
 
 #include <memory>
@@ -40,39 +42,6 @@ std::optional<std::string_view> QueryOf(std::string_view url) {
     return std::string_view(begin, static_cast<std::size_t>(uri.query.afterLast - begin));
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-// RFC 3986 unescaping: each "%" with two hex digits becomes that byte; anything else, "+"
-// and malformed escapes included, stays as written.
-std::string PercentDecode(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            const int high = HexValue(text[i + 1]);
-            const int low = HexValue(text[i + 2]);
-            if (high >= 0 && low >= 0) {
-                out += static_cast<char>(high * 16 + low);
-                i += 2;
-                continue;
-            }
-        }
-        out += text[i];
-    }
-    return out;
-}
-
 std::vector<std::string_view> Split(std::string_view text, char separator) {
     std::vector<std::string_view> parts;
     std::size_t start = 0;
@@ -106,11 +75,11 @@ TokenCollection TokenCollection::Parse(const Text& url) {
         if (parts.size() != 2) {
             continue;
         }
-        auto key = PercentDecode(parts[0]);
+        auto key = Engine::TextEncoding::DecodePercentEscapes(parts[0]);
         if (collection.dict.contains(key)) {
             throw DuplicateKeyException("Duplicate query key: " + key);
         }
-        collection.dict.emplace(std::move(key), PercentDecode(parts[1]));
+        collection.dict.emplace(std::move(key), Engine::TextEncoding::DecodePercentEscapes(parts[1]));
     }
     return collection;
 }

@@ -1,0 +1,123 @@
+#include "engine/TextEncoding.h"
+
+#include <cstdint>
+
+namespace Engine {
+namespace {
+
+// Length of the well-formed UTF-8 sequence at `i`, or 0 with `bad` set to the length of the
+// maximal ill-formed subpart (at least 1). Follows the table of well-formed byte sequences in
+// the Unicode standard, so overlong forms, surrogates and values above U+10FFFF are rejected.
+std::size_t SequenceLength(std::string_view s, std::size_t i, std::size_t& bad) {
+    const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(s[k]); };
+    const std::uint8_t lead = byte(i);
+    bad = 1;
+    if (lead < 0x80) {
+        return 1;
+    }
+    std::size_t length = 0;
+    std::uint8_t low = 0x80;
+    std::uint8_t high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) {
+            low = 0xA0;
+        } else if (lead == 0xED) {
+            high = 0x9F;
+        }
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) {
+            low = 0x90;
+        } else if (lead == 0xF4) {
+            high = 0x8F;
+        }
+    } else {
+        return 0;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+        if (i + k >= s.size()) {
+            return 0;
+        }
+        const std::uint8_t next = byte(i + k);
+        const std::uint8_t min = k == 1 ? low : 0x80;
+        const std::uint8_t max = k == 1 ? high : 0xBF;
+        if (next < min || next > max) {
+            return 0;
+        }
+        bad = k + 1;
+    }
+    return length;
+}
+
+}  // namespace
+
+int TextEncoding::HexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+bool TextEncoding::StartsPercentEscape(std::string_view text, std::size_t i) {
+    return i + 2 < text.size() && text[i] == '%' && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0;
+}
+
+std::string TextEncoding::DecodePercentEscapes(std::string_view text, bool plusIsBlank) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '+' && plusIsBlank) {
+            bytes += ' ';
+        } else if (StartsPercentEscape(text, i)) {
+            bytes += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+            i += 2;
+        } else {
+            bytes += c;
+        }
+    }
+    return bytes;
+}
+
+bool TextEncoding::IsValidUtf8(std::string_view bytes) {
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        std::size_t bad = 1;
+        const std::size_t length = SequenceLength(bytes, i, bad);
+        if (length == 0) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+std::string TextEncoding::ToValidUtf8(std::string_view bytes) {
+    static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    std::string out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        std::size_t bad = 1;
+        const std::size_t length = SequenceLength(bytes, i, bad);
+        if (length > 0) {
+            out += bytes.substr(i, length);
+            i += length;
+        } else {
+            out += kReplacement;
+            i += bad;
+        }
+    }
+    return out;
+}
+
+}  // namespace Engine

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace Engine {
+
+// Byte-level text conversions shared by everything that reads URLs and page data.
+class TextEncoding {
+public:
+    // The value of a hexadecimal digit, or -1.
+    static int HexValue(char c);
+    // Whether `text[i]` starts a "%" escape with two hex digits.
+    static bool StartsPercentEscape(std::string_view text, std::size_t i);
+    // Each "%" with two hex digits becomes the byte it names; a malformed escape stays as written.
+    // "+" becomes a blank only in form data. The result is raw bytes, not checked as UTF-8.
+    static std::string DecodePercentEscapes(std::string_view text, bool plusIsBlank = false);
+
+    static bool IsValidUtf8(std::string_view bytes);
+    // Replaces each ill-formed UTF-8 sequence with U+FFFD (one per maximal ill-formed subpart).
+    static std::string ToValidUtf8(std::string_view bytes);
+};
+
+}  // namespace Engine

@@ -114,7 +114,10 @@ class Host:
             GLib.timeout_add(50, lambda: self.view.run_javascript(js, None, None, None) and False)
 
     def poll(self):
-        self.view.run_javascript('JSON.stringify(window.qavoAutoplay || null)', None, self.on_poll, None)
+        # The title is read in the page: WebKit's title property follows it only later.
+        self.view.run_javascript(
+            'JSON.stringify(window.qavoAutoplay ? Object.assign({}, window.qavoAutoplay, {title: document.title}) : null)',
+            None, self.on_poll, None)
         return True
 
     def on_poll(self, view, task, _data):
@@ -125,7 +128,6 @@ class Host:
         state = json.loads(value) if value not in (None, 'null', 'undefined') else None
         if state and state.get('done') and self.result is None:
             self.result = state
-            self.result['title'] = view.get_title()
             view.run_javascript(BURST_JS, None, None, None)
             GLib.timeout_add(1500, self.finish)
 

@@ -306,7 +306,11 @@
     document.title = 'autoplay: running';
     QavoAutoplay.run({
       bridge: bridge,
-      report: function (state) { window.qavoAutoplay = state; },
+      report: function (state) {
+        // The title changes with the final report, so a host never sees one without the other.
+        if (state.done) document.title = QavoAutoplay.titleOf(state);
+        window.qavoAutoplay = state;
+      },
       order: newOrder(),
       onStep: function (step) {
         if (step.name === 'login' && step.ok) game.signedIn = true;

@@ -16,6 +16,7 @@
 #include <cairo.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -55,6 +56,21 @@ std::string DefaultWebRoot() {
         }
     }
     return "web";
+}
+
+// Tokens are secrets: what the host prints of page traffic carries none.
+std::string RedactTokens(std::string text) {
+    static const std::string key = "\"token\":\"";
+    for (auto at = text.find(key); at != std::string::npos; at = text.find(key, at)) {
+        at += key.size();
+        auto end = at;
+        while (end < text.size() && text[end] != '"') {
+            end += text[end] == '\\' ? 2 : 1;
+        }
+        end = std::min(end, text.size());
+        text.replace(at, end - at, "<redacted>");
+    }
+    return text;
 }
 
 struct Evaluation {
@@ -271,7 +287,7 @@ void HostApp::TraceTraffic() {
         if (kind == "message") {
             Print("[page] message " + text + " (from " + page + ")");
         } else if (kind == "script") {
-            Print("[page] reply " + text);
+            Print("[page] reply " + RedactTokens(text));
         } else if (kind == "finished") {
             Print("[page] finished " + text + " " + page);
         } else if (kind == "error") {

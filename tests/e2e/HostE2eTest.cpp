@@ -1,0 +1,259 @@
+#include "HostProcess.h"
+
+#include "sandbox/SandboxServer.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+#include <regex>
+
+namespace {
+
+using nlohmann::json;
+using namespace std::chrono_literals;
+
+const std::string kSource = QAVO_SOURCE_DIR;
+
+std::unique_ptr<Sandbox::SandboxServer> StartSandbox() {
+    Sandbox::SandboxOptions options;
+    options.staticMounts.push_back({"/e2e", kSource + "/tests/e2e/pages"});
+    options.staticMounts.push_back({"/game", kSource + "/web"});
+    return std::make_unique<Sandbox::SandboxServer>(options);
+}
+
+std::vector<std::string> HostArgs(const std::string& platform, const std::string& portal) {
+    return {"--platform", platform, "--portal", portal, "--control", "--exit-after", "120"};
+}
+
+// A loopback port that nothing listens on.
+int ClosedPort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+std::string Dump(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+// One host serves every page message case: starting WebKit and the JVM takes seconds.
+class PageMessages : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sandbox = StartSandbox();
+        host = std::make_unique<E2e::HostProcess>(HostArgs(sandbox->BaseUrl(), PageUrl()));
+        ASSERT_TRUE(host->WaitForLine("[page] finished 200 " + PageUrl())) << Dump(host->Lines());
+    }
+    static void TearDownTestSuite() {
+        host.reset();
+        sandbox.reset();
+    }
+    void SetUp() override {
+        ASSERT_TRUE(host) << "the host did not start";
+        sandbox->ClearFaults();
+        ASSERT_TRUE(host->Eval("window.replies = []; 'cleared'"));
+    }
+
+    static std::string PageUrl() { return sandbox->BaseUrl() + "/e2e/bridge.html"; }
+
+    // The replies the page got, once there are `count` of them.
+    static std::vector<json> WaitForReplies(std::size_t count, std::chrono::milliseconds timeout = 20s) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        json replies = json::array();
+        while (std::chrono::steady_clock::now() < deadline) {
+            const auto text = host->Eval("JSON.stringify(window.replies)");
+            if (text) {
+                replies = json::parse(*text);
+                if (replies.size() >= count) {
+                    break;
+                }
+            }
+            std::this_thread::sleep_for(100ms);  // the page answers in real time
+        }
+        std::vector<json> out;
+        for (const auto& reply : replies) {
+            EXPECT_EQ(reply["type"], "string") << "a page callback gets the reply as a JSON text";
+            out.push_back(reply["arg"].is_string() ? json::parse(reply["arg"].get<std::string>()) : json());
+        }
+        return out;
+    }
+
+    static void Send(const std::string& method, const json& params) {
+        ASSERT_TRUE(host->Eval("send(" + json(method).dump() + ", " + params.dump() + "); 'sent'"));
+    }
+
+    static void LogIn() {
+        Send("qavoLogin", {{"callback", "rec"}});
+        const auto replies = WaitForReplies(1);
+        ASSERT_EQ(replies.size(), 1u);
+        ASSERT_EQ(replies[0]["success"], true) << replies[0].dump();
+        ASSERT_TRUE(host->Eval("window.replies = []; 'cleared'"));
+    }
+
+    static inline std::unique_ptr<Sandbox::SandboxServer> sandbox;
+    static inline std::unique_ptr<E2e::HostProcess> host;
+};
+
+TEST_F(PageMessages, LoginRepliesWithATokenThatNeverReachesTheHostOutput) {
+    Send("qavoLogin", {{"callback", "rec"}});
+    const auto replies = WaitForReplies(1);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0]["success"], true);
+    const std::string token = replies[0]["token"];
+    EXPECT_TRUE(std::regex_match(token, std::regex("[0-9a-f]{32}"))) << token;
+    for (const auto& line : host->Lines()) {
+        if (line.rfind("[control] eval", 0) == 0) {
+            continue;  // the test's own reading of the page
+        }
+        EXPECT_EQ(line.find(token), std::string::npos) << line;
+    }
+}
+
+TEST_F(PageMessages, LogoutRepliesWithTheExactJson) {
+    LogIn();
+    Send("qavoLogout", {{"callback", "rec"}});
+    ASSERT_TRUE(WaitForReplies(1).size() == 1);
+    EXPECT_EQ(host->Eval("window.replies[0].arg"), R"({"success":true})");
+}
+
+TEST_F(PageMessages, PayRepliesCarryTheOrderIdExactlyAsSent) {
+    sandbox->SetAutoConfirm(true);
+    LogIn();
+    const std::vector<std::string> orderIds{"it's mine", "back\\slash \\' both", "gems \xF0\x9F\x92\x8E \xE5\xAE\x9D\xE7\x9F\xB3",
+                                            "line\u2028sep \"quoted\""};
+    for (const auto& orderId : orderIds) {
+        SCOPED_TRACE(orderId);
+        ASSERT_TRUE(host->Eval("window.replies = []; 'cleared'"));
+        Send("qavoPay", {{"callback", "rec"},
+                         {"orderId", orderId},
+                         {"item", {{"itemId", "gem-10"}, {"itemName", "10 gems"}, {"unitPrice", 0.99}, {"quantity", 1}}}});
+        const auto replies = WaitForReplies(1, 30s);
+        ASSERT_EQ(replies.size(), 1u);
+        EXPECT_EQ(replies[0]["success"], true) << replies[0].dump();
+        EXPECT_EQ(replies[0]["orderId"], orderId);
+        EXPECT_TRUE(std::regex_match(replies[0].value("transactionUrl", ""), std::regex("http://127\\.0\\.0\\.1:[0-9]+/pay/.+")));
+    }
+    sandbox->SetAutoConfirm(false);
+}
+
+struct FaultCase {
+    const char* name;
+    Sandbox::Fault fault;
+    const char* method;
+    json reply;  // exact, or null: a failure whose text is only checked to be there
+};
+
+TEST_F(PageMessages, SandboxFaultsReachThePageAsFailureReplies) {
+    Sandbox::Fault unavailable;
+    unavailable.status = 503;
+    Sandbox::Fault malformed;
+    malformed.malformed = true;
+    Sandbox::Fault dropped;
+    dropped.drop = true;
+    // The payment case needs a signed-in player, so it goes first, before a login fails.
+    LogIn();
+    const std::vector<FaultCase> cases{
+        {"payment", unavailable, "qavoPay", nullptr},
+        {"login", unavailable, "qavoLogin", {{"success", false}, {"message", "HTTP 503"}}},
+        {"login", malformed, "qavoLogin", nullptr},
+        // Last: the SDK's connection pool may still hold the dropped connection afterwards.
+        {"login", dropped, "qavoLogin", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.method);
+        sandbox->ClearFaults();
+        ASSERT_TRUE(host->Eval("window.replies = []; 'cleared'"));
+        sandbox->SetFault(c.name, c.fault);
+        json params = {{"callback", "rec"}};
+        if (std::string(c.method) == "qavoPay") {
+            params["orderId"] = "fault-order";
+            params["item"] = {{"itemId", "gem"}, {"unitPrice", 1}, {"quantity", 1}};
+        }
+        Send(c.method, params);
+        const auto replies = WaitForReplies(1, 30s);
+        ASSERT_EQ(replies.size(), 1u);
+        EXPECT_EQ(replies[0]["success"], false);
+        if (!c.reply.is_null()) {
+            EXPECT_EQ(replies[0], c.reply);
+        } else {
+            const char* member = std::string(c.method) == "qavoPay" ? "error" : "message";
+            EXPECT_FALSE(replies[0].value(member, "").empty()) << replies[0].dump();
+        }
+    }
+    sandbox->ClearFaults();
+}
+
+// Runs last in this suite: it leaves and comes back to the trusted page.
+TEST_F(PageMessages, AForeignOriginPageGetsNoReply) {
+    // Same server, other host name: another origin.
+    const std::string foreign = std::regex_replace(PageUrl(), std::regex("127\\.0\\.0\\.1"), "localhost");
+    const std::size_t from = host->LineCount();
+    ASSERT_TRUE(host->Eval("location.href = " + json(foreign).dump() + "; 'going'"));
+    ASSERT_TRUE(host->WaitForLine("[page] finished 200 " + foreign, from));
+    ASSERT_TRUE(host->Eval("window.replies = []; 'cleared'"));
+    const std::size_t sent = host->LineCount();
+    Send("qavoLogin", {{"callback", "rec"}});
+    ASSERT_TRUE(host->WaitForLine("[page] message webpane://qavo?method=qavoLogin", sent));
+    EXPECT_FALSE(host->WaitForLine("[page] reply", sent, 3s)) << Dump(host->Lines());
+    EXPECT_EQ(host->Eval("String(window.replies.length)"), "0");
+
+    const std::size_t back = host->LineCount();
+    ASSERT_TRUE(host->Eval("location.href = " + json(PageUrl()).dump() + "; 'going'"));
+    ASSERT_TRUE(host->WaitForLine("[page] finished 200 " + PageUrl(), back));
+}
+
+TEST(HostSession, TheSampleGameAutoplaySessionPasses) {
+    E2e::HostProcess host({"--autoplay", "--exit-after", "90", "--web-root", kSource + "/web"});
+    EXPECT_EQ(host.Wait(100s), 0) << Dump(host.Lines());
+    EXPECT_TRUE(host.WaitForLine("[autoplay] passed", 0, 1s)) << Dump(host.Lines());
+    EXPECT_TRUE(host.WaitForLine("[host] payment page closed", 0, 1s));
+}
+
+TEST(HostSession, BackKeyTwiceWithinTwoSecondsLeavesTheApp) {
+    auto sandbox = StartSandbox();
+    const std::string page = sandbox->BaseUrl() + "/e2e/bridge.html";
+    E2e::HostProcess host(HostArgs(sandbox->BaseUrl(), page));
+    ASSERT_TRUE(host.WaitForLine("[page] finished 200 " + page)) << Dump(host.Lines());
+    // A first press within the first 2 s of the frame clock would leave at once.
+    std::this_thread::sleep_for(2500ms);
+    const std::size_t from = host.LineCount();
+    host.Send("back");
+    ASSERT_TRUE(host.WaitForLine("[android] toast: 再按一次退出應用", from, 10s)) << Dump(host.Lines());
+    host.Send("back");
+    EXPECT_EQ(host.Wait(20s), 0);
+    EXPECT_TRUE(host.WaitForLine("[host] activity finished", from, 1s)) << Dump(host.Lines());
+}
+
+TEST(HostSession, APortalThatCannotLoadShowsTheDialogWhoseButtonClosesTheApp) {
+    auto sandbox = StartSandbox();
+    const std::string portal = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/index.html";
+    E2e::HostProcess host(HostArgs(sandbox->BaseUrl(), portal));
+    ASSERT_TRUE(host.WaitForLine("[android] dialog: title=提示 message=加載失敗，請重新打開應用試試 button=確定 cancelable=false"))
+        << Dump(host.Lines());
+    const std::size_t from = host.LineCount();
+    host.Send("back");  // the dialog is not cancelable: it stays
+    ASSERT_TRUE(host.WaitForLine("[control] ok back", from, 10s));
+    EXPECT_FALSE(host.WaitForLine("[android] dialog dismissed", from, 1s));
+    host.Send("dialog-press");
+    EXPECT_EQ(host.Wait(20s), 1) << Dump(host.Lines());
+    EXPECT_TRUE(host.WaitForLine("[android] dialog dismissed: 提示", from, 1s)) << Dump(host.Lines());
+    EXPECT_TRUE(host.WaitForLine("[host] the portal could not be loaded", from, 1s));
+}
+
+}  // namespace

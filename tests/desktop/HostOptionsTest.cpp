@@ -1,0 +1,43 @@
+#include "desktop/HostOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Desktop::HostOptionsError;
+using Desktop::ParseHostOptions;
+
+TEST(HostOptions, ReadsEveryOption) {
+    const auto o = ParseHostOptions({"--portal", "http://127.0.0.1:8000/g.html", "--trusted-origin=https://a.example",
+                                     "--trusted-origin", "https://b.example", "--size", "800x600", "--autoplay",
+                                     "--exit-after", "2.5", "--devtools", "--config", "c.json"});
+    EXPECT_EQ(o.portalUrl, "http://127.0.0.1:8000/g.html");
+    EXPECT_EQ(o.trustedOrigins, (std::vector<std::string>{"https://a.example", "https://b.example"}));
+    EXPECT_EQ(o.width, 800);
+    EXPECT_EQ(o.height, 600);
+    EXPECT_TRUE(o.autoplay);
+    EXPECT_TRUE(o.devtools);
+    EXPECT_EQ(o.exitAfterSeconds, 2.5);
+    EXPECT_EQ(o.configFile, "c.json");
+}
+
+TEST(HostOptions, RejectsBadCommandLines) {
+    const std::vector<std::vector<std::string>> bad{
+        {"--nope"},
+        {"--portal"},
+        {"--portal", "file:///etc/passwd"},
+        {"--portal", "http://"},
+        {"--size", "800"},
+        {"--size", "10x10"},
+        {"--exit-after", "-1"},
+        {"--exit-after", "soon"},
+        {"--autoplay=yes"},
+        {"--config="},
+    };
+    for (const auto& args : bad) {
+        SCOPED_TRACE(args[0]);
+        EXPECT_THROW(ParseHostOptions(args), HostOptionsError);
+    }
+}
+
+}  // namespace

@@ -350,49 +350,30 @@ void AppStart::Dispatch(const std::string& method, const Value& parameters) {
 
 void AppStart::HandleLogin(const std::string& callbackName) {
     QavoManager::Instance()->Login([self = Self(), callbackName](std::shared_ptr<const Auth::LoginResult> result) {
-        Value reply = Value::object();
-        std::string note;
-        if (result->Exception()) {
-            reply["success"] = false;
-            reply["message"] = MessageOf(result->Exception());
-            note = "登录失败，无回调函数";
-        } else {
-            reply["success"] = true;
-            reply["token"] = TextOrNull(result->Token());
-            note = "登录成功，无回调函数";
-        }
-        const std::string json = Engine::Json::Dump(reply);
-        if (callbackName.empty()) {
-            Engine::Log::Info(note);
-            return;
-        }
-        if (self) {
-            self->Reply(callbackName, json);
-        }
+        AnswerAuthRequest(self, callbackName, result->Exception(), {{"success", true}, {"token", TextOrNull(result->Token())}},
+                          "登录成功，无回调函数", "登录失败，无回调函数");
     });
 }
 
 void AppStart::HandleLogout(const std::string& callbackName) {
     QavoManager::Instance()->Logout([self = Self(), callbackName](std::shared_ptr<const Auth::LogoutResult> result) {
-        Value reply = Value::object();
-        std::string note;
-        if (result->Exception()) {
-            reply["success"] = false;
-            reply["message"] = MessageOf(result->Exception());
-            note = "退出登录失败，无回调函数";
-        } else {
-            reply["success"] = true;
-            note = "退出登录成功，无回调函数";
-        }
-        const std::string json = Engine::Json::Dump(reply);
-        if (callbackName.empty()) {
-            Engine::Log::Info(note);
-            return;
-        }
-        if (self) {
-            self->Reply(callbackName, json);
-        }
+        AnswerAuthRequest(self, callbackName, result->Exception(), {{"success", true}}, "退出登录成功，无回调函数",
+                          "退出登录失败，无回调函数");
     });
+}
+
+void AppStart::AnswerAuthRequest(const Engine::Handle<AppStart>& host, const std::string& callbackName,
+                                 const std::exception_ptr& failure, Value successReply, const char* successNote,
+                                 const char* failureNote) {
+    const Value reply = failure ? Value{{"success", false}, {"message", MessageOf(failure)}} : std::move(successReply);
+    const std::string json = Engine::Json::Dump(reply);
+    if (callbackName.empty()) {
+        Engine::Log::Info(failure ? failureNote : successNote);
+        return;
+    }
+    if (host) {
+        host->Reply(callbackName, json);
+    }
 }
 
 void AppStart::HandlePay(const Value& payJsonData) {

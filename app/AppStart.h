@@ -51,6 +51,10 @@ private:
     void HandleLogin(const std::string& callbackName);
     void HandleLogout(const std::string& callbackName);
     void HandlePay(const Engine::Json::Value& payJsonData);
+    // The login and logout replies; without a callback name only the note is logged.
+    static void AnswerAuthRequest(const Engine::Handle<AppStart>& host, const std::string& callbackName,
+                                  const std::exception_ptr& failure, Engine::Json::Value successReply,
+                                  const char* successNote, const char* failureNote);
     void OpenExternalBrowser(const std::string& url);
     // Runs window.<callback>('<json>') in the page, if a trusted page is still shown.
     void Reply(const std::string& callbackName, const std::string& json);

@@ -135,6 +135,13 @@ void DropConnection(const httplib::Request& req) {
     closedir(fds);
 }
 
+// httplib listens with a backlog of 5: a burst of new connections overflows it and the
+// dropped connects are retried by the client's kernel only after a second.
+class WideBacklogServer : public httplib::Server {
+public:
+    void WidenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
+};
+
 // Reads the order out of a payment request; the first problem found is the answer's message.
 struct OrderReading {
     PaymentRecord payment;
@@ -329,7 +336,16 @@ private:
         const auto threads = static_cast<std::size_t>(m_options.threads);
         m_server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
         m_server.set_payload_max_length(MAX_BODY_BYTES);
+        // httplib's default also sets SO_REUSEPORT, which lets a second server share a taken
+        // port unnoticed; address reuse alone is what a restarted server needs.
+        m_server.set_socket_options([](socket_t socket) {
+            const int yes = 1;
+            setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        });
         m_server.set_keep_alive_max_count(1000);
+        // Answers go out as headers and body in separate writes; without this, Nagle's
+        // algorithm and delayed ACKs hold each answer back by tens of milliseconds.
+        m_server.set_tcp_nodelay(true);
         m_server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
             SendJson(res, Answer(EXCEPTION_CODE, "Internal error"), 500);
         });
@@ -439,6 +455,7 @@ private:
         if (m_options.port != 0) {
             m_port = m_options.port;
         }
+        m_server.WidenBacklog();
         m_thread = std::thread([this] {
             // Workers inherit this mask: a client that goes away mid-answer must not raise
             // SIGPIPE in the embedding process.
@@ -640,7 +657,7 @@ private:
 
     SandboxOptions m_options;
     StaticFiles m_files;
-    httplib::Server m_server;
+    WideBacklogServer m_server;
     std::thread m_thread;
     int m_port = 0;
     std::mutex m_stopMutex;

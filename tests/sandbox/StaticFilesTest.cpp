@@ -1,0 +1,142 @@
+#include <filesystem>
+#include <fstream>
+
+#include "tests/sandbox/SandboxFixture.h"
+
+namespace SandboxTest {
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteFile(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A served tree with a file beside it that must stay out of reach, and symlinks both ways.
+class StaticFilesRoutes : public SandboxFixture {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() / ("qavo-sandbox-static-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        WriteFile(m_dir / "root/index.html", "<p>game</p>");
+        WriteFile(m_dir / "root/app.js", "console.log(1);");
+        WriteFile(m_dir / "root/sub/level.json", "{}");
+        WriteFile(m_dir / "root/bin.dat", std::string("\0\1\2", 3));
+        WriteFile(m_dir / "secret.txt", "secret");
+        WriteFile(m_dir / "other/bridge.js", "bridge();");
+        fs::create_symlink(m_dir / "secret.txt", m_dir / "root/link-out");
+        fs::create_directory_symlink(m_dir, m_dir / "root/dir-out");
+        fs::create_symlink(m_dir / "root/app.js", m_dir / "root/link-in.js");
+        SandboxFixture::SetUp();
+    }
+
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    Sandbox::SandboxOptions Options() override {
+        Sandbox::SandboxOptions options;
+        options.staticMounts = {{"/game", m_dir / "root"}, {"/game/web", m_dir / "other"}};
+        return options;
+    }
+
+    fs::path m_dir;
+};
+
+TEST_F(StaticFilesRoutes, ServesFilesWithTheirContentTypes) {
+    struct Case {
+        std::string path;
+        std::string body;
+        std::string type;
+    };
+    const std::vector<Case> cases = {
+        {"/game/app.js", "console.log(1);", "text/javascript; charset=utf-8"},
+        {"/game/", "<p>game</p>", "text/html; charset=utf-8"},
+        {"/game/index.html?autoplay=1", "<p>game</p>", "text/html; charset=utf-8"},
+        {"/game/sub/level.json", "{}", "application/json"},
+        {"/game/./sub//level.json", "{}", "application/json"},
+        {"/game/bin.dat", std::string("\0\1\2", 3), "application/octet-stream"},
+        {"/game/link-in.js", "console.log(1);", "text/javascript; charset=utf-8"},
+        {"/game/web/bridge.js", "bridge();", "text/javascript; charset=utf-8"},  // the longer prefix wins
+    };
+    for (const auto& c : cases) {
+        const auto result = Client().Get(c.path.c_str());
+        ASSERT_TRUE(result) << c.path;
+        EXPECT_EQ(result->status, 200) << c.path;
+        EXPECT_EQ(result->body, c.body) << c.path;
+        EXPECT_EQ(result->get_header_value("Content-Type"), c.type) << c.path;
+    }
+    const auto bare = Client().Get("/game");
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->status, 302);
+    EXPECT_EQ(bare->get_header_value("Location"), "/game/");
+}
+
+TEST_F(StaticFilesRoutes, NothingOutsideTheRootIsServed) {
+    struct Case {
+        std::string path;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"/game/../secret.txt", 403},
+        {"/game/sub/../../secret.txt", 403},
+        {"/game/%2e%2e/secret.txt", 403},
+        {"/game/..%2fsecret.txt", 403},
+        {"/game/link-out", 403},
+        {"/game/dir-out/secret.txt", 403},
+        {"/game//secret.txt", 404},
+        {"/game/" + (fs::path(m_dir) / "secret.txt").string(), 404},
+        {"/game/missing.js", 404},
+        {"/game/sub", 404},  // a directory without an index
+        {"/gamex/app.js", 404},
+    };
+    for (const auto& c : cases) {
+        const auto result = Client().Get(c.path.c_str());
+        ASSERT_TRUE(result) << c.path;
+        EXPECT_EQ(result->status, c.status) << c.path;
+        EXPECT_EQ(result->body.find("secret"), std::string::npos) << c.path;
+    }
+}
+
+TEST(StaticMounts, BadMountsAreRefused) {
+    const auto existing = fs::temp_directory_path();
+    const std::vector<Sandbox::StaticMount> bad = {
+        {"game", existing}, {"/game/", existing}, {"/../game", existing}, {"/ga me", existing},
+        {"/game", existing / "qavo-no-such-directory"},
+    };
+    for (const auto& mount : bad) {
+        EXPECT_THROW(Sandbox::StaticFiles({mount}), std::invalid_argument) << mount.prefix << " " << mount.directory;
+    }
+}
+
+TEST(StaticMounts, ParsesPrefixAndDirectory) {
+    const auto mounted = Sandbox::StaticFiles::ParseMount("/game=web/sample-game");
+    EXPECT_EQ(mounted.prefix, "/game");
+    EXPECT_EQ(mounted.directory, fs::path("web/sample-game"));
+    const auto root = Sandbox::StaticFiles::ParseMount("web");
+    EXPECT_EQ(root.prefix, "/");
+    EXPECT_EQ(root.directory, fs::path("web"));
+}
+
+class RootMount : public SandboxFixture {
+protected:
+    Sandbox::SandboxOptions Options() override {
+        m_dir = fs::temp_directory_path() / ("qavo-sandbox-root-" + std::to_string(::getpid()));
+        WriteFile(m_dir / "qavo-bridge.js", "bridge();");
+        Sandbox::SandboxOptions options;
+        options.staticMounts = {{"/", m_dir}};
+        return options;
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+    fs::path m_dir;
+};
+
+TEST_F(RootMount, ServesBesideTheRoutesWithoutHidingThem) {
+    EXPECT_EQ(Client().Get("/qavo-bridge.js")->body, "bridge();");
+    EXPECT_NE(Client().Get("/")->body.find("Qavo sandbox platform"), std::string::npos);
+    EXPECT_EQ(SignIn()["code"], 0);
+    EXPECT_EQ(Client().Get("/nothing-here")->status, 404);
+}
+
+}  // namespace
+}  // namespace SandboxTest

@@ -44,6 +44,7 @@ Runtime::~Runtime() {
     m_scheduler->Clear();
     m_retired.clear();
     m_behaviours.clear();
+    m_notStarted.clear();
     m_frameHooks.clear();
     m_services.clear();
     g_current.store(nullptr);
@@ -97,12 +98,7 @@ void Runtime::Step(float deltaSeconds) {
         RunGuarded(hook);
     }
 
-    ForEachActiveBehaviour([](Behaviour& behaviour) {
-        if (!behaviour.m_started) {
-            behaviour.m_started = true;
-            behaviour.Start();
-        }
-    });
+    StartNewBehaviours();
     ForEachActiveBehaviour([](Behaviour& behaviour) {
         if (behaviour.m_started) {
             behaviour.Update();
@@ -113,6 +109,25 @@ void Runtime::Step(float deltaSeconds) {
 
     ProcessDestroyQueue();
     m_retired.clear();
+}
+
+void Runtime::StartNewBehaviours() {
+    // Only behaviours that have not started yet are visited; an inactive one waits for a later
+    // frame, and one added by a Start waits for the next frame, as all additions do.
+    std::vector<std::weak_ptr<Behaviour>> pending = std::move(m_notStarted);
+    m_notStarted.clear();
+    for (auto& weak : pending) {
+        auto behaviour = weak.lock();
+        if (!behaviour || behaviour->IsDestroyed() || behaviour->m_started) {
+            continue;
+        }
+        if (!behaviour->IsActiveAndEnabled()) {
+            m_notStarted.push_back(std::move(weak));
+            continue;
+        }
+        behaviour->m_started = true;
+        RunGuarded([&] { behaviour->Start(); });
+    }
 }
 
 void Runtime::SendFocus(bool hasFocus) {
@@ -181,7 +196,10 @@ std::vector<Handle<GameObject>> Runtime::Objects() const {
 
 void Runtime::Register(std::shared_ptr<GameObject> object) { m_objects.push_back(std::move(object)); }
 
-void Runtime::Register(const std::shared_ptr<Behaviour>& behaviour) { m_behaviours.push_back(behaviour); }
+void Runtime::Register(const std::shared_ptr<Behaviour>& behaviour) {
+    m_behaviours.push_back(behaviour);
+    m_notStarted.push_back(behaviour);
+}
 
 void Runtime::QueueDestroy(std::shared_ptr<GameObject> object) {
     if (object->m_pendingDestroy || object->IsDestroyed()) {

@@ -108,6 +108,7 @@ private:
     void Retire(std::shared_ptr<detail::TaskStateBase> routine);
     template <class F>
     void ForEachActiveBehaviour(F&& f);
+    void StartNewBehaviours();
 
     std::thread::id m_mainThread;
     double m_time = 0.0;
@@ -121,6 +122,7 @@ private:
 
     std::vector<std::shared_ptr<GameObject>> m_objects;
     std::vector<std::weak_ptr<Behaviour>> m_behaviours;
+    std::vector<std::weak_ptr<Behaviour>> m_notStarted;  // a subset of m_behaviours
     std::vector<std::shared_ptr<GameObject>> m_destroyObjects;
     std::vector<std::shared_ptr<Component>> m_destroyComponents;
     std::vector<std::shared_ptr<detail::TaskStateBase>> m_retired;

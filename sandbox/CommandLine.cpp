@@ -7,14 +7,14 @@ namespace Sandbox {
 
 namespace {
 
-int ParsePort(const std::string& text) {
-    int port = -1;
+int ParseNumber(const std::string& text, int low, int high, const std::string& what) {
+    int number = -1;
     const auto* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, port);
-    if (ec != std::errc() || ptr != end || port < 0 || port > 65535) {
-        throw std::invalid_argument("Invalid port: " + text);
+    const auto [ptr, ec] = std::from_chars(text.data(), end, number);
+    if (ec != std::errc() || ptr != end || number < low || number > high) {
+        throw std::invalid_argument("Invalid " + what + ": " + text);
     }
-    return port;
+    return number;
 }
 
 }  // namespace
@@ -33,7 +33,7 @@ std::string CommandLine::Usage() {
            "  --fault ENDPOINT:SETTINGS inject a fault, e.g. validate:delay=500,status=503 or payment:drop;\n"
            "                            settings delay=MS, status=CODE, malformed, drop; endpoints\n"
            "                            login, logout, validate, payment, event, track; repeatable\n"
-           "  --threads N               worker threads (default 8)\n"
+           "  --threads N               worker threads (default 32)\n"
            "  --quiet                   do not log requests to standard error\n"
            "  --help                    show this text\n"
            "\n"
@@ -54,7 +54,7 @@ CommandLine::Parsed CommandLine::Parse(const std::vector<std::string>& arguments
         if (argument == "--help" || argument == "-h") {
             parsed.help = true;
         } else if (argument == "--port") {
-            options.port = ParsePort(value());
+            options.port = ParseNumber(value(), 0, 65535, "port");
         } else if (argument == "--merchant-id") {
             options.merchantId = value();
         } else if (argument == "--service-id") {
@@ -71,11 +71,7 @@ CommandLine::Parsed CommandLine::Parse(const std::vector<std::string>& arguments
             auto [endpoint, fault] = Fault::ParseSpec(value());
             options.faults[endpoint] = fault;
         } else if (argument == "--threads") {
-            const auto threads = ParsePort(value());
-            if (threads < 1 || threads > 256) {
-                throw std::invalid_argument("Invalid thread count: " + std::to_string(threads));
-            }
-            options.threads = threads;
+            options.threads = ParseNumber(value(), 1, 256, "thread count");
         } else if (argument == "--quiet") {
             parsed.quiet = true;
         } else {

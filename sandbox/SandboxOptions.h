@@ -19,7 +19,9 @@ struct SandboxOptions {
     bool productionCodes = false;  // validation success answers 200 instead of 0
     std::vector<StaticMount> staticMounts;
     std::map<std::string, Fault> faults;  // by endpoint name, see Fault::ENDPOINTS
-    int threads = 8;                      // worker threads
+    // Worker threads. httplib keeps a worker per open keep-alive connection, and a browser
+    // plus the SDK hold several open at once.
+    int threads = 32;
     // One line per request ("POST /api/auth/validate 200"); never bodies, which carry tokens.
     std::function<void(const std::string&)> logger;
 };

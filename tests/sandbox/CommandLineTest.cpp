@@ -61,6 +61,7 @@ TEST(SandboxCommandLine, BadArgumentsAreNamed) {
         {{"--fault", "login:drop=maybe"}, "Fault drop must be true or false: maybe"},
         {{"--service-token", ""}, "The service token must not be empty"},
         {{"--threads", "0"}, "Invalid thread count: 0"},
+        {{"--threads", "many"}, "Invalid thread count: many"},
     };
     for (const auto& c : cases) {
         try {

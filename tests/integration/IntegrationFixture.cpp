@@ -7,6 +7,8 @@
 
 #include <httplib.h>
 
+#include <stdexcept>
+
 namespace Qavo::Sdk::Veyl::Integration {
 namespace {
 
@@ -16,7 +18,25 @@ QAVO_JAVA_CLASS(SystemClass, "java/lang/System", QAVO_TEST_SYSTEM_METHODS, QAVO_
 
 namespace StandIn = Android::Testing;
 
+std::unique_ptr<Sandbox::SandboxServer> g_server;
+
+// Started before the first test, stopped after the last, while the VM still runs.
+class SandboxEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { g_server = std::make_unique<Sandbox::SandboxServer>(); }
+    void TearDown() override { g_server.reset(); }
+};
+
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new SandboxEnvironment);
+
 }  // namespace
+
+Sandbox::SandboxServer& IntegrationFixture::Server() {
+    if (!g_server) {
+        throw std::logic_error("the sandbox starts with the test environment");
+    }
+    return *g_server;
+}
 
 void IntegrationFixture::SetUp() {
     server.Reset();

@@ -64,9 +64,9 @@ protected:
     static constexpr const char* kMerchantId = "sandbox-merchant";
     static constexpr const char* kServiceId = "sandbox-service";
 
-    // One server per suite: stopping one waits out the platform SDK's open connections.
-    static void SetUpTestSuite() { s_server = std::make_unique<Sandbox::SandboxServer>(); }
-    static void TearDownTestSuite() { s_server.reset(); }
+    // One server for the executable: stopping one waits out the platform SDK's kept-alive
+    // connections, seconds each time.
+    static Sandbox::SandboxServer& Server();
 
     void SetUp() override;
     void TearDown() override;
@@ -90,8 +90,7 @@ protected:
     // Settles a payment as the user would on the payment page.
     void ConfirmPayment(const std::string& paymentId);
 
-    static inline std::unique_ptr<Sandbox::SandboxServer> s_server;
-    Sandbox::SandboxServer& server = *s_server;
+    Sandbox::SandboxServer& server = Server();
     const std::thread::id mainThread = std::this_thread::get_id();
     Engine::TestDriver driver;
 };

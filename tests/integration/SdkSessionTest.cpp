@@ -141,6 +141,41 @@ TEST_F(SdkSessionTest, AWholeSessionFromLoginToLogout) {
     EXPECT_EQ(CallsStartingWith("validate("), (Strings{"validate(token=" + *token + ")", "validate(token=null)"}));
 
     ExpectNoLogLineContains(*token);
+    EXPECT_EQ(driver.LogTexts(LogLevel::Warning), Strings{});
+    EXPECT_EQ(driver.LogTexts(LogLevel::Error), Strings{});
+}
+
+TEST_F(SdkSessionTest, WithoutAnActivityEveryCallIsAnsweredAsFailedUntilOneAppears) {
+    const std::string noActivity = "engine.Player.currentActivity is null: there is no activity";
+    StandIn::SetNoActivity();
+    InitializeSdk();
+    const auto initErrors = driver.LogTexts(LogLevel::Error);
+    ASSERT_EQ(initErrors.size(), 2u);
+    EXPECT_EQ(initErrors[0], "Qavo SDK 初始化失败: " + noActivity);
+    EXPECT_EQ(CallsStartingWith("QavoSDK("), Strings{}) << "the platform SDK was never reached";
+
+    // Each accessor tries to build the root again and fails the same way; the answers come at once.
+    driver.ClearLogs();
+    const auto manager = QavoManager::Instance();
+    Answers<Auth::LoginResult> login;
+    manager->Login(login.Callback());
+    ASSERT_EQ(login.Count(), 1u);
+    EXPECT_EQ(MessageOf(login.Last()->Exception()), noActivity);
+
+    const auto order = Order();
+    Answers<Payment::PurchaseResult> purchase;
+    manager->Purchase(order, purchase.Callback());
+    ASSERT_EQ(purchase.Count(), 1u);
+    EXPECT_EQ(MessageOf(purchase.Last()->Exception()), "PaymentId or TransactionUrl is empty");
+    EXPECT_EQ(purchase.Last()->Data(), order);
+    EXPECT_EQ(driver.LogTexts(LogLevel::Error),
+              (Strings{"Qavo 登录失败: " + noActivity, "Qavo 购买失败: " + noActivity}));
+
+    // Once the activity exists, the next call builds the root and reaches the platform.
+    StandIn::ResetStandIn();
+    StandIn::StandInClass::CallStatic(StandIn::StandInClass::Method::Reset);
+    EXPECT_FALSE(IsEmpty(Login()));
+    EXPECT_EQ(CallsStartingWith("QavoSDK(").size(), 1u);
 }
 
 }  // namespace

@@ -3,10 +3,10 @@
 #include "engine/Exception.h"
 #include "shared/webview/SubscriptionKey.h"
 
-#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -15,7 +15,8 @@ namespace Norvane_SDK {
 // An event's ordered list of subscribers. The list is immutable and replaced as a whole by
 // compare and swap, so subscribing and unsubscribing are safe from any thread, and a raise
 // works on the list as it was when the raise began: a subscriber removed meanwhile is still
-// called once, one added meanwhile waits for the next raise.
+// called once, one added meanwhile waits for the next raise. Nobody waits on a lock while
+// handlers run: the slot's guard is held only to copy or swap one pointer.
 template <class... Args>
 class VeylEvent {
 public:
@@ -50,13 +51,13 @@ public:
         });
     }
 
-    std::size_t Count() const { return m_list.load()->size(); }
+    std::size_t Count() const { return m_list.Load()->size(); }
 
     // Calls each subscriber in the order of subscribing, each inside the engine's failure
     // boundary, so one failing subscriber neither stops the others nor reaches the raiser.
     template <class... A>
     void Raise(A&&... args) const {
-        const auto list = m_list.load();
+        const auto list = m_list.Load();
         for (const auto& subscription : *list) {
             Engine::RunGuarded([&] { (*subscription.handler)(args...); });
         }
@@ -68,25 +69,51 @@ private:
         std::shared_ptr<const Handler> handler;
     };
     using List = std::vector<Subscription>;
+    using ListPtr = std::shared_ptr<const List>;
+
+    // An atomic shared pointer. std::atomic<std::shared_ptr> in libstdc++ 12 releases its
+    // internal lock in load() with relaxed ordering, a race that TSan rightly reports, so the
+    // slot keeps its own short guard around the pointer alone.
+    class Slot {
+    public:
+        explicit Slot(ListPtr list) : m_ptr(std::move(list)) {}
+        ListPtr Load() const {
+            std::lock_guard lock(m_guard);
+            return m_ptr;
+        }
+        // Publishes `desired` if the slot still holds `expected`; else loads the slot into it.
+        bool CompareExchange(ListPtr& expected, ListPtr desired) {
+            std::lock_guard lock(m_guard);
+            if (m_ptr != expected) {
+                expected = m_ptr;
+                return false;
+            }
+            m_ptr = std::move(desired);
+            return true;
+        }
+
+    private:
+        mutable std::mutex m_guard;
+        ListPtr m_ptr;
+    };
 
     // Builds the next list from the current one and publishes it unless another thread got
     // there first, in which case it starts over from that thread's list.
     template <class Edit>
     bool Update(Edit&& edit) {
-        auto current = m_list.load();
+        ListPtr current = m_list.Load();
         while (true) {
             auto next = std::make_shared<List>(*current);
             if (!edit(*next)) {
                 return false;
             }
-            std::shared_ptr<const List> published = std::move(next);
-            if (m_list.compare_exchange_weak(current, published)) {
+            if (m_list.CompareExchange(current, std::move(next))) {
                 return true;
             }
         }
     }
 
-    std::atomic<std::shared_ptr<const List>> m_list;
+    Slot m_list;
 };
 
 }  // namespace Norvane_SDK

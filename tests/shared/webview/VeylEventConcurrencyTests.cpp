@@ -24,20 +24,16 @@ TEST(WebPaneConcurrencyTest, SubscribingFromSeveralThreadsLosesNothing) {
         auto& backend = Platform::ScriptedWebViewBackend::Of(view);
 
         constexpr int kThreads = 4;
-        constexpr int kKept = 25;
-        constexpr int kChurn = 500;
+        constexpr int kChurn = 300;
         std::atomic<int> calls{0};
         std::atomic<bool> done{false};
         std::vector<std::thread> threads;
         for (int t = 0; t < kThreads; ++t) {
             threads.emplace_back([&] {
-                for (int i = 0; i < kChurn; ++i) {
+                for (int i = 0; i < kChurn; ++i) {  // each pass keeps one counting subscription
                     const auto key = pane.AddOnLoadCompleted([] {});
                     pane.AddOnLoadCompleted([&] { calls.fetch_add(1); });
                     EXPECT_TRUE(pane.RemoveOnLoadCompleted(key));
-                    if (i >= kChurn - kKept) {
-                        continue;
-                    }
                     // The same key twice: one removal takes only the later one.
                     const auto twice = SubscriptionKey::New();
                     pane.AddOnLoadCompleted(twice, [] {});

@@ -264,6 +264,240 @@ TEST_F(WebPaneTest, TwoWaitsProbeIndependentlyAndTheLaterFailsOnceTheComponentIs
     }
 }
 
+TEST_F(WebPaneTest, AnExternalPageIsShownRightAfterCreationWithoutProbesAndRunsScriptsAtOnce) {
+    pane->OpenUrl(kGameUrl, true);
+    auto& backend = Backend();
+    EXPECT_FALSE(pane->_instance->IsShown());
+    driver.Step();
+    EXPECT_TRUE(pane->_instance->IsShown());
+    EXPECT_EQ(backend.Loads(), (std::vector<std::string>{kGameUrl}));
+    EXPECT_TRUE(backend.Scripts().empty()) << "no probe, no zoom script";
+    EXPECT_EQ(pane->Url(), kGameUrl);
+
+    backend.SetScriptResult("1 + 1", "2");
+    std::optional<std::string> result;
+    pane->ExecuteJs("1 + 1", [&](const std::string& value) { result = value; });
+    EXPECT_EQ(backend.Scripts(), (std::vector<std::string>{"1 + 1"}));
+    driver.Step();
+    EXPECT_EQ(result, "2");
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(WebPaneTest, OnAGamePageExecuteJsWaitsForReadinessFirst) {
+    pane->OpenUrl(kGameUrl);
+    ScriptGamePage(Backend(), 0.0);
+    ASSERT_TRUE(driver.StepUntil([&] { return pane->_instance->IsShown(); }));
+    auto& backend = Backend();
+    const auto before = backend.Scripts().size();
+    std::optional<std::string> result;
+    pane->ExecuteJs("run()", [&](const std::string& value) { result = value; });
+    EXPECT_EQ(backend.Scripts().size(), before + 1);
+    EXPECT_EQ(backend.Scripts().back(), kProbe);
+    ASSERT_TRUE(driver.StepUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(*result, "done");
+    EXPECT_EQ(backend.Scripts().back(), "run()");
+}
+
+TEST_F(WebPaneTest, KeepingAVisibleInstanceLoadsIntoItWithoutNewHandlersOrShow) {
+    pane->OpenUrl(kGameUrl);
+    ScriptGamePage(Backend(), 0.0);
+    ASSERT_TRUE(driver.StepUntil([&] { return pane->_instance->IsShown(); }));
+    const auto view = pane->_instance;
+    auto& backend = Backend();
+    const auto frames = backend.AppliedFrames().size();
+
+    pane->OpenUrl("https://game.example/level2.html", false, true);
+    driver.StepFrames(30);
+    EXPECT_TRUE(pane->_instance == view);
+    EXPECT_EQ(backend.Loads(), (std::vector<std::string>{kGameUrl, "https://game.example/level2.html"}));
+    EXPECT_EQ(view->OnPageFinished().Count(), 1u);
+    EXPECT_EQ(view->OnShouldClose().Count(), 1u);
+    EXPECT_EQ(backend.AppliedFrames().size(), frames);
+    EXPECT_EQ(backend.Transitions().size(), 1u);
+    EXPECT_TRUE(view->IsShown());
+    EXPECT_EQ(CountOf(backend.Scripts(), "document.body.style.zoom = '0';"), 2u);
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(WebPaneTest, KeepingAnInstanceWhenThereIsNoneMakesABareActiveComponentThatIsNeverShown) {
+    int loads = 0;
+    pane->AddOnLoadCompleted([&] { ++loads; });
+    pane->OpenUrl(kGameUrl, true, true);
+    driver.StepFrames(3);
+    const auto view = pane->_instance;
+    ASSERT_TRUE(view);
+    auto& backend = Backend();
+    EXPECT_TRUE(view->GetGameObject()->ActiveSelf());
+    EXPECT_TRUE(view->GetGameObject()->SurvivesSceneLoad());
+    EXPECT_EQ(view->GetGameObject()->Name(), "WebPaneInstance");
+    EXPECT_TRUE(backend.Transitions().empty());
+    EXPECT_TRUE(backend.AppliedFrames().empty());
+    EXPECT_EQ(view->OnPageFinished().Count(), 0u);
+    EXPECT_EQ(view->OnShouldClose().Count(), 0u);
+    backend.FinishPage(200);
+    EXPECT_EQ(loads, 0);
+    EXPECT_EQ(backend.Loads(), (std::vector<std::string>{kGameUrl}));
+
+    // Its teardown has no handlers to detach and still works.
+    pane->Dispose();
+    EXPECT_FALSE(pane->_instance);
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(WebPaneTest, ExecuteJsRightAfterDisposeDoesNothing) {
+    pane->OpenUrl(kGameUrl, true);
+    driver.Step();
+    auto& backend = Backend();
+    pane->Dispose();
+    bool called = false;
+    pane->ExecuteJs("1 + 1", [&](const std::string&) { called = true; });
+    driver.StepFrames(5);
+    EXPECT_FALSE(called);
+    EXPECT_TRUE(backend.Scripts().empty());
+    EXPECT_TRUE(driver.LogEntries().empty());
+}
+
+TEST_F(WebPaneTest, DisposeHidesAtOnceAndDestroysTheSceneObjectAFrameLater) {
+    pane->OpenUrl(kGameUrl, true);
+    driver.Step();
+    const auto view = pane->_instance;
+    const auto object = view->GetGameObject();
+    ASSERT_TRUE(view->IsShown());
+
+    pane->Dispose();
+    EXPECT_FALSE(pane->_instance);
+    EXPECT_FALSE(object->ActiveSelf());
+    EXPECT_FALSE(view->IsShown());
+    EXPECT_EQ(view->OnPageStarted().Count(), 0u);
+    EXPECT_EQ(view->OnPageFinished().Count(), 0u);
+    EXPECT_EQ(view->OnLoadingErrorReceived().Count(), 0u);
+    EXPECT_EQ(view->OnMessageReceived().Count(), 0u);
+    EXPECT_EQ(view->OnOrientationChanged().Count(), 0u);
+    EXPECT_EQ(view->OnShouldClose().Count(), 1u) << "the should-close handler stays";
+
+    pane->Dispose();
+    pane->Close();
+    EXPECT_TRUE(object);
+    driver.Step();
+    EXPECT_FALSE(object);
+    EXPECT_FALSE(view);
+    EXPECT_FALSE(GameObject::Find(WebPaneImpl::kInstanceName));
+    EXPECT_TRUE(driver.LogEntries().empty());
+}
+
+TEST_F(WebPaneTest, ASecondOpenReplacesTheComponentAndTheFirstFlowFinishesOnTheNewOne) {
+    pane->OpenUrl(kGameUrl);
+    const auto firstView = pane->_instance;
+    const auto firstObject = firstView->GetGameObject();
+    auto& firstBackend = Backend();
+    ScriptGamePage(firstBackend, 1e9);
+    driver.AdvanceSeconds(1.0);
+
+    pane->OpenUrl("https://game.example/other.html");
+    EXPECT_FALSE(firstObject->ActiveSelf());
+    const auto secondView = pane->_instance;
+    ASSERT_TRUE(secondView);
+    EXPECT_FALSE(secondView == firstView);
+    auto& secondBackend = Backend();
+    ScriptGamePage(secondBackend, Now() + 1.0);
+    driver.Step();
+    EXPECT_FALSE(firstObject);
+
+    ASSERT_TRUE(driver.StepUntil([&] { return secondBackend.Transitions().size() == 2; }));
+    driver.StepFrames(10);
+    // Both flows show the new view and apply their zoom scripts to it.
+    EXPECT_EQ(CountOf(secondBackend.Scripts(), "document.body.style.zoom = '0';"), 2u);
+    EXPECT_TRUE(firstBackend.Transitions().empty());
+    EXPECT_EQ(CountOf(firstBackend.Scripts(), "document.body.style.zoom = '0';"), 0u);
+    EXPECT_TRUE(secondView->IsShown());
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(WebPaneTest, CloseNeverRaisesOnWebViewClosedButTheComponentsOwnCloseRequestDoesOnce) {
+    int closed = 0;
+    pane->AddOnWebViewClosed([&] { ++closed; });
+    pane->OpenUrl(kGameUrl, true);
+    driver.Step();
+    pane->Close();
+    driver.Step();
+    EXPECT_EQ(closed, 0);
+    EXPECT_FALSE(pane->_instance);
+
+    pane->OpenUrl(kGameUrl, true);
+    driver.Step();
+    const auto view = pane->_instance;
+    const auto object = view->GetGameObject();
+    EXPECT_TRUE(Backend().PressBack()) << "the close is allowed";
+    EXPECT_EQ(closed, 1);
+    driver.Step();
+    EXPECT_FALSE(pane->_instance) << "the component destroyed itself";
+    EXPECT_TRUE(object) << "its scene object stays";
+    EXPECT_EQ(pane->Url(), "");
+
+    pane->Close();
+    pane->Dispose();
+    pane->SetSize(Platform::Rect{0, 0, 100, 100});
+    driver.Step();
+    EXPECT_TRUE(object);
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(driver.LogEntries().empty());
+
+    pane->OpenUrl(kGameUrl, true);
+    ASSERT_TRUE(pane->_instance);
+    EXPECT_FALSE(pane->_instance->GetGameObject() == object);
+}
+
+TEST_F(WebPaneTest, PageEventsRaiseTheWrappersEvents) {
+    std::vector<std::string> loads;
+    std::vector<std::pair<std::string, std::map<std::string, std::string>>> messages;
+    const std::map<std::string, std::string>* received = nullptr;
+    const auto second = SubscriptionKey::New();
+    pane->AddOnLoadCompleted([&] { loads.push_back("first"); });
+    pane->AddOnLoadCompleted(second, [&] { loads.push_back("second"); });
+    pane->AddOnMessageReceived([&](const std::string& name, const std::map<std::string, std::string>& args) {
+        messages.emplace_back(name, args);
+        received = &args;
+    });
+    pane->OpenUrl(kGameUrl, true);
+    driver.Step();
+    auto& backend = Backend();
+    const std::map<std::string, std::string>* recorded = nullptr;
+    pane->_instance->OnMessageReceived().Subscribe(
+        [&](Handle<Platform::WebView>, const Platform::Message& message) { recorded = &message.args; });
+
+    backend.FinishPage(404);
+    EXPECT_EQ(loads, (std::vector<std::string>{"first", "second"}));
+    EXPECT_TRUE(pane->RemoveOnLoadCompleted(second));
+    backend.FinishPage(200);
+    EXPECT_EQ(loads, (std::vector<std::string>{"first", "second", "first"}));
+
+    backend.FailPage(-2, "net::ERR_NAME_NOT_RESOLVED");
+    backend.StartPage();
+    backend.ChangeOrientation(Platform::ScreenOrientation::Portrait);
+    EXPECT_EQ(loads.size(), 3u);
+
+    EXPECT_TRUE(backend.Navigate("webpane://pay?a=1"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].first, "pay");
+    EXPECT_EQ(messages[0].second, (std::map<std::string, std::string>{{"a", "1"}}));
+    EXPECT_EQ(received, recorded) << "subscribers get the record's own dictionary";
+    EXPECT_TRUE(driver.LogEntries().empty());
+}
+
+TEST_F(WebPaneTest, DestroyingTheWrapperMidFlowDisposesItsViewAndLeavesTheFlowsQuiet) {
+    pane->OpenUrl(kGameUrl);
+    ScriptGamePage(Backend(), 1e9);
+    const auto object = pane->_instance->GetGameObject();
+    pane->ExecuteJs("late()", [](const std::string&) { FAIL() << "called after the wrapper went"; });
+    driver.AdvanceSeconds(0.5);
+
+    pane.reset();
+    EXPECT_FALSE(object->ActiveSelf());
+    driver.AdvanceSeconds(12.0);
+    EXPECT_FALSE(object);
+    EXPECT_TRUE(driver.LogEntries().empty());
+}
+
 TEST_F(WebPaneTest, ZoomScriptUsesTheShortestDecimalForm) {
     EXPECT_EQ(WebPaneImpl::ZoomScript(1.0f), "document.body.style.zoom = '1';");
     EXPECT_EQ(WebPaneImpl::ZoomScript(0.8f), "document.body.style.zoom = '0.8';");

@@ -464,9 +464,10 @@ private:
             sigaddset(&pipe, SIGPIPE);
             pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
             m_server.listen_after_bind();
+            m_listenEnded = true;
         });
         // stop() is ignored until the accept loop runs; wait for it so that Stop always works.
-        while (!m_server.is_running()) {
+        while (!m_server.is_running() && !m_listenEnded) {
             std::this_thread::yield();
         }
     }
@@ -659,6 +660,7 @@ private:
     StaticFiles m_files;
     WideBacklogServer m_server;
     std::thread m_thread;
+    std::atomic<bool> m_listenEnded{false};
     int m_port = 0;
     std::mutex m_stopMutex;
     std::condition_variable m_stopCv;

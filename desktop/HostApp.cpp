@@ -170,6 +170,16 @@ int HostApp::Run() {
     }
     Print("[host] portal " + m_portalUrl);
     gtk_main();
+    // What the activity's UI thread was doing when the app quit (a dialog's button dismissing
+    // its dialog, say) finishes first, and what it asked of the host is still done.
+    try {
+        JavaHost::AwaitUiIdle(1000);
+    } catch (const std::exception& error) {
+        Print(std::string("[host] the UI thread did not settle: ") + error.what());
+    }
+    while (g_main_context_pending(nullptr)) {
+        g_main_context_iteration(nullptr, FALSE);
+    }
     return m_exitCode;
 }
 

@@ -1,5 +1,6 @@
 #include "desktop/JavaHost.h"
 
+#include "platform/java/ClassTable.h"
 #include "platform/java/JavaException.h"
 #include "platform/java/JavaString.h"
 #include "platform/java/Jvm.h"
@@ -22,6 +23,9 @@ using Platform::Java::ProxyCall;
 using Platform::Java::ProxyValue;
 
 namespace {
+
+#define QAVO_STAND_IN_METHODS(X) X(AwaitUiIdle, "awaitUiIdle", "(I)Z", Static)
+QAVO_JAVA_CLASS(AndroidStandInClass, "android/host/AndroidStandIn", QAVO_STAND_IN_METHODS, QAVO_JAVA_NO_MEMBERS);
 
 std::vector<std::string> SplitPath(const std::string& path) {
     std::vector<std::string> entries;
@@ -145,6 +149,10 @@ void JavaHost::PressBack(const GlobalRef& dialog) {
 
 bool JavaHost::SameObject(const GlobalRef& a, const GlobalRef& b) {
     return Jvm::Env()->IsSameObject(a.Get(), b.Get()) == JNI_TRUE;
+}
+
+bool JavaHost::AwaitUiIdle(int timeoutMs) {
+    return AndroidStandInClass::CallStatic<bool>(AndroidStandInClass::Method::AwaitUiIdle, timeoutMs);
 }
 
 }  // namespace Desktop

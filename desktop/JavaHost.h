@@ -43,6 +43,8 @@ public:
     static void PressPositiveButton(const Platform::Java::GlobalRef& dialog);
     static void PressBack(const Platform::Java::GlobalRef& dialog);
     static bool SameObject(const Platform::Java::GlobalRef& a, const Platform::Java::GlobalRef& b);
+    // Waits until the activity's UI thread has run everything posted to it; false on timeout.
+    static bool AwaitUiIdle(int timeoutMs);
 };
 
 }  // namespace Desktop

@@ -343,6 +343,8 @@ private:
             setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         });
         m_server.set_keep_alive_max_count(1000);
+        // Stopping waits for idle kept-alive connections; clients that pause longer reconnect.
+        m_server.set_keep_alive_timeout(1);
         // Answers go out as headers and body in separate writes; without this, Nagle's
         // algorithm and delayed ACKs hold each answer back by tens of milliseconds.
         m_server.set_tcp_nodelay(true);

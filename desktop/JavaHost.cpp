@@ -1,13 +1,11 @@
 #include "desktop/JavaHost.h"
 
 #include "platform/java/ClassTable.h"
-#include "platform/java/JavaException.h"
-#include "platform/java/JavaString.h"
 #include "platform/java/Jvm.h"
-#include "platform/java/LocalRef.h"
 #include "platform/java/Proxy.h"
 
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -15,17 +13,40 @@
 namespace Desktop {
 
 using Platform::Java::GlobalRef;
-using Platform::Java::JavaException;
 using Platform::Java::Jvm;
-using Platform::Java::LocalRef;
 using Platform::Java::Proxy;
 using Platform::Java::ProxyCall;
 using Platform::Java::ProxyValue;
 
 namespace {
 
-#define QAVO_STAND_IN_METHODS(X) X(AwaitUiIdle, "awaitUiIdle", "(I)Z", Static)
+// The stand-in classes the host talks to, each with the JNI signature of every member it uses.
+#define QAVO_STAND_IN_METHODS(X)                                                 \
+    X(SetHost, "setHost", "(Landroid/host/AndroidHost;)V", Static)               \
+    X(AwaitUiIdle, "awaitUiIdle", "(I)Z", Static)
 QAVO_JAVA_CLASS(AndroidStandInClass, "android/host/AndroidStandIn", QAVO_STAND_IN_METHODS, QAVO_JAVA_NO_MEMBERS);
+
+#define QAVO_SDK_STAND_IN_METHODS(X) \
+    X(SetPaymentPageOpener, "setPaymentPageOpener", "(Lgames/qavo/sdk/sandbox/PaymentPageOpener;)V", Static)
+QAVO_JAVA_CLASS(SdkStandInClass, "games/qavo/sdk/sandbox/StandIn", QAVO_SDK_STAND_IN_METHODS, QAVO_JAVA_NO_MEMBERS);
+
+#define QAVO_UI_THREAD_METHODS(X) X(Post, "post", "(Ljava/lang/Runnable;)V", Static)
+QAVO_JAVA_CLASS(UiThreadClass, "android/host/UiThread", QAVO_UI_THREAD_METHODS, QAVO_JAVA_NO_MEMBERS);
+
+#define QAVO_ACTIVITY_METHODS(X) X(Construct, "<init>", "()V", Instance)
+QAVO_JAVA_CLASS(ActivityClass, "android/app/Activity", QAVO_ACTIVITY_METHODS, QAVO_JAVA_NO_MEMBERS);
+
+#define QAVO_PLAYER_FIELDS(X) X(CurrentActivity, "currentActivity", "Landroid/app/Activity;", Static)
+QAVO_JAVA_CLASS(PlayerClass, "engine/Player", QAVO_JAVA_NO_MEMBERS, QAVO_PLAYER_FIELDS);
+
+#define QAVO_ALERT_DIALOG_METHODS(X)                                                  \
+    X(GetTitleText, "getTitleText", "()Ljava/lang/String;", Instance)                 \
+    X(GetMessageText, "getMessageText", "()Ljava/lang/String;", Instance)             \
+    X(GetPositiveButtonText, "getPositiveButtonText", "()Ljava/lang/String;", Instance) \
+    X(IsCancelable, "isCancelable", "()Z", Instance)                                  \
+    X(PerformPositiveClick, "performPositiveClick", "()Z", Instance)                  \
+    X(OnBackPressed, "onBackPressed", "()V", Instance)
+QAVO_JAVA_CLASS(AlertDialogClass, "android/app/AlertDialog", QAVO_ALERT_DIALOG_METHODS, QAVO_JAVA_NO_MEMBERS);
 
 std::vector<std::string> SplitPath(const std::string& path) {
     std::vector<std::string> entries;
@@ -38,33 +59,8 @@ std::vector<std::string> SplitPath(const std::string& path) {
     return entries;
 }
 
-void CallStaticVoid(JNIEnv* env, const char* className, const char* method, const char* signature, jobject arg) {
-    auto type = Jvm::FindClass(env, className);
-    jmethodID id = env->GetStaticMethodID(type.Get(), method, signature);
-    JavaException::ThrowIfPending(env);
-    env->CallStaticVoidMethod(type.Get(), id, arg);
-    JavaException::ThrowIfPending(env);
-}
-
-void SetCurrentActivity(JNIEnv* env) {
-    auto activityClass = Jvm::FindClass(env, "android/app/Activity");
-    jmethodID constructor = env->GetMethodID(activityClass.Get(), "<init>", "()V");
-    JavaException::ThrowIfPending(env);
-    LocalRef<jobject> activity(env, env->NewObject(activityClass.Get(), constructor));
-    JavaException::ThrowIfPending(env);
-    auto player = Jvm::FindClass(env, "engine/Player");
-    jfieldID field = env->GetStaticFieldID(player.Get(), "currentActivity", "Landroid/app/Activity;");
-    JavaException::ThrowIfPending(env);
-    env->SetStaticObjectField(player.Get(), field, activity.Get());
-}
-
-std::string StringMethod(JNIEnv* env, jobject target, const char* method) {
-    LocalRef<jclass> type(env, env->GetObjectClass(target));
-    jmethodID id = env->GetMethodID(type.Get(), method, "()Ljava/lang/String;");
-    JavaException::ThrowIfPending(env);
-    LocalRef<jstring> text(env, static_cast<jstring>(env->CallObjectMethod(target, id)));
-    JavaException::ThrowIfPending(env);
-    return Platform::Java::FromJavaString(env, text.Get()).value_or("");
+std::string Text(const GlobalRef& dialog, AlertDialogClass::Method method) {
+    return AlertDialogClass::Call<std::optional<std::string>>(dialog, method).value_or("");
 }
 
 }  // namespace
@@ -76,8 +72,7 @@ void JavaHost::Start(const Settings& settings, Callbacks callbacks) {
     }
     options.systemProperties.emplace_back("qavo.sandbox.url", settings.sandboxUrl);
     Jvm::Start(options);
-    JNIEnv* env = Jvm::Env();
-    SetCurrentActivity(env);
+    PlayerClass::SetStatic(PlayerClass::Field::CurrentActivity, ActivityClass::New(ActivityClass::Method::Construct));
 
     auto shared = std::make_shared<Callbacks>(std::move(callbacks));
     auto androidHost = Proxy::Create({"android/host/AndroidHost"}, [shared](const ProxyCall& call) -> ProxyValue {
@@ -93,7 +88,7 @@ void JavaHost::Start(const Settings& settings, Callbacks callbacks) {
         }
         return {};
     });
-    CallStaticVoid(env, "android/host/AndroidStandIn", "setHost", "(Landroid/host/AndroidHost;)V", androidHost.Get());
+    AndroidStandInClass::CallStatic(AndroidStandInClass::Method::SetHost, androidHost);
 
     auto opener = Proxy::Create({"games/qavo/sdk/sandbox/PaymentPageOpener"}, [shared](const ProxyCall& call) -> ProxyValue {
         if (call.Method() == "open") {
@@ -101,50 +96,27 @@ void JavaHost::Start(const Settings& settings, Callbacks callbacks) {
         }
         return {};
     });
-    CallStaticVoid(env, "games/qavo/sdk/sandbox/StandIn", "setPaymentPageOpener",
-                   "(Lgames/qavo/sdk/sandbox/PaymentPageOpener;)V", opener.Get());
+    SdkStandInClass::CallStatic(SdkStandInClass::Method::SetPaymentPageOpener, opener);
 }
 
 JavaHost::DialogTexts JavaHost::ReadDialog(const GlobalRef& dialog) {
-    JNIEnv* env = Jvm::Env();
     DialogTexts texts;
-    texts.title = StringMethod(env, dialog.Get(), "getTitleText");
-    texts.message = StringMethod(env, dialog.Get(), "getMessageText");
-    texts.button = StringMethod(env, dialog.Get(), "getPositiveButtonText");
-    LocalRef<jclass> type(env, env->GetObjectClass(dialog.Get()));
-    jmethodID cancelable = env->GetMethodID(type.Get(), "isCancelable", "()Z");
-    JavaException::ThrowIfPending(env);
-    texts.cancelable = env->CallBooleanMethod(dialog.Get(), cancelable) == JNI_TRUE;
-    JavaException::ThrowIfPending(env);
+    texts.title = Text(dialog, AlertDialogClass::Method::GetTitleText);
+    texts.message = Text(dialog, AlertDialogClass::Method::GetMessageText);
+    texts.button = Text(dialog, AlertDialogClass::Method::GetPositiveButtonText);
+    texts.cancelable = AlertDialogClass::Call<bool>(dialog, AlertDialogClass::Method::IsCancelable);
     return texts;
 }
 
 void JavaHost::PressPositiveButton(const GlobalRef& dialog) {
-    JNIEnv* env = Jvm::Env();
-    LocalRef<jclass> type(env, env->GetObjectClass(dialog.Get()));
-    jmethodID press = env->GetMethodID(type.Get(), "performPositiveClick", "()Z");
-    JavaException::ThrowIfPending(env);
-    env->CallBooleanMethod(dialog.Get(), press);  // the listener runs on the activity's UI thread
-    JavaException::ThrowIfPending(env);
+    // The listener runs on the activity's UI thread.
+    AlertDialogClass::Call<bool>(dialog, AlertDialogClass::Method::PerformPositiveClick);
 }
 
 void JavaHost::PressBack(const GlobalRef& dialog) {
-    JNIEnv* env = Jvm::Env();
-    auto uiThread = Jvm::FindClass(env, "android/host/UiThread");
-    LocalRef<jclass> type(env, env->GetObjectClass(dialog.Get()));
-    jmethodID back = env->GetMethodID(type.Get(), "onBackPressed", "()V");
-    JavaException::ThrowIfPending(env);
     // As on a device, the back key reaches the dialog on the UI thread.
-    GlobalRef target = dialog;
-    auto runnable = Proxy::Runnable([target, back] {
-        JNIEnv* uiEnv = Jvm::Env();
-        uiEnv->CallVoidMethod(target.Get(), back);
-        JavaException::ThrowIfPending(uiEnv);
-    });
-    jmethodID post = env->GetStaticMethodID(uiThread.Get(), "post", "(Ljava/lang/Runnable;)V");
-    JavaException::ThrowIfPending(env);
-    env->CallStaticVoidMethod(uiThread.Get(), post, runnable.Get());
-    JavaException::ThrowIfPending(env);
+    auto runnable = Proxy::Runnable([target = dialog] { AlertDialogClass::Call(target, AlertDialogClass::Method::OnBackPressed); });
+    UiThreadClass::CallStatic(UiThreadClass::Method::Post, runnable);
 }
 
 bool JavaHost::SameObject(const GlobalRef& a, const GlobalRef& b) {

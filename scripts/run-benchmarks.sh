@@ -10,3 +10,7 @@ for bench in build/bin/bench_*; do
   echo "== $name"
   "$bench" --benchmark_out="build/bench/$name.json" --benchmark_out_format=json
 done
+if [[ -x build/bin/qavo-host ]]; then
+  echo "== desktop host"
+  bash scripts/bench-desktop.sh build
+fi

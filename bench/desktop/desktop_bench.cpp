@@ -1,0 +1,458 @@
+// Measures the desktop host beside a bare WebKitGTK window (webkit_echo) on the same page:
+// the page's login round trip, start-up to the page finished, peak memory and idle CPU.
+// Needs a display: scripts/bench-desktop.sh runs it under xvfb-run.
+//
+//   desktop_bench [--host PATH] [--echo PATH] [--source DIR] [--json FILE] [--requests N]
+#include "sandbox/SandboxServer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+// A child process with its standard output read line by line and its standard input open.
+class Child {
+public:
+    Child(const std::vector<std::string>& argv, const std::string& stderrFile) : m_started(Clock::now()) {
+        int in[2];
+        int out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) {
+            throw std::runtime_error("pipe failed");
+        }
+        m_pid = fork();
+        if (m_pid < 0) {
+            throw std::runtime_error("fork failed");
+        }
+        if (m_pid == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            const int err = open(stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (err >= 0) {
+                dup2(err, 2);
+            }
+            for (int fd : {in[0], in[1], out[0], out[1]}) {
+                close(fd);
+            }
+            std::vector<char*> args;
+            for (const auto& arg : argv) {
+                args.push_back(const_cast<char*>(arg.c_str()));
+            }
+            args.push_back(nullptr);
+            execv(args[0], args.data());
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        m_stdin = in[1];
+        m_stdout = out[0];
+        m_reader = std::thread([this] { Read(); });
+    }
+
+    ~Child() {
+        Send("quit 0");
+        if (m_stdin >= 0) {
+            close(m_stdin);
+        }
+        if (!Wait(10s)) {
+            kill(m_pid, SIGKILL);
+            Wait(5s);
+        }
+        m_reader.join();
+        close(m_stdout);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    int Pid() const { return m_pid; }
+    Clock::time_point Started() const { return m_started; }
+
+    void Send(const std::string& line) {
+        const std::string text = line + "\n";
+        if (m_stdin >= 0 && write(m_stdin, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+            close(m_stdin);
+            m_stdin = -1;
+        }
+    }
+
+    // The first line from `from` on that starts with `prefix`, and when it came.
+    std::optional<std::pair<std::string, Clock::time_point>> WaitForLine(const std::string& prefix, std::size_t from,
+                                                                         std::chrono::milliseconds timeout) {
+        std::unique_lock lock(m_mutex);
+        std::optional<std::pair<std::string, Clock::time_point>> found;
+        m_changed.wait_for(lock, timeout, [&] {
+            for (std::size_t i = from; i < m_lines.size(); ++i) {
+                if (m_lines[i].first.rfind(prefix, 0) == 0) {
+                    found = m_lines[i];
+                    return true;
+                }
+            }
+            return m_ended;
+        });
+        return found;
+    }
+
+    std::size_t LineCount() const {
+        std::lock_guard lock(m_mutex);
+        return m_lines.size();
+    }
+
+    std::optional<int> Wait(std::chrono::milliseconds timeout) {
+        const auto deadline = Clock::now() + timeout;
+        while (!m_exit && Clock::now() < deadline) {
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                break;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return m_exit;
+    }
+
+private:
+    void Read() {
+        std::string pending;
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = read(m_stdout, buffer, sizeof buffer);
+            if (n <= 0) {
+                break;
+            }
+            const auto now = Clock::now();
+            pending.append(buffer, static_cast<std::size_t>(n));
+            for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+                std::lock_guard lock(m_mutex);
+                m_lines.emplace_back(pending.substr(0, end), now);
+                pending.erase(0, end + 1);
+                m_changed.notify_all();
+            }
+        }
+        std::lock_guard lock(m_mutex);
+        m_ended = true;
+        m_changed.notify_all();
+    }
+
+    Clock::time_point m_started;
+    int m_pid = -1;
+    int m_stdin = -1;
+    int m_stdout = -1;
+    std::optional<int> m_exit;
+    std::thread m_reader;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::pair<std::string, Clock::time_point>> m_lines;
+    bool m_ended = false;
+};
+
+struct Settings {
+    std::string host = QAVO_HOST_BINARY;
+    std::string echo = QAVO_ECHO_BINARY;
+    std::string source = QAVO_SOURCE_DIR;
+    std::string jsonFile;
+    int requests = 200;
+};
+
+// One of the two programs under test: how to start it on a page, and the line saying it loaded.
+struct Subject {
+    std::string name;
+    std::function<std::vector<std::string>(const std::string& url)> argv;
+    std::string finishedPrefix;
+};
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The process and all its descendants (WebKit's web and network processes, the JVM's threads
+// are in the process itself).
+std::vector<int> ProcessTree(int root) {
+    std::map<int, std::vector<int>> children;
+    DIR* proc = opendir("/proc");
+    if (!proc) {
+        return {root};
+    }
+    while (const auto* entry = readdir(proc)) {
+        const int pid = std::atoi(entry->d_name);
+        if (pid <= 0) {
+            continue;
+        }
+        const std::string stat = ReadText("/proc/" + std::to_string(pid) + "/stat");
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos) {
+            continue;
+        }
+        std::istringstream rest(stat.substr(close + 2));
+        std::string state;
+        int parent = 0;
+        rest >> state >> parent;
+        children[parent].push_back(pid);
+    }
+    closedir(proc);
+    std::vector<int> tree{root};
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+        for (int child : children[tree[i]]) {
+            tree.push_back(child);
+        }
+    }
+    return tree;
+}
+
+// utime + stime in clock ticks.
+long CpuTicks(int pid) {
+    const std::string stat = ReadText("/proc/" + std::to_string(pid) + "/stat");
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) {
+        return 0;
+    }
+    std::istringstream rest(stat.substr(close + 2));
+    std::string field;
+    long utime = 0;
+    long stime = 0;
+    for (int i = 3; i <= 13; ++i) {
+        rest >> field;
+    }
+    rest >> utime >> stime;
+    return utime + stime;
+}
+
+long RssKiB(int pid) {
+    std::istringstream status(ReadText("/proc/" + std::to_string(pid) + "/status"));
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::atol(line.c_str() + 6);
+        }
+    }
+    return 0;
+}
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+std::string TempFile(const std::string& name) { return "/tmp/qavo-dbench-" + std::to_string(getpid()) + "-" + name; }
+
+// The page's own timing of `requests` logins, read from its result.
+json RoundTrip(const Subject& subject, const std::string& pageUrl, int requests) {
+    const std::string url = pageUrl + "?run=1&n=" + std::to_string(requests);
+    Child child(subject.argv(url), TempFile(subject.name + "-roundtrip.log"));
+    if (!child.WaitForLine(subject.finishedPrefix, 0, 60s)) {
+        throw std::runtime_error(subject.name + " did not load the round trip page");
+    }
+    if (subject.name == "webkit") {
+        const auto result = child.WaitForLine("[echo] result ", 0, 120s);
+        if (!result) {
+            throw std::runtime_error("the bare WebKitGTK window reported no round trip result");
+        }
+        return json::parse(result->first.substr(std::string("[echo] result ").size()));
+    }
+    // The host does not answer "benchDone"; its control channel reads the result instead.
+    const auto deadline = Clock::now() + 180s;
+    while (Clock::now() < deadline) {
+        const std::size_t from = child.LineCount();
+        child.Send("eval JSON.stringify(window.benchResult || null)");
+        const auto line = child.WaitForLine("[control] eval", from, 10s);
+        const std::string prefix = "[control] eval ";
+        if (line && line->first.rfind(prefix, 0) == 0 && line->first.substr(prefix.size()) != "null") {
+            return json::parse(line->first.substr(prefix.size()));
+        }
+        std::this_thread::sleep_for(500ms);  // the page runs in real time
+    }
+    throw std::runtime_error("the host reported no round trip result");
+}
+
+// From fork to the page finished, median of `runs`.
+double StartUp(const Subject& subject, const std::string& url, int runs) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        Child child(subject.argv(url), TempFile(subject.name + "-startup.log"));
+        const auto line = child.WaitForLine(subject.finishedPrefix, 0, 60s);
+        if (!line) {
+            throw std::runtime_error(subject.name + " did not finish loading " + url);
+        }
+        times.push_back(Ms(line->second - child.Started()));
+    }
+    return Median(times);
+}
+
+// Peak resident set of the main process, as /usr/bin/time -v reports it.
+double PeakRssMiB(const Subject& subject, const std::string& url) {
+    std::vector<std::string> argv{"/usr/bin/time", "-v"};
+    for (const auto& arg : subject.argv(url)) {
+        argv.push_back(arg);
+    }
+    const std::string log = TempFile(subject.name + "-time.log");
+    {
+        Child child(argv, log);
+        if (!child.WaitForLine(subject.finishedPrefix, 0, 60s)) {
+            throw std::runtime_error(subject.name + " did not finish loading under /usr/bin/time");
+        }
+        std::this_thread::sleep_for(3s);  // the page's first frames and scripts
+    }
+    std::istringstream text(ReadText(log));
+    const std::string key = "Maximum resident set size (kbytes): ";
+    for (std::string line; std::getline(text, line);) {
+        if (const auto at = line.find(key); at != std::string::npos) {
+            return std::atof(line.c_str() + at + key.size()) / 1024.0;
+        }
+    }
+    throw std::runtime_error("no peak resident set in " + log);
+}
+
+struct Idle {
+    double mainCpuPercent = 0;
+    double treeCpuPercent = 0;
+    double treeRssMiB = 0;
+};
+
+// CPU over 10 s once the page has settled, of the main process and of its whole tree.
+Idle IdleCpu(const Subject& subject, const std::string& url) {
+    Child child(subject.argv(url), TempFile(subject.name + "-idle.log"));
+    if (!child.WaitForLine(subject.finishedPrefix, 0, 60s)) {
+        throw std::runtime_error(subject.name + " did not finish loading " + url);
+    }
+    std::this_thread::sleep_for(3s);
+    const auto tree = ProcessTree(child.Pid());
+    auto ticks = [&] {
+        long main = CpuTicks(child.Pid());
+        long all = 0;
+        for (int pid : tree) {
+            all += CpuTicks(pid);
+        }
+        return std::pair{main, all};
+    };
+    const auto before = ticks();
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(10s);
+    const auto after = ticks();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double hz = static_cast<double>(sysconf(_SC_CLK_TCK));
+    Idle idle;
+    idle.mainCpuPercent = 100.0 * static_cast<double>(after.first - before.first) / hz / seconds;
+    idle.treeCpuPercent = 100.0 * static_cast<double>(after.second - before.second) / hz / seconds;
+    for (int pid : ProcessTree(child.Pid())) {
+        idle.treeRssMiB += static_cast<double>(RssKiB(pid)) / 1024.0;
+    }
+    return idle;
+}
+
+Settings ParseArgs(int argc, char** argv) {
+    Settings settings;
+    for (int i = 1; i < argc; ++i) {
+        const std::string name = argv[i];
+        if (i + 1 >= argc) {
+            throw std::invalid_argument(name + " needs a value");
+        }
+        const std::string value = argv[++i];
+        if (name == "--host") settings.host = value;
+        else if (name == "--echo") settings.echo = value;
+        else if (name == "--source") settings.source = value;
+        else if (name == "--json") settings.jsonFile = value;
+        else if (name == "--requests") settings.requests = std::max(1, std::atoi(value.c_str()));
+        else throw std::invalid_argument("unknown option " + name);
+    }
+    return settings;
+}
+
+std::string Cell(double value, int decimals) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        const Settings settings = ParseArgs(argc, argv);
+        Sandbox::SandboxOptions options;
+        options.staticMounts.push_back({"/bench", settings.source + "/bench/desktop/pages"});
+        options.staticMounts.push_back({"/game", settings.source + "/web"});
+        Sandbox::SandboxServer sandbox(options);
+        const std::string base = sandbox.BaseUrl();
+        const std::string benchPage = base + "/bench/roundtrip.html";
+        const std::string gamePage = base + "/game/sample-game/index.html";
+
+        const Subject host{"host",
+                           [&](const std::string& url) {
+                               return std::vector<std::string>{settings.host, "--platform", base, "--portal", url,
+                                                               "--control", "--exit-after", "300"};
+                           },
+                           "[page] finished 200 "};
+        const Subject webkit{"webkit",
+                             [&](const std::string& url) {
+                                 return std::vector<std::string>{settings.echo, url, "--exit-after", "300"};
+                             },
+                             "[echo] finished "};
+
+        json report;
+        for (const Subject* subject : {&host, &webkit}) {
+            json& r = report[subject->name];
+            std::fprintf(stderr, "%s: round trip...\n", subject->name.c_str());
+            r["roundTrip"] = RoundTrip(*subject, benchPage, settings.requests);
+            std::fprintf(stderr, "%s: start-up...\n", subject->name.c_str());
+            r["startUpMs"] = StartUp(*subject, benchPage, 3);
+            std::fprintf(stderr, "%s: memory...\n", subject->name.c_str());
+            r["peakRssMiB"] = PeakRssMiB(*subject, gamePage);
+            std::fprintf(stderr, "%s: idle CPU...\n", subject->name.c_str());
+            const Idle idle = IdleCpu(*subject, gamePage);
+            r["idleCpuPercent"] = idle.mainCpuPercent;
+            r["idleTreeCpuPercent"] = idle.treeCpuPercent;
+            r["treeRssMiB"] = idle.treeRssMiB;
+        }
+
+        const json& h = report["host"];
+        const json& w = report["webkit"];
+        auto row = [](const std::string& what, const std::string& a, const std::string& b) {
+            std::printf("%-44s %12s %14s\n", what.c_str(), a.c_str(), b.c_str());
+        };
+        std::printf("Desktop host beside a bare WebKitGTK window (%ld cores, %d timed logins)\n",
+                    sysconf(_SC_NPROCESSORS_ONLN), settings.requests);
+        row("", "qavo-host", "bare WebKitGTK");
+        row("login round trip p50 (ms, in the page)", Cell(h["roundTrip"]["p50"], 2), Cell(w["roundTrip"]["p50"], 2));
+        row("login round trip p99 (ms, in the page)", Cell(h["roundTrip"]["p99"], 2), Cell(w["roundTrip"]["p99"], 2));
+        row("login round trip mean (ms)", Cell(h["roundTrip"]["mean"], 2), Cell(w["roundTrip"]["mean"], 2));
+        row("failed replies", std::to_string(h["roundTrip"]["failures"].get<int>()),
+            std::to_string(w["roundTrip"]["failures"].get<int>()));
+        row("start-up to page finished (ms, median of 3)", Cell(h["startUpMs"], 0), Cell(w["startUpMs"], 0));
+        row("peak RSS, main process (MiB, time -v)", Cell(h["peakRssMiB"], 1), Cell(w["peakRssMiB"], 1));
+        row("RSS, process tree, sample game (MiB)", Cell(h["treeRssMiB"], 1), Cell(w["treeRssMiB"], 1));
+        row("idle CPU, main process, 10 s (%)", Cell(h["idleCpuPercent"], 2), Cell(w["idleCpuPercent"], 2));
+        row("idle CPU, process tree, 10 s (%)", Cell(h["idleTreeCpuPercent"], 2), Cell(w["idleTreeCpuPercent"], 2));
+        if (!settings.jsonFile.empty()) {
+            std::ofstream(settings.jsonFile) << report.dump(2) << "\n";
+        }
+        return 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "desktop_bench: %s\n", error.what());
+        return 1;
+    }
+}

@@ -32,10 +32,13 @@ namespace {
 constexpr int kFlagFullscreen = 1024;          // 0x400
 constexpr int kFlagForceNotFullscreen = 2048;  // 0x800
 
-std::string MessageOf(const std::exception_ptr& error) { return Engine::ExceptionMessage(error); }
+std::string MessageOf(const std::exception_ptr& error) {
+    return Engine::ExceptionMessage(error);
+}
 
 Java::GlobalRef CurrentActivity() {
-    auto activity = Android::PlayerClass::GetStatic<Java::LocalRef<jobject>>(Android::PlayerClass::Field::CurrentActivity);
+    auto activity =
+        Android::PlayerClass::GetStatic<Java::LocalRef<jobject>>(Android::PlayerClass::Field::CurrentActivity);
     if (!activity) {
         throw Engine::InvalidOperationException("There is no current activity.");
     }
@@ -47,9 +50,13 @@ void RunOnUiThread(const Java::GlobalRef& activity, std::function<void()> action
     Android::ActivityClass::Call(activity, Android::ActivityClass::Method::RunOnUiThread, runnable);
 }
 
-Value TextOrNull(const Qavo::Sdk::Veyl::Text& text) { return text ? Value(*text) : Value(nullptr); }
+Value TextOrNull(const Qavo::Sdk::Veyl::Text& text) {
+    return text ? Value(*text) : Value(nullptr);
+}
 
-Value ErrorOrNull(const std::exception_ptr& error) { return error ? Value(MessageOf(error)) : Value(nullptr); }
+Value ErrorOrNull(const std::exception_ptr& error) {
+    return error ? Value(MessageOf(error)) : Value(nullptr);
+}
 
 // The whole purchase result, for the log.
 Value DescribePurchase(const Payment::PurchaseResult& result) {
@@ -91,8 +98,8 @@ public:
                                            if (m_callback) {
                                                m_callback();
                                            }
-                                           Android::DialogInterfaceClass::Call(call.Arg(0),
-                                                                               Android::DialogInterfaceClass::Method::Dismiss);
+                                           Android::DialogInterfaceClass::Call(
+                                               call.Arg(0), Android::DialogInterfaceClass::Method::Dismiss);
                                        }
                                        return {};
                                    });
@@ -125,8 +132,8 @@ void AppStart::Start() {
         webView = Engine::GameObject::Create("WebPane")->AddComponent<Platform::WebView>();
         webView->SetCacheMode(Platform::CacheMode::NoCache);
         webView->SetFullScreen(true);
-        webView->SetFrame({0.0f, 0.0f, static_cast<float>(Engine::Screen::Width()),
-                           static_cast<float>(Engine::Screen::Height())});
+        webView->SetFrame(
+            {0.0f, 0.0f, static_cast<float>(Engine::Screen::Width()), static_cast<float>(Engine::Screen::Height())});
 
         auto self = Self();
         webView->OnPageFinished().Subscribe([self](auto, int statusCode, const std::string& url) {
@@ -169,15 +176,16 @@ void AppStart::SetUpWindow() {
             // On the Android UI thread. A device without the cutout constant fails here; that
             // must not disturb anything else.
             try {
-                auto window = Android::ActivityClass::Call<Java::LocalRef<jobject>>(activity, Android::ActivityClass::Method::GetWindow);
+                auto window = Android::ActivityClass::Call<Java::LocalRef<jobject>>(
+                    activity, Android::ActivityClass::Method::GetWindow);
                 Android::WindowClass::Call(window, Android::WindowClass::Method::ClearFlags, kFlagFullscreen);
                 Android::WindowClass::Call(window, Android::WindowClass::Method::AddFlags, kFlagForceNotFullscreen);
                 const auto shortEdges = Android::LayoutParamsClass::GetStatic<std::int32_t>(
                     Android::LayoutParamsClass::Field::LayoutInDisplayCutoutModeShortEdges);
                 auto attributes = Android::WindowClass::Call<Java::LocalRef<jobject>>(
                     window, Android::WindowClass::Method::GetAttributes);
-                Android::LayoutParamsClass::Set(attributes, Android::LayoutParamsClass::Field::LayoutInDisplayCutoutMode,
-                                                shortEdges);
+                Android::LayoutParamsClass::Set(
+                    attributes, Android::LayoutParamsClass::Field::LayoutInDisplayCutoutMode, shortEdges);
             } catch (...) {
                 Engine::Log::Error("Android 状态栏显示失败：" + MessageOf(std::current_exception()));
             }
@@ -193,7 +201,9 @@ void AppStart::LoadPortal() {
     }
 }
 
-void AppStart::OnPageFinished(int /*statusCode*/, const std::string& /*url*/) { ShowWebView(); }
+void AppStart::OnPageFinished(int /*statusCode*/, const std::string& /*url*/) {
+    ShowWebView();
+}
 
 void AppStart::ShowWebView() {
     if (webView && !isWebViewShown) {
@@ -216,8 +226,8 @@ bool AppStart::OnShouldClose() {
     lastBackPressTime = now;
     Java::GlobalRef activity = CurrentActivity();
     const auto lengthShort = Android::ToastClass::GetStatic<std::int32_t>(Android::ToastClass::Field::LengthShort);
-    auto toast = Android::ToastClass::CallStatic<Java::LocalRef<jobject>>(Android::ToastClass::Method::MakeText, activity,
-                                                                           std::string("再按一次退出應用"), lengthShort);
+    auto toast = Android::ToastClass::CallStatic<Java::LocalRef<jobject>>(
+        Android::ToastClass::Method::MakeText, activity, std::string("再按一次退出應用"), lengthShort);
     Android::ToastClass::Call(toast, Android::ToastClass::Method::Show);
     return false;
 }
@@ -241,16 +251,17 @@ void AppStart::ShowAndroidAlertDialog(const std::string& title, const std::strin
             try {
                 namespace B = Android;
                 auto builder = B::AlertDialogBuilderClass::New(B::AlertDialogBuilderClass::Method::Construct, activity);
-                B::AlertDialogBuilderClass::Call<Java::LocalRef<jobject>>(builder, B::AlertDialogBuilderClass::Method::SetTitle, title);
-                B::AlertDialogBuilderClass::Call<Java::LocalRef<jobject>>(builder, B::AlertDialogBuilderClass::Method::SetMessage,
-                                                                         message);
-                B::AlertDialogBuilderClass::Call<Java::LocalRef<jobject>>(builder, B::AlertDialogBuilderClass::Method::SetCancelable,
-                                                                         false);
+                B::AlertDialogBuilderClass::Call<Java::LocalRef<jobject>>(
+                    builder, B::AlertDialogBuilderClass::Method::SetTitle, title);
+                B::AlertDialogBuilderClass::Call<Java::LocalRef<jobject>>(
+                    builder, B::AlertDialogBuilderClass::Method::SetMessage, message);
+                B::AlertDialogBuilderClass::Call<Java::LocalRef<jobject>>(
+                    builder, B::AlertDialogBuilderClass::Method::SetCancelable, false);
                 auto listener = AlertDialogListener::Create(onOk);
                 B::AlertDialogBuilderClass::Call<Java::LocalRef<jobject>>(
                     builder, B::AlertDialogBuilderClass::Method::SetPositiveButton, buttonText, listener);
-                auto dialog =
-                    B::AlertDialogBuilderClass::Call<Java::LocalRef<jobject>>(builder, B::AlertDialogBuilderClass::Method::Create);
+                auto dialog = B::AlertDialogBuilderClass::Call<Java::LocalRef<jobject>>(
+                    builder, B::AlertDialogBuilderClass::Method::Create);
                 B::DialogClass::Call(dialog, B::DialogClass::Method::Show);
             } catch (...) {
                 Engine::Log::Error("创建 Android 弹窗失败: " + MessageOf(std::current_exception()));
@@ -295,14 +306,17 @@ void AppStart::ResizeWebView() {
     }
 }
 
-void AppStart::OnDestroy() { webView.Reset(); }
+void AppStart::OnDestroy() {
+    webView.Reset();
+}
 
 // ---- The page message bridge ----
 
 void AppStart::OnMessageReceived(const Platform::Message& message) {
     if (!m_trustedOrigins.IsTrusted(message.pageUrl)) {
         const auto origin = AppShell::Origin::Of(message.pageUrl);
-        Engine::Log::Warning("已拒绝来自不受信任页面的消息: " + (origin ? origin->ToString() : std::string("(unknown)")));
+        Engine::Log::Warning("已拒绝来自不受信任页面的消息: " +
+                             (origin ? origin->ToString() : std::string("(unknown)")));
         return;
     }
     const auto method = message.args.find("method");
@@ -350,8 +364,9 @@ void AppStart::Dispatch(const std::string& method, const Value& parameters) {
 
 void AppStart::HandleLogin(const std::string& callbackName) {
     QavoManager::Instance()->Login([self = Self(), callbackName](std::shared_ptr<const Auth::LoginResult> result) {
-        AnswerAuthRequest(self, callbackName, result->Exception(), {{"success", true}, {"token", TextOrNull(result->Token())}},
-                          "登录成功，无回调函数", "登录失败，无回调函数");
+        AnswerAuthRequest(self, callbackName, result->Exception(),
+                          {{"success", true}, {"token", TextOrNull(result->Token())}}, "登录成功，无回调函数",
+                          "登录失败，无回调函数");
     });
 }
 
@@ -399,41 +414,42 @@ void AppStart::HandlePay(const Value& payJsonData) {
         const std::string description = PageParameters::MemberTextOr(item, "description", "");
         const std::string currency = PageParameters::MemberTextOr(item, "currency", "USD");
 
-        auto paymentItem = std::make_shared<Payment::PaymentItem>(itemId, itemName, unitPrice, quantity, imageUrl, description);
+        auto paymentItem =
+            std::make_shared<Payment::PaymentItem>(itemId, itemName, unitPrice, quantity, imageUrl, description);
         auto paymentData = std::make_shared<Payment::PaymentData>(orderId, callbackUrl, message, paymentItem, currency);
 
-        QavoManager::Instance()->Purchase(paymentData, [self = Self(), callbackName](
-                                                           std::shared_ptr<const Payment::PurchaseResult> result) {
-            Engine::Log::Info("result:" + Engine::Json::Dump(DescribePurchase(*result)));
-            if (result->Exception()) {
-                Engine::Log::Info("支付失败: " + MessageOf(result->Exception()));
-                const auto& response = result->Response();
-                Engine::Log::Info("支付失败: " + (response ? MessageOf(response->Exception()) : std::string()));
+        QavoManager::Instance()->Purchase(
+            paymentData, [self = Self(), callbackName](std::shared_ptr<const Payment::PurchaseResult> result) {
+                Engine::Log::Info("result:" + Engine::Json::Dump(DescribePurchase(*result)));
+                if (result->Exception()) {
+                    Engine::Log::Info("支付失败: " + MessageOf(result->Exception()));
+                    const auto& response = result->Response();
+                    Engine::Log::Info("支付失败: " + (response ? MessageOf(response->Exception()) : std::string()));
+                    if (callbackName.empty()) {
+                        return;
+                    }
+                    const Value reply{{"success", false}, {"error", MessageOf(result->Exception())}};
+                    if (self) {
+                        self->Reply(callbackName, Engine::Json::Dump(reply));
+                    }
+                    return;
+                }
                 if (callbackName.empty()) {
                     return;
                 }
-                const Value reply{{"success", false}, {"error", MessageOf(result->Exception())}};
+                const auto& data = result->Data();
+                const auto& info = result->Info();
+                Value reply = Value::object();
+                reply["success"] = true;
+                reply["orderId"] = data ? TextOrNull(data->orderId) : Value(nullptr);
+                reply["paymentId"] = TextOrNull(info->PaymentId());
+                reply["transactionUrl"] = TextOrNull(info->TransactionUrl());
+                const std::string json = Engine::Json::Dump(reply);
+                Engine::Log::Info("支付成功: " + json);
                 if (self) {
-                    self->Reply(callbackName, Engine::Json::Dump(reply));
+                    self->Reply(callbackName, json);
                 }
-                return;
-            }
-            if (callbackName.empty()) {
-                return;
-            }
-            const auto& data = result->Data();
-            const auto& info = result->Info();
-            Value reply = Value::object();
-            reply["success"] = true;
-            reply["orderId"] = data ? TextOrNull(data->orderId) : Value(nullptr);
-            reply["paymentId"] = TextOrNull(info->PaymentId());
-            reply["transactionUrl"] = TextOrNull(info->TransactionUrl());
-            const std::string json = Engine::Json::Dump(reply);
-            Engine::Log::Info("支付成功: " + json);
-            if (self) {
-                self->Reply(callbackName, json);
-            }
-        });
+            });
     } catch (...) {
         const std::string message = MessageOf(std::current_exception());
         Engine::Log::Error("支付处理异常: " + message);
@@ -462,7 +478,8 @@ void AppStart::Reply(const std::string& callbackName, const std::string& json) {
     const std::string pageUrl = webView->Url();
     if (!m_trustedOrigins.IsTrusted(pageUrl)) {
         const auto origin = AppShell::Origin::Of(pageUrl);
-        Engine::Log::Warning("当前页面来源不受信任，已丢弃回复: " + (origin ? origin->ToString() : std::string("(unknown)")));
+        Engine::Log::Warning("当前页面来源不受信任，已丢弃回复: " +
+                             (origin ? origin->ToString() : std::string("(unknown)")));
         return;
     }
     webView->EvaluateJavaScript(PageReply::BuildCall(callbackName, json));

@@ -65,7 +65,8 @@ double PageParameters::ParseDouble(std::string_view text, std::string_view membe
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-        throw Engine::ArgumentException("\"" + std::string(member) + "\" is not a number: \"" + std::string(text) + "\"");
+        throw Engine::ArgumentException("\"" + std::string(member) + "\" is not a number: \"" + std::string(text) +
+                                        "\"");
     }
     return value;
 }

@@ -17,7 +17,9 @@ namespace Payment = Qavo::Sdk::Veyl::Payment;
 
 namespace {
 
-std::string MessageOf(const std::exception_ptr& error) { return Engine::ExceptionMessage(error); }
+std::string MessageOf(const std::exception_ptr& error) {
+    return Engine::ExceptionMessage(error);
+}
 
 std::string StackTraceOf(const std::exception_ptr& error) {
     const std::string trace = Engine::ExceptionStackTrace(error);

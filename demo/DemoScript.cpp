@@ -16,7 +16,9 @@ namespace Payment = Qavo::Sdk::Veyl::Payment;
 
 namespace {
 
-std::string ExceptionText(const std::exception_ptr& error) { return "Exception:\n" + Engine::DescribeException(error); }
+std::string ExceptionText(const std::exception_ptr& error) {
+    return "Exception:\n" + Engine::DescribeException(error);
+}
 
 }  // namespace
 

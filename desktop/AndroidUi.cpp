@@ -90,20 +90,24 @@ void AndroidUi::ShowDialog(Platform::Java::GlobalRef dialog) {
         gtk_dialog_add_button(GTK_DIALOG(window), texts.button.c_str(), GTK_RESPONSE_OK);
     }
     Shown* raw = shown.get();
-    g_signal_connect(window, "response", G_CALLBACK(+[](GtkDialog*, gint response, gpointer data) {
-                         if (response == GTK_RESPONSE_OK) {
-                             Engine::RunGuarded([&] { JavaHost::PressPositiveButton(static_cast<Shown*>(data)->dialog); });
-                         }
-                     }), raw);
+    g_signal_connect(
+        window, "response", G_CALLBACK(+[](GtkDialog*, gint response, gpointer data) {
+            if (response == GTK_RESPONSE_OK) {
+                Engine::RunGuarded([&] { JavaHost::PressPositiveButton(static_cast<Shown*>(data)->dialog); });
+            }
+        }),
+        raw);
     // Escape and the window's close button are the back key: the Java dialog decides.
     g_signal_connect(window, "close", G_CALLBACK(+[](GtkDialog* self, gpointer data) {
                          g_signal_stop_emission_by_name(self, "close");
                          Engine::RunGuarded([&] { JavaHost::PressBack(static_cast<Shown*>(data)->dialog); });
-                     }), raw);
+                     }),
+                     raw);
     g_signal_connect(window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
                          Engine::RunGuarded([&] { JavaHost::PressBack(static_cast<Shown*>(data)->dialog); });
                          return TRUE;
-                     }), raw);
+                     }),
+                     raw);
     gtk_widget_show_all(window);
     m_dialogs.push_back(std::move(shown));
 }

@@ -25,7 +25,9 @@ private:
 
 }  // namespace
 
-bool EmbeddedPlatform::Available() { return true; }
+bool EmbeddedPlatform::Available() {
+    return true;
+}
 
 std::unique_ptr<EmbeddedPlatform> EmbeddedPlatform::Start(const Settings& settings) {
     Sandbox::SandboxOptions options;

@@ -15,8 +15,8 @@
 
 #include <cairo.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -151,19 +151,25 @@ int HostApp::Run() {
     CreateHostScene();
     StartFrameLoop(true);
     if (m_options.autoplay) {
-        m_autoplayTimer = g_timeout_add(kAutoplayPollMs, [](gpointer self) -> gboolean {
-            static_cast<HostApp*>(self)->PollAutoplay();
-            return G_SOURCE_CONTINUE;
-        }, this);
+        m_autoplayTimer = g_timeout_add(
+            kAutoplayPollMs,
+            [](gpointer self) -> gboolean {
+                static_cast<HostApp*>(self)->PollAutoplay();
+                return G_SOURCE_CONTINUE;
+            },
+            this);
     }
     if (m_options.exitAfterSeconds) {
-        m_exitTimer = g_timeout_add(static_cast<guint>(*m_options.exitAfterSeconds * 1000.0), [](gpointer self) -> gboolean {
-            auto* app = static_cast<HostApp*>(self);
-            app->m_exitTimer = 0;
-            Print("[host] exit after " + std::to_string(*app->m_options.exitAfterSeconds) + " s");
-            app->Quit(app->m_options.autoplay ? 1 : 0);
-            return G_SOURCE_REMOVE;
-        }, this);
+        m_exitTimer = g_timeout_add(
+            static_cast<guint>(*m_options.exitAfterSeconds * 1000.0),
+            [](gpointer self) -> gboolean {
+                auto* app = static_cast<HostApp*>(self);
+                app->m_exitTimer = 0;
+                Print("[host] exit after " + std::to_string(*app->m_options.exitAfterSeconds) + " s");
+                app->Quit(app->m_options.autoplay ? 1 : 0);
+                return G_SOURCE_REMOVE;
+            },
+            this);
     }
     if (m_options.control) {
         StartControlChannel();
@@ -226,7 +232,8 @@ void HostApp::PrepareResources() {
         try {
             Engine::Json::ParseObject(config);
         } catch (const std::exception& error) {
-            throw HostStartError("the config file \"" + *m_options.configFile + "\" is not a JSON object: " + error.what());
+            throw HostStartError("the config file \"" + *m_options.configFile +
+                                 "\" is not a JSON object: " + error.what());
         }
     } else {
         Engine::Json::Value value = Engine::Json::Value::object();
@@ -262,7 +269,8 @@ void HostApp::BuildWindow() {
     g_signal_connect(m_window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
                          static_cast<HostApp*>(self)->Quit(static_cast<HostApp*>(self)->m_options.autoplay ? 1 : 0);
                          return TRUE;
-                     }), this);
+                     }),
+                     this);
     gtk_widget_show_all(m_window);
     m_androidUi = std::make_unique<AndroidUi>(GTK_WINDOW(m_window), GTK_OVERLAY(m_overlay));
 
@@ -293,33 +301,40 @@ void HostApp::StartJava() {
 }
 
 void HostApp::TraceTraffic() {
-    Platform::WebKitGtkBackend::SetTrace([this](const std::string& kind, const std::string& text, const std::string& page) {
-        if (kind == "message") {
-            Print("[page] message " + text + " (from " + page + ")");
-        } else if (kind == "script") {
-            Print("[page] reply " + RedactTokens(text));
-        } else if (kind == "finished") {
-            Print("[page] finished " + text + " " + page);
-        } else if (kind == "error") {
-            m_pageFailed = true;
-            Print("[page] error " + text + " " + page);
-        }
-    });
+    Platform::WebKitGtkBackend::SetTrace(
+        [this](const std::string& kind, const std::string& text, const std::string& page) {
+            if (kind == "message") {
+                Print("[page] message " + text + " (from " + page + ")");
+            } else if (kind == "script") {
+                Print("[page] reply " + RedactTokens(text));
+            } else if (kind == "finished") {
+                Print("[page] finished " + text + " " + page);
+            } else if (kind == "error") {
+                m_pageFailed = true;
+                Print("[page] error " + text + " " + page);
+            }
+        });
 }
 
 // At the display's pace while the window shows, slowly while it is hidden or the app paused.
 void HostApp::StartFrameLoop(bool displayPace) {
     StopFrameLoop();
     if (displayPace) {
-        m_tickCallback = gtk_widget_add_tick_callback(m_window, [](GtkWidget*, GdkFrameClock*, gpointer self) -> gboolean {
-            static_cast<HostApp*>(self)->m_driver->Tick();
-            return G_SOURCE_CONTINUE;
-        }, this, nullptr);
+        m_tickCallback = gtk_widget_add_tick_callback(
+            m_window,
+            [](GtkWidget*, GdkFrameClock*, gpointer self) -> gboolean {
+                static_cast<HostApp*>(self)->m_driver->Tick();
+                return G_SOURCE_CONTINUE;
+            },
+            this, nullptr);
     } else {
-        m_slowTimer = g_timeout_add(kHiddenFrameMs, [](gpointer self) -> gboolean {
-            static_cast<HostApp*>(self)->m_driver->Tick();
-            return G_SOURCE_CONTINUE;
-        }, this);
+        m_slowTimer = g_timeout_add(
+            kHiddenFrameMs,
+            [](gpointer self) -> gboolean {
+                static_cast<HostApp*>(self)->m_driver->Tick();
+                return G_SOURCE_CONTINUE;
+            },
+            this);
     }
 }
 
@@ -387,35 +402,35 @@ void HostApp::OpenPaymentPage(const std::string& url, const std::string& payment
         return;
     }
     m_lifecycle->OutsidePageOpen(true);
-    m_paymentWindows.push_back(std::make_unique<PaymentWindow>(url, paymentId, 480, 640, [this] {
-        m_lifecycle->OutsidePageOpen(false);
-    }));
+    m_paymentWindows.push_back(
+        std::make_unique<PaymentWindow>(url, paymentId, 480, 640, [this] { m_lifecycle->OutsidePageOpen(false); }));
 }
 
 void HostApp::StartControlChannel() {
     m_control = g_io_channel_unix_new(0);
-    m_controlWatch = g_io_add_watch(m_control, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
-                                    [](GIOChannel* channel, GIOCondition, gpointer self) -> gboolean {
-                                        auto* app = static_cast<HostApp*>(self);
-                                        gchar* line = nullptr;
-                                        gsize length = 0;
-                                        const GIOStatus status = g_io_channel_read_line(channel, &line, &length, nullptr, nullptr);
-                                        if (status == G_IO_STATUS_EOF || status == G_IO_STATUS_ERROR) {
-                                            app->m_controlWatch = 0;
-                                            app->Quit(app->m_exitCode);
-                                            return G_SOURCE_REMOVE;
-                                        }
-                                        if (line) {
-                                            std::string text(line, length);
-                                            g_free(line);
-                                            while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
-                                                text.pop_back();
-                                            }
-                                            Engine::RunGuarded([&] { app->HandleControl(text); });
-                                        }
-                                        return G_SOURCE_CONTINUE;
-                                    },
-                                    this);
+    m_controlWatch = g_io_add_watch(
+        m_control, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
+        [](GIOChannel* channel, GIOCondition, gpointer self) -> gboolean {
+            auto* app = static_cast<HostApp*>(self);
+            gchar* line = nullptr;
+            gsize length = 0;
+            const GIOStatus status = g_io_channel_read_line(channel, &line, &length, nullptr, nullptr);
+            if (status == G_IO_STATUS_EOF || status == G_IO_STATUS_ERROR) {
+                app->m_controlWatch = 0;
+                app->Quit(app->m_exitCode);
+                return G_SOURCE_REMOVE;
+            }
+            if (line) {
+                std::string text(line, length);
+                g_free(line);
+                while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+                    text.pop_back();
+                }
+                Engine::RunGuarded([&] { app->HandleControl(text); });
+            }
+            return G_SOURCE_CONTINUE;
+        },
+        this);
 }
 
 void HostApp::HandleControl(const std::string& line) {
@@ -500,10 +515,12 @@ void HostApp::Quit(int exitCode) {
             GError* error = nullptr;
             cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
             if (surface) {
-                const cairo_status_t status = cairo_surface_write_to_png(surface, app->m_options.screenshotFile->c_str());
+                const cairo_status_t status =
+                    cairo_surface_write_to_png(surface, app->m_options.screenshotFile->c_str());
                 cairo_surface_destroy(surface);
-                Print(status == CAIRO_STATUS_SUCCESS ? "[host] screenshot " + *app->m_options.screenshotFile
-                                                     : "[host] screenshot failed: " + std::string(cairo_status_to_string(status)));
+                Print(status == CAIRO_STATUS_SUCCESS
+                          ? "[host] screenshot " + *app->m_options.screenshotFile
+                          : "[host] screenshot failed: " + std::string(cairo_status_to_string(status)));
             } else {
                 Print("[host] screenshot failed: " + std::string(error ? error->message : "no image"));
                 g_clear_error(&error);
@@ -513,6 +530,8 @@ void HostApp::Quit(int exitCode) {
         this);
 }
 
-void HostApp::FinishQuit() { gtk_main_quit(); }
+void HostApp::FinishQuit() {
+    gtk_main_quit();
+}
 
 }  // namespace Desktop

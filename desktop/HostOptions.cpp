@@ -27,8 +27,7 @@ void ParseSize(const std::string& value, HostOptions& options) {
     int height = 0;
     const char* begin = value.data();
     const char* end = begin + value.size();
-    const bool ok = x != std::string::npos &&
-                    std::from_chars(begin, begin + x, width).ptr == begin + x &&
+    const bool ok = x != std::string::npos && std::from_chars(begin, begin + x, width).ptr == begin + x &&
                     std::from_chars(begin + x + 1, end, height).ptr == end && width >= 100 && height >= 100 &&
                     width <= 16384 && height <= 16384;
     if (!ok) {
@@ -58,7 +57,8 @@ HostOptions ParseHostOptions(const std::vector<std::string>& args) {
         {"--config", [&](const std::string& v) { options.configFile = v; }},
         {"--resources", [&](const std::string& v) { options.resourceDir = v; }},
         {"--platform", [&](const std::string& v) { options.platformUrl = HttpUrl("--platform", v); }},
-        {"--trusted-origin", [&](const std::string& v) { options.trustedOrigins.push_back(HttpUrl("--trusted-origin", v)); }},
+        {"--trusted-origin",
+         [&](const std::string& v) { options.trustedOrigins.push_back(HttpUrl("--trusted-origin", v)); }},
         {"--java-classpath", [&](const std::string& v) { options.javaClassPath = v; }},
         {"--size", [&](const std::string& v) { ParseSize(v, options); }},
         {"--screenshot", [&](const std::string& v) { options.screenshotFile = v; }},

@@ -15,10 +15,10 @@ public:
 
 // What `qavo-host` was asked to do. Absent values mean the embedded defaults.
 struct HostOptions {
-    std::optional<std::string> portalUrl;     // default: the sample game on the embedded sandbox
-    std::optional<std::string> configFile;    // the "qavo_conf" resource; default: the sandbox's ids
+    std::optional<std::string> portalUrl;   // default: the sample game on the embedded sandbox
+    std::optional<std::string> configFile;  // the "qavo_conf" resource; default: the sandbox's ids
     std::optional<std::string> resourceDir;
-    std::optional<std::string> platformUrl;   // a sandbox already running; default: start one
+    std::optional<std::string> platformUrl;  // a sandbox already running; default: start one
     std::vector<std::string> trustedOrigins;
     std::optional<std::string> javaClassPath;
     bool devtools = false;
@@ -27,8 +27,8 @@ struct HostOptions {
     bool autoplay = false;
     std::optional<std::string> screenshotFile;
     std::optional<double> exitAfterSeconds;
-    std::optional<std::string> webRoot;       // the folder served under /game
-    bool control = false;                     // test commands on standard input
+    std::optional<std::string> webRoot;  // the folder served under /game
+    bool control = false;                // test commands on standard input
     bool help = false;
 };
 

@@ -21,8 +21,8 @@ using Platform::Java::ProxyValue;
 namespace {
 
 // The stand-in classes the host talks to, each with the JNI signature of every member it uses.
-#define QAVO_STAND_IN_METHODS(X)                                                 \
-    X(SetHost, "setHost", "(Landroid/host/AndroidHost;)V", Static)               \
+#define QAVO_STAND_IN_METHODS(X)                                   \
+    X(SetHost, "setHost", "(Landroid/host/AndroidHost;)V", Static) \
     X(AwaitUiIdle, "awaitUiIdle", "(I)Z", Static)
 QAVO_JAVA_CLASS(AndroidStandInClass, "android/host/AndroidStandIn", QAVO_STAND_IN_METHODS, QAVO_JAVA_NO_MEMBERS);
 
@@ -39,12 +39,12 @@ QAVO_JAVA_CLASS(ActivityClass, "android/app/Activity", QAVO_ACTIVITY_METHODS, QA
 #define QAVO_PLAYER_FIELDS(X) X(CurrentActivity, "currentActivity", "Landroid/app/Activity;", Static)
 QAVO_JAVA_CLASS(PlayerClass, "engine/Player", QAVO_JAVA_NO_MEMBERS, QAVO_PLAYER_FIELDS);
 
-#define QAVO_ALERT_DIALOG_METHODS(X)                                                  \
-    X(GetTitleText, "getTitleText", "()Ljava/lang/String;", Instance)                 \
-    X(GetMessageText, "getMessageText", "()Ljava/lang/String;", Instance)             \
+#define QAVO_ALERT_DIALOG_METHODS(X)                                                    \
+    X(GetTitleText, "getTitleText", "()Ljava/lang/String;", Instance)                   \
+    X(GetMessageText, "getMessageText", "()Ljava/lang/String;", Instance)               \
     X(GetPositiveButtonText, "getPositiveButtonText", "()Ljava/lang/String;", Instance) \
-    X(IsCancelable, "isCancelable", "()Z", Instance)                                  \
-    X(PerformPositiveClick, "performPositiveClick", "()Z", Instance)                  \
+    X(IsCancelable, "isCancelable", "()Z", Instance)                                    \
+    X(PerformPositiveClick, "performPositiveClick", "()Z", Instance)                    \
     X(OnBackPressed, "onBackPressed", "()V", Instance)
 QAVO_JAVA_CLASS(AlertDialogClass, "android/app/AlertDialog", QAVO_ALERT_DIALOG_METHODS, QAVO_JAVA_NO_MEMBERS);
 
@@ -90,12 +90,13 @@ void JavaHost::Start(const Settings& settings, Callbacks callbacks) {
     });
     AndroidStandInClass::CallStatic(AndroidStandInClass::Method::SetHost, androidHost);
 
-    auto opener = Proxy::Create({"games/qavo/sdk/sandbox/PaymentPageOpener"}, [shared](const ProxyCall& call) -> ProxyValue {
-        if (call.Method() == "open") {
-            shared->openPaymentPage(call.StringArg(0).value_or(""), call.StringArg(1).value_or(""));
-        }
-        return {};
-    });
+    auto opener =
+        Proxy::Create({"games/qavo/sdk/sandbox/PaymentPageOpener"}, [shared](const ProxyCall& call) -> ProxyValue {
+            if (call.Method() == "open") {
+                shared->openPaymentPage(call.StringArg(0).value_or(""), call.StringArg(1).value_or(""));
+            }
+            return {};
+        });
     SdkStandInClass::CallStatic(SdkStandInClass::Method::SetPaymentPageOpener, opener);
 }
 
@@ -115,7 +116,8 @@ void JavaHost::PressPositiveButton(const GlobalRef& dialog) {
 
 void JavaHost::PressBack(const GlobalRef& dialog) {
     // As on a device, the back key reaches the dialog on the UI thread.
-    auto runnable = Proxy::Runnable([target = dialog] { AlertDialogClass::Call(target, AlertDialogClass::Method::OnBackPressed); });
+    auto runnable =
+        Proxy::Runnable([target = dialog] { AlertDialogClass::Call(target, AlertDialogClass::Method::OnBackPressed); });
     UiThreadClass::CallStatic(UiThreadClass::Method::Post, runnable);
 }
 

@@ -18,7 +18,8 @@ PaymentWindow::PaymentWindow(const std::string& url, const std::string& paymentI
     m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(m_window), ("Payment " + paymentId).c_str());
     gtk_window_set_default_size(GTK_WINDOW(m_window), width, height);
-    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", Platform::WebKitGtkBackend::Context(), nullptr));
+    GtkWidget* view =
+        GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", Platform::WebKitGtkBackend::Context(), nullptr));
     gtk_container_add(GTK_CONTAINER(m_window), view);
     g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), this);
     g_signal_connect(m_window, "destroy", G_CALLBACK(OnDestroyed), this);
@@ -59,12 +60,15 @@ void PaymentWindow::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gp
     if (event != WEBKIT_LOAD_FINISHED || !uri || !IsResultPage(uri, window->m_paymentId) || window->m_closeTimer) {
         return;
     }
-    window->m_closeTimer = g_timeout_add(kResultShownMs, [](gpointer data) -> gboolean {
-        auto* owner = static_cast<PaymentWindow*>(data);
-        owner->m_closeTimer = 0;
-        owner->Close();
-        return G_SOURCE_REMOVE;
-    }, window);
+    window->m_closeTimer = g_timeout_add(
+        kResultShownMs,
+        [](gpointer data) -> gboolean {
+            auto* owner = static_cast<PaymentWindow*>(data);
+            owner->m_closeTimer = 0;
+            owner->Close();
+            return G_SOURCE_REMOVE;
+        },
+        window);
 }
 
 void PaymentWindow::OnDestroyed(GtkWidget*, gpointer self) {

@@ -3,10 +3,10 @@
 
 #include <gtk/gtk.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <exception>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {

@@ -60,7 +60,9 @@ struct ProbeVisitor {
 }  // namespace detail
 
 template <class T>
-concept Record = requires(T& record, detail::ProbeVisitor& visitor) { T::Members(record, visitor); };
+concept Record = requires(T& record, detail::ProbeVisitor& visitor) {
+    T::Members(record, visitor);
+};
 
 template <class T>
 void Fill(T& record, const Value& object, std::string_view context = {});

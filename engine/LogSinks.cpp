@@ -37,9 +37,10 @@ void CapturingLogSink::Clear() {
     m_entries.clear();
 }
 
-ScopedLogCapture::ScopedLogCapture()
-    : m_sink(std::make_shared<CapturingLogSink>()), m_previous(Log::SetSink(m_sink)) {}
+ScopedLogCapture::ScopedLogCapture() : m_sink(std::make_shared<CapturingLogSink>()), m_previous(Log::SetSink(m_sink)) {}
 
-ScopedLogCapture::~ScopedLogCapture() { Log::SetSink(m_previous); }
+ScopedLogCapture::~ScopedLogCapture() {
+    Log::SetSink(m_previous);
+}
 
 }  // namespace Engine

@@ -58,7 +58,9 @@ Runtime& Runtime::Current() {
     return *runtime;
 }
 
-Runtime* Runtime::TryCurrent() { return g_current.load(); }
+Runtime* Runtime::TryCurrent() {
+    return g_current.load();
+}
 
 void AssertMainThread() {
 #ifndef NDEBUG
@@ -194,7 +196,9 @@ std::vector<Handle<GameObject>> Runtime::Objects() const {
     return result;
 }
 
-void Runtime::Register(std::shared_ptr<GameObject> object) { m_objects.push_back(std::move(object)); }
+void Runtime::Register(std::shared_ptr<GameObject> object) {
+    m_objects.push_back(std::move(object));
+}
 
 void Runtime::Register(const std::shared_ptr<Behaviour>& behaviour) {
     m_behaviours.push_back(behaviour);
@@ -265,18 +269,40 @@ void Runtime::Retire(std::shared_ptr<detail::TaskStateBase> routine) {
     }
 }
 
-float Time::Seconds() { return Runtime::Current().Time(); }
-float Time::DeltaTime() { return Runtime::Current().DeltaTime(); }
-std::uint64_t Time::FrameCount() { return Runtime::Current().FrameCount(); }
+float Time::Seconds() {
+    return Runtime::Current().Time();
+}
+float Time::DeltaTime() {
+    return Runtime::Current().DeltaTime();
+}
+std::uint64_t Time::FrameCount() {
+    return Runtime::Current().FrameCount();
+}
 
-int Screen::Width() { return Runtime::Current().Platform().screenWidth; }
-int Screen::Height() { return Runtime::Current().Platform().screenHeight; }
+int Screen::Width() {
+    return Runtime::Current().Platform().screenWidth;
+}
+int Screen::Height() {
+    return Runtime::Current().Platform().screenHeight;
+}
 
-SystemLanguage Application::SystemLanguage() { return Runtime::Current().Platform().systemLanguage; }
-bool Application::IsEditor() { return Runtime::Current().Platform().isEditor; }
-bool Application::IsDevelopmentBuild() { return Runtime::Current().Platform().isDevelopmentBuild; }
-std::string Application::Identifier() { return Runtime::Current().Platform().applicationIdentifier; }
-std::string Application::Version() { return Runtime::Current().Platform().applicationVersion; }
-void Application::OpenURL(const std::string& url) { Runtime::Current().OpenURL(url); }
+SystemLanguage Application::SystemLanguage() {
+    return Runtime::Current().Platform().systemLanguage;
+}
+bool Application::IsEditor() {
+    return Runtime::Current().Platform().isEditor;
+}
+bool Application::IsDevelopmentBuild() {
+    return Runtime::Current().Platform().isDevelopmentBuild;
+}
+std::string Application::Identifier() {
+    return Runtime::Current().Platform().applicationIdentifier;
+}
+std::string Application::Version() {
+    return Runtime::Current().Platform().applicationVersion;
+}
+void Application::OpenURL(const std::string& url) {
+    Runtime::Current().OpenURL(url);
+}
 
 }  // namespace Engine

@@ -8,21 +8,36 @@ namespace Engine {
 
 std::string_view ToString(SystemLanguage language) {
     switch (language) {
-    case SystemLanguage::English: return "English";
-    case SystemLanguage::Chinese: return "Chinese";
-    case SystemLanguage::ChineseSimplified: return "ChineseSimplified";
-    case SystemLanguage::ChineseTraditional: return "ChineseTraditional";
-    case SystemLanguage::Japanese: return "Japanese";
-    case SystemLanguage::Korean: return "Korean";
-    case SystemLanguage::French: return "French";
-    case SystemLanguage::German: return "German";
-    case SystemLanguage::Spanish: return "Spanish";
-    case SystemLanguage::Portuguese: return "Portuguese";
-    case SystemLanguage::Russian: return "Russian";
-    case SystemLanguage::Thai: return "Thai";
-    case SystemLanguage::Vietnamese: return "Vietnamese";
-    case SystemLanguage::Indonesian: return "Indonesian";
-    case SystemLanguage::Unknown: break;
+    case SystemLanguage::English:
+        return "English";
+    case SystemLanguage::Chinese:
+        return "Chinese";
+    case SystemLanguage::ChineseSimplified:
+        return "ChineseSimplified";
+    case SystemLanguage::ChineseTraditional:
+        return "ChineseTraditional";
+    case SystemLanguage::Japanese:
+        return "Japanese";
+    case SystemLanguage::Korean:
+        return "Korean";
+    case SystemLanguage::French:
+        return "French";
+    case SystemLanguage::German:
+        return "German";
+    case SystemLanguage::Spanish:
+        return "Spanish";
+    case SystemLanguage::Portuguese:
+        return "Portuguese";
+    case SystemLanguage::Russian:
+        return "Russian";
+    case SystemLanguage::Thai:
+        return "Thai";
+    case SystemLanguage::Vietnamese:
+        return "Vietnamese";
+    case SystemLanguage::Indonesian:
+        return "Indonesian";
+    case SystemLanguage::Unknown:
+        break;
     }
     return "Unknown";
 }

@@ -1,7 +1,7 @@
 #include "engine/Task.h"
 
-#include "engine/Runtime.h"
 #include "engine/RoutineScheduler.h"
+#include "engine/Runtime.h"
 
 namespace Engine::detail {
 

@@ -4,6 +4,8 @@
 
 namespace Qavo::Sdk::Veyl {
 
-bool ParameterConfig::IsSandbox() const { return environment == PlatformEnvironment::SANDBOX_ENVIRONMENT; }
+bool ParameterConfig::IsSandbox() const {
+    return environment == PlatformEnvironment::SANDBOX_ENVIRONMENT;
+}
 
 }  // namespace Qavo::Sdk::Veyl

@@ -29,17 +29,17 @@ void PaymentClient::Purchase(std::shared_ptr<Payment::PaymentData> data, Purchas
 
 void PaymentClient::OnFinishPaymentCallback(Text paymentId, std::int64_t orderTime, Text transactionUrl) {
     std::weak_ptr<PaymentClient> self = weak_from_this();
-    m_mainThreadDispatcher->Add([self, paymentId = std::move(paymentId), orderTime,
-                                 transactionUrl = std::move(transactionUrl)]() mutable {
-        if (auto client = self.lock()) {
-            client->OnFinishPaymentCallbackImpl(std::move(paymentId), orderTime, std::move(transactionUrl));
-        }
-    });
+    m_mainThreadDispatcher->Add(
+        [self, paymentId = std::move(paymentId), orderTime, transactionUrl = std::move(transactionUrl)]() mutable {
+            if (auto client = self.lock()) {
+                client->OnFinishPaymentCallbackImpl(std::move(paymentId), orderTime, std::move(transactionUrl));
+            }
+        });
 }
 
 void PaymentClient::OnFinishPaymentCallbackImpl(Text paymentId, std::int64_t orderTime, Text transactionUrl) {
     m_result = std::make_shared<const Payment::PurchaseResult>(m_paymentData, std::move(paymentId), orderTime,
-                                                              std::move(transactionUrl));
+                                                               std::move(transactionUrl));
     if (m_result->Exception()) {
         OnFinishOpenUrlCallback();
         return;

@@ -16,7 +16,9 @@
 namespace Qavo::Sdk::Veyl {
 namespace {
 
-std::string Prefix() { return "[" + std::string(kGoName) + "] "; }
+std::string Prefix() {
+    return "[" + std::string(kGoName) + "] ";
+}
 
 void LogGetter(std::string_view name, const Text& value) {
     Engine::Log::Info(Prefix() + std::string(name) + " : " + ValueOr(value));

@@ -70,12 +70,18 @@ Engine::Handle<QavoSDK> QavoSDK::Instance() {
     return m_instance;
 }
 
-std::shared_ptr<Veyl::ParameterConfig> QavoSDK::ParameterConfig() { return Instance()->m_parameterConfig; }
+std::shared_ptr<Veyl::ParameterConfig> QavoSDK::ParameterConfig() {
+    return Instance()->m_parameterConfig;
+}
 std::shared_ptr<DataAnalyst::DataAnalystManager> QavoSDK::DataAnalystManager() {
     return Instance()->m_dataAnalystManager;
 }
-std::shared_ptr<Veyl::AuthClient> QavoSDK::AuthClient() { return Instance()->m_authClient; }
-std::shared_ptr<Veyl::PaymentClient> QavoSDK::PaymentClient() { return Instance()->m_paymentClient; }
+std::shared_ptr<Veyl::AuthClient> QavoSDK::AuthClient() {
+    return Instance()->m_authClient;
+}
+std::shared_ptr<Veyl::PaymentClient> QavoSDK::PaymentClient() {
+    return Instance()->m_paymentClient;
+}
 
 void QavoSDK::Init(const Engine::Handle<Engine::GameObject>& sceneObject) {
     m_parameterConfig = std::make_shared<Veyl::ParameterConfig>(ReadParameterConfig());

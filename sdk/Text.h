@@ -11,7 +11,9 @@ namespace Qavo::Sdk::Veyl {
 // counts as empty.
 using Text = std::optional<std::string>;
 
-inline bool IsEmpty(const Text& text) { return !text || text->empty(); }
+inline bool IsEmpty(const Text& text) {
+    return !text || text->empty();
+}
 
 // The text, or `fallback` when it is absent.
 inline std::string ValueOr(const Text& text, std::string_view fallback = {}) {

@@ -5,7 +5,8 @@ namespace Norvane_SDK {
 std::string ToString(ErrorCode code) {
     switch (code) {
 #define NORVANE_ERROR_NAME(name) \
-    case ErrorCode::name: return #name;
+    case ErrorCode::name:        \
+        return #name;
         NORVANE_ERROR_NAME(Unknown)
         NORVANE_ERROR_NAME(Init_Required)
         NORVANE_ERROR_NAME(Init_InvalidArguments)

@@ -14,8 +14,8 @@ ErrorResult::ErrorResult(ErrorCode errorCode, std::optional<std::string> message
     Report(type);
 }
 
-ErrorResult ErrorResult::Create(ErrorCode errorCode, std::optional<std::string> message,
-                                std::exception_ptr exception, LogSeverity type) {
+ErrorResult ErrorResult::Create(ErrorCode errorCode, std::optional<std::string> message, std::exception_ptr exception,
+                                LogSeverity type) {
     return ErrorResult(errorCode, std::move(message), std::move(exception), type);
 }
 
@@ -31,16 +31,23 @@ void ErrorResult::Report(LogSeverity type) const {
     text += ")";
 
     switch (type) {
-    case LogSeverity::Error: Engine::Log::Error(text); break;
-    case LogSeverity::Warning: Engine::Log::Warning(text); break;
-    case LogSeverity::Log: Engine::Log::Info(text); break;
+    case LogSeverity::Error:
+        Engine::Log::Error(text);
+        break;
+    case LogSeverity::Warning:
+        Engine::Log::Warning(text);
+        break;
+    case LogSeverity::Log:
+        Engine::Log::Info(text);
+        break;
     case LogSeverity::Exception:
         // The failure itself, not the composed line; with no failure there is nothing to write.
         if (exception) {
             Engine::Log::Error(Engine::DescribeException(exception));
         }
         break;
-    case LogSeverity::Assert: break;
+    case LogSeverity::Assert:
+        break;
     }
 }
 

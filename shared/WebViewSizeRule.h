@@ -6,7 +6,7 @@ namespace Norvane_SDK {
 
 // One rule of the zoom table: widths in (minWidth, maxWidth] get `zoom`.
 struct WebViewSizeRule {
-    std::int32_t minWidth = 0;  // exclusive
+    std::int32_t minWidth = 0;     // exclusive
     std::int32_t maxWidth = 1920;  // inclusive
     float zoom = 1.0f;
 

@@ -48,8 +48,8 @@ void BM_Resume10000Routines(benchmark::State& state) {
         driver.Step();
     }
     state.SetItemsProcessed(resumes);
-    state.counters["ns_per_resume"] = benchmark::Counter(static_cast<double>(resumes),
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_resume"] =
+        benchmark::Counter(static_cast<double>(resumes), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Resume10000Routines)->Unit(benchmark::kMicrosecond);
 

@@ -16,10 +16,10 @@ namespace {
 
 using namespace Platform::Java;
 
-#define BENCH_FIXTURE_METHODS(X)                                                      \
-    X(New, "<init>", "()V", Instance)                                                 \
-    X(Add, "add", "(II)I", Instance)                                                  \
-    X(Echo, "echo", "(Ljava/lang/String;)Ljava/lang/String;", Static)                 \
+#define BENCH_FIXTURE_METHODS(X)                                      \
+    X(New, "<init>", "()V", Instance)                                 \
+    X(Add, "add", "(II)I", Instance)                                  \
+    X(Echo, "echo", "(Ljava/lang/String;)Ljava/lang/String;", Static) \
     X(CallAdd, "callAdd", "(Lengine/bridgetest/Calculator;II)I", Static)
 QAVO_JAVA_CLASS(FixtureClass, "engine/bridgetest/Fixture", BENCH_FIXTURE_METHODS, QAVO_JAVA_NO_MEMBERS);
 

@@ -36,7 +36,8 @@ std::unique_ptr<httplib::Client> NewClient(bool keepAlive) {
 }
 
 std::string SignIn(httplib::Client& client, int thread) {
-    const Json body = {{"merchantId", "sandbox-merchant"}, {"serviceId", "sandbox-service"},
+    const Json body = {{"merchantId", "sandbox-merchant"},
+                       {"serviceId", "sandbox-service"},
                        {"user", "bench" + std::to_string(thread)}};
     const auto answer = client.Post("/api/sandbox/login", body.dump(), "application/json");
     return answer ? Json::parse(answer->body)["data"]["token"].get<std::string>() : std::string();
@@ -56,8 +57,12 @@ std::string PaymentBody(const std::string& token) {
                 {"currency", "USD"},
                 {"languageCode", "en"},
                 {"hideLogo", false},
-                {"item", Json{{"itemId", "gem"}, {"itemName", "Gem"}, {"unitPrice", 0.99}, {"quantity", 1},
-                              {"imageUrl", ""}, {"description", ""}}}}
+                {"item", Json{{"itemId", "gem"},
+                              {"itemName", "Gem"},
+                              {"unitPrice", 0.99},
+                              {"quantity", 1},
+                              {"imageUrl", ""},
+                              {"description", ""}}}}
         .dump();
 }
 
@@ -83,7 +88,8 @@ void Run(benchmark::State& state, const char* path, std::string (*makeBody)(cons
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const auto answer = client->Post(path, body, "application/json");
-        latencies.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        latencies.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         if (!answer || answer->status != 200) {
             state.SkipWithError("request failed");
             break;
@@ -101,10 +107,16 @@ void Run(benchmark::State& state, const char* path, std::string (*makeBody)(cons
     }
 }
 
-void BM_Validate(benchmark::State& state) { Run(state, "/api/auth/validate", ValidateBody, true); }
-void BM_CreatePayment(benchmark::State& state) { Run(state, "/api/payment/create", PaymentBody, true); }
+void BM_Validate(benchmark::State& state) {
+    Run(state, "/api/auth/validate", ValidateBody, true);
+}
+void BM_CreatePayment(benchmark::State& state) {
+    Run(state, "/api/payment/create", PaymentBody, true);
+}
 // A client that opens a connection per request, as httplib's client does by default.
-void BM_ValidateNewConnections(benchmark::State& state) { Run(state, "/api/auth/validate", ValidateBody, false); }
+void BM_ValidateNewConnections(benchmark::State& state) {
+    Run(state, "/api/auth/validate", ValidateBody, false);
+}
 
 BENCHMARK(BM_Validate)->Threads(1)->Threads(4)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_CreatePayment)->Threads(1)->Threads(4)->UseRealTime()->MinTime(1.0);

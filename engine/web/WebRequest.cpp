@@ -18,7 +18,8 @@ bool IsTokenChar(unsigned char c) {
 }
 
 bool IsToken(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return IsTokenChar(static_cast<unsigned char>(c)); });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return IsTokenChar(static_cast<unsigned char>(c)); });
 }
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
@@ -28,7 +29,8 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 }
 
 std::string ToLower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
@@ -52,7 +54,10 @@ void ValidateUrl(const std::string& url) {
         throw ArgumentException("The request URL is empty.");
     }
     // Raw spaces and control characters would be sent as they are, or change what is sent.
-    if (std::any_of(url.begin(), url.end(), [](char c) { const auto u = static_cast<unsigned char>(c); return u <= 0x20 || u == 0x7F; })) {
+    if (std::any_of(url.begin(), url.end(), [](char c) {
+            const auto u = static_cast<unsigned char>(c);
+            return u <= 0x20 || u == 0x7F;
+        })) {
         throw ArgumentException("The request URL contains a space or a control character.");
     }
     const auto scheme = SchemeOf(url);
@@ -78,7 +83,9 @@ WebRequest::WebRequest(std::string url, std::string method) : m_url(std::move(ur
     SetMethod(std::move(method));
 }
 
-std::unique_ptr<WebRequest> WebRequest::Get(std::string url) { return std::make_unique<WebRequest>(std::move(url), "GET"); }
+std::unique_ptr<WebRequest> WebRequest::Get(std::string url) {
+    return std::make_unique<WebRequest>(std::move(url), "GET");
+}
 
 WebRequest::~WebRequest() {
     if (auto system = m_system.lock()) {

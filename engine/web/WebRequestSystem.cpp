@@ -44,7 +44,9 @@ std::string_view Trim(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
-bool MethodSendsEmptyBody(std::string_view method) { return method == "POST" || method == "PUT" || method == "PATCH"; }
+bool MethodSendsEmptyBody(std::string_view method) {
+    return method == "POST" || method == "PUT" || method == "PATCH";
+}
 
 // One request in flight: the easy handle and what has arrived so far.
 struct Transfer {
@@ -100,7 +102,8 @@ void AppendHeader(std::unique_ptr<curl_slist, ListDeleter>& list, const std::str
 
 void Check(CURLcode code) {
     if (code != CURLE_OK) {
-        throw InvalidOperationException(std::string("The web request could not be set up: ") + curl_easy_strerror(code));
+        throw InvalidOperationException(std::string("The web request could not be set up: ") +
+                                        curl_easy_strerror(code));
     }
 }
 
@@ -208,14 +211,19 @@ WebRequestSystem::~WebRequestSystem() {
     m_impl->transfers.clear();
 }
 
-WebRequestSystem& WebRequestSystem::Current() { return Runtime::Current().Service<WebRequestSystem>(); }
+WebRequestSystem& WebRequestSystem::Current() {
+    return Runtime::Current().Service<WebRequestSystem>();
+}
 
-std::size_t WebRequestSystem::InFlight() const { return m_impl->transfers.size(); }
+std::size_t WebRequestSystem::InFlight() const {
+    return m_impl->transfers.size();
+}
 
 void WebRequestSystem::Start(WebRequest& request) {
     auto transfer = MakeTransfer(request);
     if (const CURLMcode code = curl_multi_add_handle(m_impl->multi.get(), transfer->easy.get()); code != CURLM_OK) {
-        throw InvalidOperationException(std::string("The web request could not be started: ") + curl_multi_strerror(code));
+        throw InvalidOperationException(std::string("The web request could not be started: ") +
+                                        curl_multi_strerror(code));
     }
     m_impl->transfers.emplace(&request, std::move(transfer));
 }

@@ -18,7 +18,9 @@ void Check(bool condition) {
     }
 }
 
-bool IsValidUtf8(const std::string& text) { return Platform::UrlCodec::ToValidUtf8(text) == text; }
+bool IsValidUtf8(const std::string& text) {
+    return Platform::UrlCodec::ToValidUtf8(text) == text;
+}
 
 // Escapes every byte but letters and digits, as a page's encodeURIComponent would at most.
 std::string EncodeFully(std::string_view text) {

@@ -17,7 +17,14 @@ std::size_t DescriptorLength(std::string_view text, std::size_t pos) {
         return 0;
     }
     switch (text[end]) {
-    case 'Z': case 'B': case 'C': case 'S': case 'I': case 'J': case 'F': case 'D':
+    case 'Z':
+    case 'B':
+    case 'C':
+    case 'S':
+    case 'I':
+    case 'J':
+    case 'F':
+    case 'D':
         return end + 1 - pos;
     case 'L': {
         const std::size_t semicolon = text.find(';', end);
@@ -34,10 +41,12 @@ std::string Describe(const std::string& className, const MemberSpec& spec, const
 
 }  // namespace
 
-ClassBinding::ClassBinding(std::string className, std::span<const MemberSpec> methods, std::span<const MemberSpec> fields)
+ClassBinding::ClassBinding(std::string className, std::span<const MemberSpec> methods,
+                           std::span<const MemberSpec> fields)
     : m_className(std::move(className)), m_methodSpecs(methods), m_fieldSpecs(fields) {}
 
-void ClassBinding::ParseSignature(std::string_view signature, std::vector<std::string>& parameters, std::string& result) {
+void ClassBinding::ParseSignature(std::string_view signature, std::vector<std::string>& parameters,
+                                  std::string& result) {
     parameters.clear();
     if (signature.empty() || signature.front() != '(') {
         throw JavaBindingError("malformed JNI method signature: " + std::string(signature));

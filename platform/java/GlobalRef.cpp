@@ -8,7 +8,9 @@ namespace Platform::Java {
 
 GlobalRef::GlobalRef(JNIEnv* env, jobject ref) : m_ref(ref != nullptr ? env->NewGlobalRef(ref) : nullptr) {}
 
-GlobalRef::~GlobalRef() { Reset(); }
+GlobalRef::~GlobalRef() {
+    Reset();
+}
 
 GlobalRef::GlobalRef(const GlobalRef& other)
     : m_ref(other.m_ref != nullptr ? Jvm::Env()->NewGlobalRef(other.m_ref) : nullptr) {}

@@ -23,7 +23,9 @@ void ThrowKindMismatch(const std::string& where, std::string_view use) {
     throw JavaBindingError(where + ": cannot be used " + std::string(use));
 }
 
-void ThrowNullTarget(const std::string& where) { throw JavaBindingError(where + ": called on a null object"); }
+void ThrowNullTarget(const std::string& where) {
+    throw JavaBindingError(where + ": called on a null object");
+}
 
 bool AcceptsText(const std::string& descriptor) {
     return descriptor == "Ljava/lang/String;" || descriptor == "Ljava/lang/Object;" ||

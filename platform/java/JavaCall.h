@@ -33,9 +33,9 @@ inline constexpr bool kIsObject = std::is_same_v<T, std::nullptr_t> || IsLocalRe
                                   (std::is_pointer_v<T> && std::is_convertible_v<T, jobject>);
 
 template <typename T>
-inline constexpr bool kIsText = std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view> ||
-                                std::is_same_v<T, const char*> || std::is_same_v<T, char*> ||
-                                std::is_same_v<T, std::optional<std::string>>;
+inline constexpr bool kIsText =
+    std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view> || std::is_same_v<T, const char*> ||
+    std::is_same_v<T, char*> || std::is_same_v<T, std::optional<std::string>>;
 
 template <typename T>
 inline constexpr bool kUnsupported = false;
@@ -55,7 +55,8 @@ jobject RawObject(const T& value) {
 [[noreturn]] void ThrowArgumentMismatch(const std::string& where, std::size_t index, std::string_view cppType,
                                         const std::string& descriptor);
 [[noreturn]] void ThrowArgumentCount(const std::string& where, std::size_t expected, std::size_t given);
-[[noreturn]] void ThrowResultMismatch(const std::string& where, std::string_view cppType, const std::string& descriptor);
+[[noreturn]] void ThrowResultMismatch(const std::string& where, std::string_view cppType,
+                                      const std::string& descriptor);
 [[noreturn]] void ThrowKindMismatch(const std::string& where, std::string_view use);
 [[noreturn]] void ThrowNullTarget(const std::string& where);
 bool AcceptsText(const std::string& descriptor);
@@ -105,11 +106,20 @@ void ConvertArgument(JNIEnv* env, const A& arg, const std::string& descriptor, c
         ThrowArgumentMismatch(where, index, "int16_t", descriptor);
     } else if constexpr (std::is_integral_v<A> && std::is_signed_v<A> && sizeof(A) == 4) {
         switch (type) {
-        case 'I': value.i = static_cast<jint>(arg); return;
-        case 'J': value.j = static_cast<jlong>(arg); return;
-        case 'F': value.f = static_cast<jfloat>(arg); return;
-        case 'D': value.d = static_cast<jdouble>(arg); return;
-        default: ThrowArgumentMismatch(where, index, "int32_t", descriptor);
+        case 'I':
+            value.i = static_cast<jint>(arg);
+            return;
+        case 'J':
+            value.j = static_cast<jlong>(arg);
+            return;
+        case 'F':
+            value.f = static_cast<jfloat>(arg);
+            return;
+        case 'D':
+            value.d = static_cast<jdouble>(arg);
+            return;
+        default:
+            ThrowArgumentMismatch(where, index, "int32_t", descriptor);
         }
     } else if constexpr (std::is_integral_v<A> && std::is_signed_v<A> && sizeof(A) == 8) {
         if (type == 'J') {
@@ -165,14 +175,15 @@ struct Arguments {
 };
 
 template <typename... Args>
-Arguments<sizeof...(Args)> ConvertArguments([[maybe_unused]] JNIEnv* env, const ResolvedMethod& method, const Args&... args) {
+Arguments<sizeof...(Args)> ConvertArguments([[maybe_unused]] JNIEnv* env, const ResolvedMethod& method,
+                                            const Args&... args) {
     if (method.parameters.size() != sizeof...(Args)) {
         ThrowArgumentCount(method.description, method.parameters.size(), sizeof...(Args));
     }
     Arguments<sizeof...(Args)> converted;
     std::size_t index = 0;
-    ((ConvertArgument(env, Normalize(args), method.parameters[index], method.description,
-                      index, converted.values[index], converted.keep[index]),
+    ((ConvertArgument(env, Normalize(args), method.parameters[index], method.description, index,
+                      converted.values[index], converted.keep[index]),
       ++index),
      ...);
     return converted;
@@ -182,16 +193,18 @@ Arguments<sizeof...(Args)> ConvertArguments([[maybe_unused]] JNIEnv* env, const 
 template <typename J>
 struct Primitive;
 
-#define QAVO_JNI_PRIMITIVE(JType, Name, Code)                                                                     \
+#define QAVO_JNI_PRIMITIVE(JType, Name, Code)                                                                   \
     template <>                                                                                                 \
     struct Primitive<JType> {                                                                                   \
         static constexpr char kType = Code;                                                                     \
-        static JType Call(JNIEnv* e, jobject o, jmethodID m, const jvalue* a) { return e->Call##Name##MethodA(o, m, a); } \
+        static JType Call(JNIEnv* e, jobject o, jmethodID m, const jvalue* a) {                                 \
+            return e->Call##Name##MethodA(o, m, a);                                                             \
+        }                                                                                                       \
         static JType CallStatic(JNIEnv* e, jclass c, jmethodID m, const jvalue* a) {                            \
             return e->CallStatic##Name##MethodA(c, m, a);                                                       \
         }                                                                                                       \
-        static JType Get(JNIEnv* e, jobject o, jfieldID f) { return e->Get##Name##Field(o, f); }               \
-        static JType GetStatic(JNIEnv* e, jclass c, jfieldID f) { return e->GetStatic##Name##Field(c, f); }    \
+        static JType Get(JNIEnv* e, jobject o, jfieldID f) { return e->Get##Name##Field(o, f); }                \
+        static JType GetStatic(JNIEnv* e, jclass c, jfieldID f) { return e->GetStatic##Name##Field(c, f); }     \
         static void Set(JNIEnv* e, jobject o, jfieldID f, JType v) { e->Set##Name##Field(o, f, v); }            \
         static void SetStatic(JNIEnv* e, jclass c, jfieldID f, JType v) { e->SetStatic##Name##Field(c, f, v); } \
     };
@@ -210,28 +223,63 @@ template <typename R>
 struct JniTypeOf {
     using Type = void;
 };
-template <> struct JniTypeOf<bool> { using Type = jboolean; };
-template <> struct JniTypeOf<std::int8_t> { using Type = jbyte; };
-template <> struct JniTypeOf<char16_t> { using Type = jchar; };
-template <> struct JniTypeOf<std::int16_t> { using Type = jshort; };
-template <> struct JniTypeOf<std::int32_t> { using Type = jint; };
-template <> struct JniTypeOf<std::int64_t> { using Type = jlong; };
-template <> struct JniTypeOf<float> { using Type = jfloat; };
-template <> struct JniTypeOf<double> { using Type = jdouble; };
+template <>
+struct JniTypeOf<bool> {
+    using Type = jboolean;
+};
+template <>
+struct JniTypeOf<std::int8_t> {
+    using Type = jbyte;
+};
+template <>
+struct JniTypeOf<char16_t> {
+    using Type = jchar;
+};
+template <>
+struct JniTypeOf<std::int16_t> {
+    using Type = jshort;
+};
+template <>
+struct JniTypeOf<std::int32_t> {
+    using Type = jint;
+};
+template <>
+struct JniTypeOf<std::int64_t> {
+    using Type = jlong;
+};
+template <>
+struct JniTypeOf<float> {
+    using Type = jfloat;
+};
+template <>
+struct JniTypeOf<double> {
+    using Type = jdouble;
+};
 
 template <typename R>
 constexpr std::string_view CppTypeName() {
-    if constexpr (std::is_same_v<R, bool>) return "bool";
-    else if constexpr (std::is_same_v<R, std::int8_t>) return "int8_t";
-    else if constexpr (std::is_same_v<R, char16_t>) return "char16_t";
-    else if constexpr (std::is_same_v<R, std::int16_t>) return "int16_t";
-    else if constexpr (std::is_same_v<R, std::int32_t>) return "int32_t";
-    else if constexpr (std::is_same_v<R, std::int64_t>) return "int64_t";
-    else if constexpr (std::is_same_v<R, float>) return "float";
-    else if constexpr (std::is_same_v<R, double>) return "double";
-    else if constexpr (std::is_same_v<R, LocalRef<jobject>>) return "LocalRef<jobject>";
-    else if constexpr (std::is_same_v<R, std::optional<std::string>>) return "std::optional<std::string>";
-    else return "void";
+    if constexpr (std::is_same_v<R, bool>)
+        return "bool";
+    else if constexpr (std::is_same_v<R, std::int8_t>)
+        return "int8_t";
+    else if constexpr (std::is_same_v<R, char16_t>)
+        return "char16_t";
+    else if constexpr (std::is_same_v<R, std::int16_t>)
+        return "int16_t";
+    else if constexpr (std::is_same_v<R, std::int32_t>)
+        return "int32_t";
+    else if constexpr (std::is_same_v<R, std::int64_t>)
+        return "int64_t";
+    else if constexpr (std::is_same_v<R, float>)
+        return "float";
+    else if constexpr (std::is_same_v<R, double>)
+        return "double";
+    else if constexpr (std::is_same_v<R, LocalRef<jobject>>)
+        return "LocalRef<jobject>";
+    else if constexpr (std::is_same_v<R, std::optional<std::string>>)
+        return "std::optional<std::string>";
+    else
+        return "void";
 }
 
 // A primitive JNI value as the C++ result type.
@@ -270,9 +318,10 @@ void CheckResultType(const std::string& where, const std::string& descriptor) {
     } else if constexpr (std::is_same_v<R, std::optional<std::string>>) {
         matches = descriptor == "Ljava/lang/String;";
     } else {
-        static_assert(std::is_void_v<R>, "unsupported result type: use void, bool, int8_t, char16_t, int16_t, "
-                                         "int32_t, int64_t, float, double, LocalRef<jobject> or "
-                                         "std::optional<std::string>");
+        static_assert(std::is_void_v<R>,
+                      "unsupported result type: use void, bool, int8_t, char16_t, int16_t, "
+                      "int32_t, int64_t, float, double, LocalRef<jobject> or "
+                      "std::optional<std::string>");
     }
     if (!matches) {
         ThrowResultMismatch(where, CppTypeName<R>(), descriptor);
@@ -294,14 +343,30 @@ R Invoke(JNIEnv* env, jclass cls, jobject target, const ResolvedMethod& method, 
         case 'V':
             isStatic ? env->CallStaticVoidMethodA(cls, method.id, args) : env->CallVoidMethodA(target, method.id, args);
             break;
-        case 'Z': discard(static_cast<jboolean*>(nullptr)); break;
-        case 'B': discard(static_cast<jbyte*>(nullptr)); break;
-        case 'C': discard(static_cast<jchar*>(nullptr)); break;
-        case 'S': discard(static_cast<jshort*>(nullptr)); break;
-        case 'I': discard(static_cast<jint*>(nullptr)); break;
-        case 'J': discard(static_cast<jlong*>(nullptr)); break;
-        case 'F': discard(static_cast<jfloat*>(nullptr)); break;
-        case 'D': discard(static_cast<jdouble*>(nullptr)); break;
+        case 'Z':
+            discard(static_cast<jboolean*>(nullptr));
+            break;
+        case 'B':
+            discard(static_cast<jbyte*>(nullptr));
+            break;
+        case 'C':
+            discard(static_cast<jchar*>(nullptr));
+            break;
+        case 'S':
+            discard(static_cast<jshort*>(nullptr));
+            break;
+        case 'I':
+            discard(static_cast<jint*>(nullptr));
+            break;
+        case 'J':
+            discard(static_cast<jlong*>(nullptr));
+            break;
+        case 'F':
+            discard(static_cast<jfloat*>(nullptr));
+            break;
+        case 'D':
+            discard(static_cast<jdouble*>(nullptr));
+            break;
         default:
             FromReference<LocalRef<jobject>>(env, isStatic ? env->CallStaticObjectMethodA(cls, method.id, args)
                                                            : env->CallObjectMethodA(target, method.id, args));
@@ -329,13 +394,14 @@ R ReadField(JNIEnv* env, jclass cls, jobject target, const ResolvedField& field)
     const bool isStatic = field.kind == MemberKind::Static;
     using J = typename JniTypeOf<R>::Type;
     if constexpr (!std::is_void_v<J>) {
-        const J value = isStatic ? Primitive<J>::GetStatic(env, cls, field.id) : Primitive<J>::Get(env, target, field.id);
+        const J value =
+            isStatic ? Primitive<J>::GetStatic(env, cls, field.id) : Primitive<J>::Get(env, target, field.id);
         JavaException::ThrowIfPending(env);
         return FromPrimitive<R>(value);
     } else {
         static_assert(!std::is_void_v<R>, "a field read needs a result type");
-        return FromReference<R>(env, isStatic ? env->GetStaticObjectField(cls, field.id)
-                                              : env->GetObjectField(target, field.id));
+        return FromReference<R>(
+            env, isStatic ? env->GetStaticObjectField(cls, field.id) : env->GetObjectField(target, field.id));
     }
 }
 
@@ -350,16 +416,33 @@ void WriteField(JNIEnv* env, jclass cls, jobject target, const ResolvedField& fi
                  : Primitive<J>::Set(env, target, field.id, converted.*member);
     };
     switch (field.type[0]) {
-    case 'Z': write(&jvalue::z); break;
-    case 'B': write(&jvalue::b); break;
-    case 'C': write(&jvalue::c); break;
-    case 'S': write(&jvalue::s); break;
-    case 'I': write(&jvalue::i); break;
-    case 'J': write(&jvalue::j); break;
-    case 'F': write(&jvalue::f); break;
-    case 'D': write(&jvalue::d); break;
+    case 'Z':
+        write(&jvalue::z);
+        break;
+    case 'B':
+        write(&jvalue::b);
+        break;
+    case 'C':
+        write(&jvalue::c);
+        break;
+    case 'S':
+        write(&jvalue::s);
+        break;
+    case 'I':
+        write(&jvalue::i);
+        break;
+    case 'J':
+        write(&jvalue::j);
+        break;
+    case 'F':
+        write(&jvalue::f);
+        break;
+    case 'D':
+        write(&jvalue::d);
+        break;
     default:
-        isStatic ? env->SetStaticObjectField(cls, field.id, converted.l) : env->SetObjectField(target, field.id, converted.l);
+        isStatic ? env->SetStaticObjectField(cls, field.id, converted.l)
+                 : env->SetObjectField(target, field.id, converted.l);
         break;
     }
     JavaException::ThrowIfPending(env);

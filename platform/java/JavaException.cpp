@@ -66,7 +66,8 @@ void JavaException::ThrowIfPending(JNIEnv* env) {
     env->ExceptionClear();
 
     static const ThrowableMethods methods(env);
-    LocalRef<jobject> klass(env, methods.getClass != nullptr ? env->CallObjectMethod(throwable.Get(), methods.getClass) : nullptr);
+    LocalRef<jobject> klass(
+        env, methods.getClass != nullptr ? env->CallObjectMethod(throwable.Get(), methods.getClass) : nullptr);
     env->ExceptionClear();
     std::string className = CallStringMethod(env, klass.Get(), methods.getName).value_or("java.lang.Throwable");
 

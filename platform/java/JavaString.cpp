@@ -45,19 +45,26 @@ char* PutUtf8(char* out, char32_t cp) {
 }
 
 struct LeadByte {
-    int length;           // bytes in the sequence, 0 when the byte cannot start one
-    std::uint8_t low;     // allowed range of the second byte (excludes overlongs, surrogates,
-    std::uint8_t high;    // and code points above U+10FFFF)
+    int length;         // bytes in the sequence, 0 when the byte cannot start one
+    std::uint8_t low;   // allowed range of the second byte (excludes overlongs, surrogates,
+    std::uint8_t high;  // and code points above U+10FFFF)
 };
 
 LeadByte Classify(std::uint8_t b) {
-    if (b >= 0xC2 && b <= 0xDF) return {2, 0x80, 0xBF};
-    if (b == 0xE0) return {3, 0xA0, 0xBF};
-    if (b == 0xED) return {3, 0x80, 0x9F};
-    if (b >= 0xE1 && b <= 0xEF) return {3, 0x80, 0xBF};
-    if (b == 0xF0) return {4, 0x90, 0xBF};
-    if (b >= 0xF1 && b <= 0xF3) return {4, 0x80, 0xBF};
-    if (b == 0xF4) return {4, 0x80, 0x8F};
+    if (b >= 0xC2 && b <= 0xDF)
+        return {2, 0x80, 0xBF};
+    if (b == 0xE0)
+        return {3, 0xA0, 0xBF};
+    if (b == 0xED)
+        return {3, 0x80, 0x9F};
+    if (b >= 0xE1 && b <= 0xEF)
+        return {3, 0x80, 0xBF};
+    if (b == 0xF0)
+        return {4, 0x90, 0xBF};
+    if (b >= 0xF1 && b <= 0xF3)
+        return {4, 0x80, 0xBF};
+    if (b == 0xF4)
+        return {4, 0x80, 0x8F};
     return {0, 0, 0};
 }
 

@@ -8,8 +8,8 @@ namespace Platform::Java::Jdk {
 
 QAVO_JAVA_CLASS(StringClass, "java/lang/String", QAVO_JAVA_NO_MEMBERS, QAVO_JAVA_NO_MEMBERS);
 
-#define QAVO_JDK_BOOLEAN_METHODS(X)                                   \
-    X(ValueOf, "valueOf", "(Z)Ljava/lang/Boolean;", Static)         \
+#define QAVO_JDK_BOOLEAN_METHODS(X)                         \
+    X(ValueOf, "valueOf", "(Z)Ljava/lang/Boolean;", Static) \
     X(BooleanValue, "booleanValue", "()Z", Instance)
 QAVO_JAVA_CLASS(BooleanClass, "java/lang/Boolean", QAVO_JDK_BOOLEAN_METHODS, QAVO_JAVA_NO_MEMBERS);
 
@@ -22,9 +22,9 @@ QAVO_JAVA_CLASS(LongClass, "java/lang/Long", QAVO_JDK_LONG_METHODS, QAVO_JAVA_NO
 #define QAVO_JDK_DOUBLE_METHODS(X) X(ValueOf, "valueOf", "(D)Ljava/lang/Double;", Static)
 QAVO_JAVA_CLASS(DoubleClass, "java/lang/Double", QAVO_JDK_DOUBLE_METHODS, QAVO_JAVA_NO_MEMBERS);
 
-#define QAVO_JDK_NUMBER_METHODS(X)                 \
-    X(IntValue, "intValue", "()I", Instance)       \
-    X(LongValue, "longValue", "()J", Instance)     \
+#define QAVO_JDK_NUMBER_METHODS(X)             \
+    X(IntValue, "intValue", "()I", Instance)   \
+    X(LongValue, "longValue", "()J", Instance) \
     X(DoubleValue, "doubleValue", "()D", Instance)
 QAVO_JAVA_CLASS(NumberClass, "java/lang/Number", QAVO_JDK_NUMBER_METHODS, QAVO_JAVA_NO_MEMBERS);
 

@@ -113,7 +113,8 @@ std::string Jvm::ResolveClassPath(const JvmOptions& options) {
     if (options.classPath) {
         return JoinClassPath(*options.classPath);
     }
-    if (const char* fromEnvironment = std::getenv("QAVO_JAVA_CLASSPATH"); fromEnvironment != nullptr && *fromEnvironment != '\0') {
+    if (const char* fromEnvironment = std::getenv("QAVO_JAVA_CLASSPATH");
+        fromEnvironment != nullptr && *fromEnvironment != '\0') {
         return fromEnvironment;
     }
     return JoinClassPath(DefaultClassPath());
@@ -184,7 +185,9 @@ void Jvm::Attach(JavaVM* vm, jobject classLoader) {
     }
 }
 
-bool Jvm::IsRunning() noexcept { return g_vm.load() != nullptr; }
+bool Jvm::IsRunning() noexcept {
+    return g_vm.load() != nullptr;
+}
 
 JavaVM* Jvm::Vm() {
     JavaVM* vm = g_vm.load();

@@ -20,8 +20,7 @@ public:
     LocalRef(const LocalRef&) = delete;
     LocalRef& operator=(const LocalRef&) = delete;
 
-    LocalRef(LocalRef&& other) noexcept
-        : m_env(other.m_env), m_ref(std::exchange(other.m_ref, nullptr)) {}
+    LocalRef(LocalRef&& other) noexcept : m_env(other.m_env), m_ref(std::exchange(other.m_ref, nullptr)) {}
 
     // A narrower reference into a wider one (LocalRef<jstring> into LocalRef<jobject>).
     template <typename U, typename = std::enable_if_t<!std::is_same_v<U, T> && std::is_convertible_v<U, T>>>

@@ -153,7 +153,8 @@ LocalRef<jobject> Proxy::Create(const std::vector<std::string>& interfaces, Prox
     RegisterNatives(env);
 
     LocalRef<jclass> classClass = Jvm::FindClass(env, "java/lang/Class");
-    LocalRef<jobjectArray> classes(env, env->NewObjectArray(static_cast<jsize>(interfaces.size()), classClass.Get(), nullptr));
+    LocalRef<jobjectArray> classes(
+        env, env->NewObjectArray(static_cast<jsize>(interfaces.size()), classClass.Get(), nullptr));
     JavaException::ThrowIfPending(env);
     for (std::size_t i = 0; i < interfaces.size(); ++i) {
         std::string name = interfaces[i];
@@ -184,6 +185,8 @@ LocalRef<jobject> Proxy::Runnable(std::function<void()> action) {
     });
 }
 
-std::size_t Proxy::LiveCount() { return Handlers().Count(); }
+std::size_t Proxy::LiveCount() {
+    return Handlers().Count();
+}
 
 }  // namespace Platform::Java

@@ -10,7 +10,8 @@ namespace {
 void AddArgument(std::map<std::string, std::string>& args, std::string_view argument) {
     const std::size_t equals = argument.find('=');
     std::string key = UrlCodec::FormUrlDecode(argument.substr(0, equals));
-    std::string value = equals == std::string_view::npos ? std::string() : UrlCodec::FormUrlDecode(argument.substr(equals + 1));
+    std::string value =
+        equals == std::string_view::npos ? std::string() : UrlCodec::FormUrlDecode(argument.substr(equals + 1));
     auto [it, inserted] = args.try_emplace(std::move(key), value);
     if (!inserted) {
         it->second += ',';
@@ -41,9 +42,8 @@ bool MessageUrlParser::IsMessageUrl(std::string_view url, const std::vector<std:
     if (scheme.empty()) {
         return false;
     }
-    return std::any_of(schemes.begin(), schemes.end(), [&](const std::string& candidate) {
-        return UrlCodec::SchemeOf(candidate + ":") == scheme;
-    });
+    return std::any_of(schemes.begin(), schemes.end(),
+                       [&](const std::string& candidate) { return UrlCodec::SchemeOf(candidate + ":") == scheme; });
 }
 
 std::optional<Message> MessageUrlParser::Parse(std::string_view url, const std::vector<std::string>& schemes,

@@ -54,7 +54,9 @@ void ScriptedWebViewBackend::Hide(bool fade, TransitionEdge edge, float duration
     Transit({false, fade, edge, duration}, std::move(completion));
 }
 
-void ScriptedWebViewBackend::ApplyFrame(const Rect& frame) { m_frames.push_back(frame); }
+void ScriptedWebViewBackend::ApplyFrame(const Rect& frame) {
+    m_frames.push_back(frame);
+}
 
 void ScriptedWebViewBackend::GoBack() {
     ++m_goBacks;
@@ -63,7 +65,9 @@ void ScriptedWebViewBackend::GoBack() {
     }
 }
 
-std::string ScriptedWebViewBackend::Url() const { return m_history.empty() ? std::string() : m_history[m_historyIndex]; }
+std::string ScriptedWebViewBackend::Url() const {
+    return m_history.empty() ? std::string() : m_history[m_historyIndex];
+}
 
 void ScriptedWebViewBackend::Tick() {
     if (m_shutDown) {
@@ -129,7 +133,9 @@ void ScriptedWebViewBackend::SetHistory(std::vector<std::string> urls) {
     m_historyIndex = m_history.empty() ? 0 : m_history.size() - 1;
 }
 
-void ScriptedWebViewBackend::StartPage(std::optional<std::string> url) { m_owner.RaisePageStarted(url ? *url : Url()); }
+void ScriptedWebViewBackend::StartPage(std::optional<std::string> url) {
+    m_owner.RaisePageStarted(url ? *url : Url());
+}
 
 void ScriptedWebViewBackend::FinishPage(int statusCode, std::optional<std::string> url) {
     m_owner.RaisePageFinished(statusCode, url ? *url : Url());
@@ -151,7 +157,9 @@ void ScriptedWebViewBackend::ChangeOrientation(ScreenOrientation orientation) {
     m_owner.RaiseOrientationChanged(orientation);
 }
 
-bool ScriptedWebViewBackend::PressBack() { return m_owner.RequestClose(); }
+bool ScriptedWebViewBackend::PressBack() {
+    return m_owner.RequestClose();
+}
 
 void ScriptedWebViewBackend::Transit(Transition transition, std::function<void()> completion) {
     m_transitions.push_back(transition);
@@ -179,6 +187,8 @@ Payload ScriptedWebViewBackend::AnswerFor(const std::string& script) const {
     return m_defaultResult;
 }
 
-double ScriptedWebViewBackend::Now() { return Engine::Runtime::Current().PreciseTime(); }
+double ScriptedWebViewBackend::Now() {
+    return Engine::Runtime::Current().PreciseTime();
+}
 
 }  // namespace Platform

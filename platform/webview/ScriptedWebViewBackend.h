@@ -99,7 +99,9 @@ public:
     // Answers to evaluations, looked up when an evaluation completes: the function if set, else
     // the table, else the default answer (success, empty data).
     void SetScriptResult(const std::string& script, Payload result) { m_results[script] = std::move(result); }
-    void SetScriptResult(const std::string& script, std::string data) { m_results[script] = Payload{0, std::move(data), {}}; }
+    void SetScriptResult(const std::string& script, std::string data) {
+        m_results[script] = Payload{0, std::move(data), {}};
+    }
     void SetScriptHandler(std::function<Payload(const std::string& script)> handler) { m_handler = std::move(handler); }
     void SetDefaultResult(Payload result) { m_defaultResult = std::move(result); }
     void SetEvaluationTiming(EvaluationTiming timing) { m_timing = timing; }

@@ -9,10 +9,16 @@ namespace {
 
 constexpr std::string_view kHexDigits = "0123456789ABCDEF";
 
-bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsAlpha(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
-char ToLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char ToLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Unreserved and reserved characters of a URL; everything else must be escaped.
 bool IsAllowedInUrl(unsigned char c) {
@@ -23,7 +29,9 @@ bool IsAllowedInUrl(unsigned char c) {
     return kAllowed.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-bool StartsEscape(std::string_view text, std::size_t i) { return Engine::TextEncoding::StartsPercentEscape(text, i); }
+bool StartsEscape(std::string_view text, std::size_t i) {
+    return Engine::TextEncoding::StartsPercentEscape(text, i);
+}
 
 void AppendEscape(std::string& out, unsigned char byte) {
     out += '%';
@@ -58,11 +66,17 @@ std::string UrlCodec::EncodeUrl(std::string_view url) {
     return out;
 }
 
-std::string UrlCodec::FormUrlDecode(std::string_view text) { return Decode(text, true); }
+std::string UrlCodec::FormUrlDecode(std::string_view text) {
+    return Decode(text, true);
+}
 
-std::string UrlCodec::PercentDecode(std::string_view text) { return Decode(text, false); }
+std::string UrlCodec::PercentDecode(std::string_view text) {
+    return Decode(text, false);
+}
 
-std::string UrlCodec::ToValidUtf8(std::string_view bytes) { return Engine::TextEncoding::ToValidUtf8(bytes); }
+std::string UrlCodec::ToValidUtf8(std::string_view bytes) {
+    return Engine::TextEncoding::ToValidUtf8(bytes);
+}
 
 std::string UrlCodec::SchemeOf(std::string_view url) {
     const std::size_t colon = url.find(':');

@@ -31,8 +31,8 @@ WebView::BackendFactory& Factory() {
 }
 
 void CheckRect(const Rect& frame) {
-    const bool finite = std::isfinite(frame.x) && std::isfinite(frame.y) && std::isfinite(frame.width) &&
-                        std::isfinite(frame.height);
+    const bool finite =
+        std::isfinite(frame.x) && std::isfinite(frame.y) && std::isfinite(frame.width) && std::isfinite(frame.height);
     if (!finite || frame.width < 0.0f || frame.height < 0.0f) {
         throw Engine::ArgumentException("A web view frame needs finite values and a size that is not negative.");
     }
@@ -64,17 +64,37 @@ WebView::BackendFactory WebView::SetBackendFactory(BackendFactory factory) {
     return std::exchange(Factory(), std::move(factory));
 }
 
-bool WebView::HasBackendFactory() { return static_cast<bool>(Factory()); }
+bool WebView::HasBackendFactory() {
+    return static_cast<bool>(Factory());
+}
 
-void WebView::SetForwardWebConsoleToNativeOutput(bool enabled) { Globals().forwardConsole = enabled; }
-bool WebView::ForwardWebConsoleToNativeOutput() { return Globals().forwardConsole; }
-void WebView::SetAllowAutoPlay(bool enabled) { Globals().allowAutoPlay = enabled; }
-bool WebView::AllowAutoPlay() { return Globals().allowAutoPlay; }
-void WebView::SetAllowInlinePlay(bool enabled) { Globals().allowInlinePlay = enabled; }
-bool WebView::AllowInlinePlay() { return Globals().allowInlinePlay; }
-void WebView::SetEnableWebContentsDebugging(bool enabled) { Globals().contentsDebugging = enabled; }
-bool WebView::WebContentsDebuggingEnabled() { return Globals().contentsDebugging; }
-void WebView::ResetGlobalSettings() { Globals() = GlobalSettings{}; }
+void WebView::SetForwardWebConsoleToNativeOutput(bool enabled) {
+    Globals().forwardConsole = enabled;
+}
+bool WebView::ForwardWebConsoleToNativeOutput() {
+    return Globals().forwardConsole;
+}
+void WebView::SetAllowAutoPlay(bool enabled) {
+    Globals().allowAutoPlay = enabled;
+}
+bool WebView::AllowAutoPlay() {
+    return Globals().allowAutoPlay;
+}
+void WebView::SetAllowInlinePlay(bool enabled) {
+    Globals().allowInlinePlay = enabled;
+}
+bool WebView::AllowInlinePlay() {
+    return Globals().allowInlinePlay;
+}
+void WebView::SetEnableWebContentsDebugging(bool enabled) {
+    Globals().contentsDebugging = enabled;
+}
+bool WebView::WebContentsDebuggingEnabled() {
+    return Globals().contentsDebugging;
+}
+void WebView::ResetGlobalSettings() {
+    Globals() = GlobalSettings{};
+}
 
 WebView::WebView() {
     Engine::AssertMainThread();
@@ -191,7 +211,9 @@ void WebView::Hide(bool fade, TransitionEdge edge, float duration, std::function
     m_backend->Hide(fade, edge, duration, Guarded(std::move(completion)));
 }
 
-bool WebView::CanGoBack() const { return !m_closing && m_backend->CanGoBack(); }
+bool WebView::CanGoBack() const {
+    return !m_closing && m_backend->CanGoBack();
+}
 
 void WebView::GoBack() {
     ThrowIfClosed("GoBack");
@@ -215,7 +237,9 @@ void WebView::EvaluateJavaScript(const std::string& script, std::function<void(P
     });
 }
 
-std::string WebView::Url() const { return m_backendShutDown ? m_lastUrl : m_backend->Url(); }
+std::string WebView::Url() const {
+    return m_backendShutDown ? m_lastUrl : m_backend->Url();
+}
 
 bool WebView::IsShown() const {
     if (!m_shown || m_closing) {

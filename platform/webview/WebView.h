@@ -29,8 +29,8 @@ public:
     using PageStartedEvent = WebViewEvent<void(Engine::Handle<WebView> view, const std::string& url)>;
     using PageFinishedEvent = WebViewEvent<void(Engine::Handle<WebView> view, int statusCode, const std::string& url)>;
     using PageErrorEvent = WebViewEvent<void(Engine::Handle<WebView> view, int errorCode, const std::string& message)>;
-    using LoadingErrorEvent =
-        WebViewEvent<void(Engine::Handle<WebView> view, int errorCode, const std::string& message, const Payload& payload)>;
+    using LoadingErrorEvent = WebViewEvent<void(Engine::Handle<WebView> view, int errorCode, const std::string& message,
+                                                const Payload& payload)>;
     using MessageReceivedEvent = WebViewEvent<void(Engine::Handle<WebView> view, const Message& message)>;
     using OrientationChangedEvent = WebViewEvent<void(Engine::Handle<WebView> view, ScreenOrientation orientation)>;
     using ShouldCloseEvent = WebViewEvent<bool(Engine::Handle<WebView> view)>;

@@ -16,9 +16,13 @@ namespace {
 
 constexpr std::string_view kTrackEndpoint = "cps/track";
 
-std::string BoolText(bool value) { return value ? "True" : "False"; }
+std::string BoolText(bool value) {
+    return value ? "True" : "False";
+}
 
-Engine::Json::Value TextValue(const Text& text) { return text ? Engine::Json::Value(*text) : Engine::Json::Value(nullptr); }
+Engine::Json::Value TextValue(const Text& text) {
+    return text ? Engine::Json::Value(*text) : Engine::Json::Value(nullptr);
+}
 
 std::int64_t UtcMilliseconds() {
     using namespace std::chrono;
@@ -48,9 +52,13 @@ Mobile::IDeepLinkHelper& DataAnalystManager::Helper() const {
     return *m_deepLink;
 }
 
-void DataAnalystManager::Registration() { Helper().CompletedRegistrationEvent(); }
+void DataAnalystManager::Registration() {
+    Helper().CompletedRegistrationEvent();
+}
 
-void DataAnalystManager::Login() { Helper().LoginEvent(); }
+void DataAnalystManager::Login() {
+    Helper().LoginEvent();
+}
 
 void DataAnalystManager::StepCompletion(const Text& stepId, const Text& stepName, bool isSuccess) {
     Helper().StepCompletionEvent(stepId, stepName, isSuccess);
@@ -60,7 +68,9 @@ void DataAnalystManager::TutorialCompletion(const Text& tutorialId, const Text& 
     Helper().TutorialCompletionEvent(tutorialId, tutorialName);
 }
 
-void DataAnalystManager::LevelAchieved(int level, int score) { Helper().LevelAchievedEvent(level, score); }
+void DataAnalystManager::LevelAchieved(int level, int score) {
+    Helper().LevelAchievedEvent(level, score);
+}
 
 void DataAnalystManager::SetSingularOn(bool isOn) {
     m_isSingularOn = isOn;
@@ -103,11 +113,12 @@ void DataAnalystManager::CustomEventRecord(const Text& eventTypeName, const Text
     if (!m_isCustomEventRecordOn || IsEmpty(m_customEventRecordDomainURL)) {
         return;
     }
-    Util::APIUtil::Post(m_customEventRecordDomainURL, std::string(kTrackEndpoint), std::nullopt, authorization, body,
-                        [name, body](const std::shared_ptr<const RawResponse>&) {
-                            Engine::Log::Info("Event sent : " + name + " : " + body);
-                        },
-                        m_monoBehaviour);
+    Util::APIUtil::Post(
+        m_customEventRecordDomainURL, std::string(kTrackEndpoint), std::nullopt, authorization, body,
+        [name, body](const std::shared_ptr<const RawResponse>&) {
+            Engine::Log::Info("Event sent : " + name + " : " + body);
+        },
+        m_monoBehaviour);
 }
 
 }  // namespace Qavo::Sdk::Veyl::DataAnalyst

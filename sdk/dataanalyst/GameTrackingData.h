@@ -11,7 +11,10 @@ namespace Qavo::Sdk::Veyl::DataAnalyst {
 struct GameTrackingData {
     GameTrackingData() = default;
     GameTrackingData(Text platform, Text serviceId, Text channel, Text userSn)
-        : platform(std::move(platform)), serviceId(std::move(serviceId)), channel(std::move(channel)), usersn(std::move(userSn)) {}
+        : platform(std::move(platform)),
+          serviceId(std::move(serviceId)),
+          channel(std::move(channel)),
+          usersn(std::move(userSn)) {}
 
     Text platform;
     Text serviceId;

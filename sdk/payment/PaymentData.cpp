@@ -55,8 +55,7 @@ PaymentData::PaymentData() : orderId(NewOrderId()) {}
 PaymentData::PaymentData(Text callbackUrl, Text message, std::shared_ptr<PaymentItem> item, Text currency)
     : PaymentData(NewOrderId(), std::move(callbackUrl), std::move(message), std::move(item), std::move(currency)) {}
 
-PaymentData::PaymentData(Text orderId, Text callbackUrl, Text message, std::shared_ptr<PaymentItem> item,
-                         Text currency)
+PaymentData::PaymentData(Text orderId, Text callbackUrl, Text message, std::shared_ptr<PaymentItem> item, Text currency)
     : orderId(std::move(orderId)),
       callbackUrl(std::move(callbackUrl)),
       message(std::move(message)),

@@ -18,7 +18,9 @@ constexpr std::string_view kMask = "****";
 
 long g_testTimeoutMilliseconds = 0;
 
-bool IsDiagnosticBuild() { return Engine::Application::IsEditor() || Engine::Application::IsDevelopmentBuild(); }
+bool IsDiagnosticBuild() {
+    return Engine::Application::IsEditor() || Engine::Application::IsDevelopmentBuild();
+}
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -29,10 +31,11 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 // Registered HTTP authentication schemes. Only these words are shown: a first word that is
 // not one of them may well be part of the credential itself.
 bool IsKnownScheme(std::string_view word) {
-    static constexpr std::array<std::string_view, 12> kSchemes = {
-        "Basic", "Bearer", "Digest", "HOBA", "Mutual", "Negotiate", "NTLM", "OAuth",
-        "SCRAM-SHA-1", "SCRAM-SHA-256", "vapid", "Token"};
-    return std::any_of(kSchemes.begin(), kSchemes.end(), [&](std::string_view scheme) { return EqualsIgnoreCase(scheme, word); });
+    static constexpr std::array<std::string_view, 12> kSchemes = {"Basic",       "Bearer",        "Digest", "HOBA",
+                                                                  "Mutual",      "Negotiate",     "NTLM",   "OAuth",
+                                                                  "SCRAM-SHA-1", "SCRAM-SHA-256", "vapid",  "Token"};
+    return std::any_of(kSchemes.begin(), kSchemes.end(),
+                       [&](std::string_view scheme) { return EqualsIgnoreCase(scheme, word); });
 }
 
 bool Failed(const Engine::WebRequest& request) {
@@ -77,8 +80,8 @@ void APIUtil::Start(std::string method, const Text& domain, const Text& endpoint
     if (!host.Get()) {
         throw Engine::ArgumentException("APIUtil needs a host behaviour to run the request on.");
     }
-    host->StartRoutine(RequestAPI(std::move(method), ValueOr(domain) + ValueOr(endpoint), queryStringMap,
-                                  authorization, body, std::move(callback)));
+    host->StartRoutine(RequestAPI(std::move(method), ValueOr(domain) + ValueOr(endpoint), queryStringMap, authorization,
+                                  body, std::move(callback)));
 }
 
 Engine::Task<void> APIUtil::RequestAPI(std::string method, std::string url, std::optional<QueryMap> queryStringMap,
@@ -145,6 +148,8 @@ std::string APIUtil::MaskAuthorization(std::string_view authorization) {
     return std::string(kMask);
 }
 
-void APIUtil::SetTimeoutMillisecondsForTesting(long milliseconds) { g_testTimeoutMilliseconds = std::max(0L, milliseconds); }
+void APIUtil::SetTimeoutMillisecondsForTesting(long milliseconds) {
+    g_testTimeoutMilliseconds = std::max(0L, milliseconds);
+}
 
 }  // namespace Qavo::Sdk::Veyl::Util

@@ -18,7 +18,9 @@ F TakeSlot(F& slot) {
 
 }  // namespace
 
-void JsLibCommunicate::SetUserTokenCallback(TokenCallback callback) { getUserTokenCallback = std::move(callback); }
+void JsLibCommunicate::SetUserTokenCallback(TokenCallback callback) {
+    getUserTokenCallback = std::move(callback);
+}
 
 void JsLibCommunicate::SetRawResponseCallback(ResponseCallback callback) {
     rawResponseCallback = std::move(callback);
@@ -29,8 +31,8 @@ void JsLibCommunicate::SetPaymentFinishCallback(FinishCallback callback) {
 }
 
 void JsLibCommunicate::GetUserTokenCallback(const Text& token) {
-    auto result = std::make_shared<const Auth::LoginResult>(IsEmpty(token) ? Text("The authentication is invalid.")
-                                                                            : token);
+    auto result =
+        std::make_shared<const Auth::LoginResult>(IsEmpty(token) ? Text("The authentication is invalid.") : token);
     if (auto callback = TakeSlot(getUserTokenCallback)) {
         callback(std::move(result));
     }

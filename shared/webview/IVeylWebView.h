@@ -16,8 +16,7 @@ namespace Norvane_SDK {
 class IVeylWebView : public IDisposable {
 public:
     using LoadCompletedAction = std::function<void()>;
-    using MessageAction =
-        std::function<void(const std::string& name, const std::map<std::string, std::string>& args)>;
+    using MessageAction = std::function<void(const std::string& name, const std::map<std::string, std::string>& args)>;
     using WebViewClosedAction = std::function<void()>;
     using ScriptCallback = std::function<void(const std::string& result)>;
 

@@ -53,24 +53,34 @@ WebPaneImpl::~WebPaneImpl() {
     }
 }
 
-std::string WebPaneImpl::Url() const { return GetCurrentUrl(); }
+std::string WebPaneImpl::Url() const {
+    return GetCurrentUrl();
+}
 
-std::string WebPaneImpl::GetCurrentUrl() const { return _instance ? _instance->Url() : std::string(); }
+std::string WebPaneImpl::GetCurrentUrl() const {
+    return _instance ? _instance->Url() : std::string();
+}
 
 void WebPaneImpl::AddOnLoadCompleted(SubscriptionKey key, LoadCompletedAction handler) {
     OnLoadCompleted.Subscribe(key, std::move(handler));
 }
-bool WebPaneImpl::RemoveOnLoadCompleted(SubscriptionKey key) { return OnLoadCompleted.Unsubscribe(key); }
+bool WebPaneImpl::RemoveOnLoadCompleted(SubscriptionKey key) {
+    return OnLoadCompleted.Unsubscribe(key);
+}
 
 void WebPaneImpl::AddOnMessageReceived(SubscriptionKey key, MessageAction handler) {
     OnMessageReceived.Subscribe(key, std::move(handler));
 }
-bool WebPaneImpl::RemoveOnMessageReceived(SubscriptionKey key) { return OnMessageReceived.Unsubscribe(key); }
+bool WebPaneImpl::RemoveOnMessageReceived(SubscriptionKey key) {
+    return OnMessageReceived.Unsubscribe(key);
+}
 
 void WebPaneImpl::AddOnWebViewClosed(SubscriptionKey key, WebViewClosedAction handler) {
     OnWebViewClosed.Subscribe(key, std::move(handler));
 }
-bool WebPaneImpl::RemoveOnWebViewClosed(SubscriptionKey key) { return OnWebViewClosed.Unsubscribe(key); }
+bool WebPaneImpl::RemoveOnWebViewClosed(SubscriptionKey key) {
+    return OnWebViewClosed.Unsubscribe(key);
+}
 
 void WebPaneImpl::SetSize(const Platform::Rect& rect) {
     CheckRect(rect);
@@ -81,7 +91,9 @@ void WebPaneImpl::SetSize(const Platform::Rect& rect) {
     }
 }
 
-void WebPaneImpl::SetZoom(float zoom) { _frameZoom = zoom; }
+void WebPaneImpl::SetZoom(float zoom) {
+    _frameZoom = zoom;
+}
 
 void WebPaneImpl::OpenUrl(const std::string& url, bool external, bool keepInstance) {
     Engine::Runtime::Current().StartRoutine(OpenUrlFlow(url, external, keepInstance));
@@ -115,13 +127,18 @@ std::string WebPaneImpl::ZoomScript(float zoom) {
 
 void WebPaneImpl::Log(const std::string& /*message*/) {}
 
-void WebPaneImpl::LogError(const std::string& message) { Engine::Log::Error(kLogPrefix + message); }
+void WebPaneImpl::LogError(const std::string& message) {
+    Engine::Log::Error(kLogPrefix + message);
+}
 
-void WebPaneImpl::LogFailure(const std::exception_ptr& error) { LogError(Engine::DescribeException(error)); }
+void WebPaneImpl::LogFailure(const std::exception_ptr& error) {
+    LogError(Engine::DescribeException(error));
+}
 
 const WebPaneImpl::ViewHandle& WebPaneImpl::RequireInstance(const char* operation) const {
     if (!_instance) {
-        throw Engine::InvalidOperationException(std::string(operation) + " needs a web view component, and there is none.");
+        throw Engine::InvalidOperationException(std::string(operation) +
+                                                " needs a web view component, and there is none.");
     }
     return _instance;
 }
@@ -271,9 +288,9 @@ Engine::Task<void> WebPaneImpl::WaitPageLoaded() {
     // make 10.0000019, so the timeout fires in the 101st pass.
     float elapsed = 0.0f;
     while (!*loaded) {
-        RequireInstance("WaitPageLoaded")
-            ->EvaluateJavaScript(kReadinessProbe,
-                                 [loaded](Platform::Payload result) { *loaded = result.data == kReadyAnswer; });
+        RequireInstance("WaitPageLoaded")->EvaluateJavaScript(kReadinessProbe, [loaded](Platform::Payload result) {
+            *loaded = result.data == kReadyAnswer;
+        });
         if (*loaded) {
             break;
         }
@@ -298,11 +315,12 @@ Engine::Task<void> WebPaneImpl::ExecuteJsFlow(std::string js, ScriptCallback cal
                 co_return;
             }
         }
-        RequireInstance("ExecuteJs")->EvaluateJavaScript(js, [callback = std::move(callback)](Platform::Payload result) {
-            if (callback) {
-                callback(result.data);
-            }
-        });
+        RequireInstance("ExecuteJs")
+            ->EvaluateJavaScript(js, [callback = std::move(callback)](Platform::Payload result) {
+                if (callback) {
+                    callback(result.data);
+                }
+            });
     } catch (...) {
         LogFailure(std::current_exception());
     }

@@ -11,24 +11,24 @@
 
 namespace AppTesting {
 
-#define QAVO_TEST_ANDROID_STANDIN_METHODS(X)                               \
-    X(Reset, "reset", "()V", Static)                                       \
-    X(Events, "events", "()[Ljava/lang/String;", Static)                   \
-    X(EventThreads, "eventThreads", "()[Ljava/lang/String;", Static)       \
-    X(IsFinishRequested, "isFinishRequested", "()Z", Static)               \
-    X(ShowingDialogCount, "showingDialogCount", "()I", Static)             \
-    X(PerformPositiveClick, "performPositiveClick", "()Z", Static)         \
-    X(PressBack, "pressBack", "(I)Z", Static)                              \
+#define QAVO_TEST_ANDROID_STANDIN_METHODS(X)                         \
+    X(Reset, "reset", "()V", Static)                                 \
+    X(Events, "events", "()[Ljava/lang/String;", Static)             \
+    X(EventThreads, "eventThreads", "()[Ljava/lang/String;", Static) \
+    X(IsFinishRequested, "isFinishRequested", "()Z", Static)         \
+    X(ShowingDialogCount, "showingDialogCount", "()I", Static)       \
+    X(PerformPositiveClick, "performPositiveClick", "()Z", Static)   \
+    X(PressBack, "pressBack", "(I)Z", Static)                        \
     X(AwaitUiIdle, "awaitUiIdle", "(I)Z", Static)
 QAVO_JAVA_CLASS(AndroidStandInClass, "android/host/AndroidStandIn", QAVO_TEST_ANDROID_STANDIN_METHODS,
                 QAVO_JAVA_NO_MEMBERS);
 
-#define QAVO_TEST_ACTIVITY_METHODS(X)      \
-    X(New, "<init>", "()V", Instance)      \
+#define QAVO_TEST_ACTIVITY_METHODS(X) \
+    X(New, "<init>", "()V", Instance) \
     X(GetWindow, "getWindow", "()Landroid/view/Window;", Instance)
 QAVO_JAVA_CLASS(TestActivityClass, "android/app/Activity", QAVO_TEST_ACTIVITY_METHODS, QAVO_JAVA_NO_MEMBERS);
 
-#define QAVO_TEST_WINDOW_METHODS(X)           \
+#define QAVO_TEST_WINDOW_METHODS(X)          \
     X(GetFlags, "getFlags", "()I", Instance) \
     X(GetAttributes, "getAttributes", "()Landroid/view/WindowManager$LayoutParams;", Instance)
 QAVO_JAVA_CLASS(TestWindowClass, "android/view/Window", QAVO_TEST_WINDOW_METHODS, QAVO_JAVA_NO_MEMBERS);

@@ -28,7 +28,9 @@
 
 namespace Engine {
 // Readable log entries in failure messages.
-inline void PrintTo(const LogEntry& entry, std::ostream* out) { *out << ToString(entry.level) << ": " << entry.text; }
+inline void PrintTo(const LogEntry& entry, std::ostream* out) {
+    *out << ToString(entry.level) << ": " << entry.text;
+}
 }  // namespace Engine
 
 namespace AppTesting {
@@ -47,8 +49,12 @@ public:
     TestSupport::FakeDeepLinkHelper fake;
     std::shared_ptr<Qavo::Sdk::Veyl::Payment::PaymentData> lastPayment;
 
-    void InitSDK(const Qavo::Sdk::Veyl::ParameterConfig& config, Action done) override { fake.InitSDK(config, std::move(done)); }
-    void Login(LoginSuccessAction success, FailureAction failure) override { fake.Login(std::move(success), std::move(failure)); }
+    void InitSDK(const Qavo::Sdk::Veyl::ParameterConfig& config, Action done) override {
+        fake.InitSDK(config, std::move(done));
+    }
+    void Login(LoginSuccessAction success, FailureAction failure) override {
+        fake.Login(std::move(success), std::move(failure));
+    }
     void Logout(Action success, FailureAction failure) override { fake.Logout(std::move(success), std::move(failure)); }
     void Validate(const Text& token, ValidateSuccessAction success, FailureAction failure) override {
         fake.Validate(token, std::move(success), std::move(failure));
@@ -61,7 +67,9 @@ public:
     void OpenPaymentURL(const Text& url, const Text& id) override { fake.OpenPaymentURL(url, id); }
     void CompletedRegistrationEvent() override { fake.CompletedRegistrationEvent(); }
     void LoginEvent() override { fake.LoginEvent(); }
-    void StepCompletionEvent(const Text& id, const Text& name, bool ok) override { fake.StepCompletionEvent(id, name, ok); }
+    void StepCompletionEvent(const Text& id, const Text& name, bool ok) override {
+        fake.StepCompletionEvent(id, name, ok);
+    }
     void TutorialCompletionEvent(const Text& id, const Text& name) override { fake.TutorialCompletionEvent(id, name); }
     void LevelAchievedEvent(int level, int score) override { fake.LevelAchievedEvent(level, score); }
 };

@@ -51,7 +51,8 @@ protected:
         ASSERT_TRUE(AndroidStandInClass::CallStatic<bool>(AndroidStandInClass::Method::AwaitUiIdle, 10000));
     }
     static Strings Events() {
-        return AppTesting::ToStrings(AndroidStandInClass::CallStatic<LocalRef<jobject>>(AndroidStandInClass::Method::Events));
+        return AppTesting::ToStrings(
+            AndroidStandInClass::CallStatic<LocalRef<jobject>>(AndroidStandInClass::Method::Events));
     }
     static Strings EventThreads() {
         return AppTesting::ToStrings(
@@ -60,13 +61,17 @@ protected:
     static void ForgetEvents() { AndroidStandInClass::CallStatic(AndroidStandInClass::Method::Reset); }
 
     std::int32_t WindowFlags() const {
-        auto window = AppTesting::TestActivityClass::Call<LocalRef<jobject>>(m_activity, AppTesting::TestActivityClass::Method::GetWindow);
+        auto window = AppTesting::TestActivityClass::Call<LocalRef<jobject>>(
+            m_activity, AppTesting::TestActivityClass::Method::GetWindow);
         return AppTesting::TestWindowClass::Call<std::int32_t>(window, AppTesting::TestWindowClass::Method::GetFlags);
     }
     std::int32_t CutoutMode() const {
-        auto window = AppTesting::TestActivityClass::Call<LocalRef<jobject>>(m_activity, AppTesting::TestActivityClass::Method::GetWindow);
-        auto attributes = AppTesting::TestWindowClass::Call<LocalRef<jobject>>(window, AppTesting::TestWindowClass::Method::GetAttributes);
-        return AppTesting::TestLayoutParamsClass::Get<std::int32_t>(attributes, AppTesting::TestLayoutParamsClass::Field::CutoutMode);
+        auto window = AppTesting::TestActivityClass::Call<LocalRef<jobject>>(
+            m_activity, AppTesting::TestActivityClass::Method::GetWindow);
+        auto attributes = AppTesting::TestWindowClass::Call<LocalRef<jobject>>(
+            window, AppTesting::TestWindowClass::Method::GetAttributes);
+        return AppTesting::TestLayoutParamsClass::Get<std::int32_t>(
+            attributes, AppTesting::TestLayoutParamsClass::Field::CutoutMode);
     }
 
 private:
@@ -95,8 +100,9 @@ TEST_F(AppStartJvmTest, WithoutACurrentActivityTheWindowSetupIsSkipped) {
     AppTesting::TestPlayerClass::SetStatic(AppTesting::TestPlayerClass::Field::CurrentActivity, nullptr);
     Start();
     EXPECT_TRUE(Events().empty());
-    EXPECT_EQ(driver.LogEntries(), (std::vector<LogEntry>{{LogLevel::Error, "Android 状态栏显示失败：There is no current activity."},
-                                                          kLoadingPortal}));
+    EXPECT_EQ(driver.LogEntries(),
+              (std::vector<LogEntry>{{LogLevel::Error, "Android 状态栏显示失败：There is no current activity."},
+                                     kLoadingPortal}));
     EXPECT_EQ(Page().Loads(), std::vector<std::string>{AppTesting::kPortalUrl});
 }
 
@@ -117,7 +123,9 @@ struct BackPressCase {
     bool closes;
 };
 
-void PrintTo(const BackPressCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const BackPressCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class BackPressTest : public AppStartJvmTest, public ::testing::WithParamInterface<BackPressCase> {};
 

@@ -66,7 +66,8 @@ void ExpectLogs(const std::vector<LogEntry>& actual, const std::vector<LogEntry>
         const std::string ellipsis = "…";
         const std::string& want = expected[i].text;
         EXPECT_EQ(actual[i].level, expected[i].level) << i << ": " << actual[i].text;
-        if (want.size() >= ellipsis.size() && want.compare(want.size() - ellipsis.size(), ellipsis.size(), ellipsis) == 0) {
+        if (want.size() >= ellipsis.size() &&
+            want.compare(want.size() - ellipsis.size(), ellipsis.size(), ellipsis) == 0) {
             const std::string prefix = want.substr(0, want.size() - ellipsis.size());
             EXPECT_EQ(actual[i].text.substr(0, prefix.size()), prefix) << i << ": " << actual[i].text;
             EXPECT_GT(actual[i].text.size(), prefix.size()) << i << ": the parser's message is missing";
@@ -93,7 +94,9 @@ std::string RunInNode(const std::string& script, const std::string& callback) {
     return out;
 }
 
-bool HaveNode() { return std::system("node --version > /dev/null 2>&1") == 0; }
+bool HaveNode() {
+    return std::system("node --version > /dev/null 2>&1") == 0;
+}
 
 class PageBridgeTest : public AppFixture {
 protected:
@@ -135,8 +138,8 @@ struct MessageCase {
     std::function<void(PageBridgeTest&)> arrange;  // before the message; its logs are dropped
     std::vector<std::string> scripts;              // the JavaScript the page is asked to run
     std::vector<LogEntry> logs;
-    std::vector<std::string> calls;                // what reached the platform helper
-    std::vector<std::string> opened = {};          // URLs handed to the system
+    std::vector<std::string> calls;        // what reached the platform helper
+    std::vector<std::string> opened = {};  // URLs handed to the system
 };
 
 class MessageTable : public PageBridgeTest {
@@ -166,45 +169,78 @@ const std::string kNoParamsError = "解析参数失败: …";
 
 TEST_F(MessageTable, LoginAndLogoutRequests) {
     const MessageCase cases[] = {
-        {"login without params replies to the default callback", MessageUrl("qavoLogin", std::nullopt), {},
-         {R"(window.onVeylCallback('{"success":true,"token":"token-1"}'))"}, Received("qavoLogin", "{}"), {"Login"}},
-        {"login with a callback", MessageUrl("qavoLogin", R"({"callback":"qavoBridge._reply.login1"})"), {},
+        {"login without params replies to the default callback",
+         MessageUrl("qavoLogin", std::nullopt),
+         {},
+         {R"(window.onVeylCallback('{"success":true,"token":"token-1"}'))"},
+         Received("qavoLogin", "{}"),
+         {"Login"}},
+        {"login with a callback",
+         MessageUrl("qavoLogin", R"({"callback":"qavoBridge._reply.login1"})"),
+         {},
          {R"(window.qavoBridge._reply.login1('{"success":true,"token":"token-1"}'))"},
-         Received("qavoLogin", R"({"callback":"qavoBridge._reply.login1"})"), {"Login"}},
-        {"login with an empty callback only notes the success", MessageUrl("qavoLogin", R"({"callback":""})"), {}, {},
+         Received("qavoLogin", R"({"callback":"qavoBridge._reply.login1"})"),
+         {"Login"}},
+        {"login with an empty callback only notes the success",
+         MessageUrl("qavoLogin", R"({"callback":""})"),
+         {},
+         {},
          Received("qavoLogin", R"({"callback":""})") + std::vector<LogEntry>{{LogLevel::Info, "登录成功，无回调函数"}},
          {"Login"}},
-        {"login with a null callback is the same", MessageUrl("qavoLogin", R"({"callback":null})"), {}, {},
-         Received("qavoLogin", R"({"callback":null})") + std::vector<LogEntry>{{LogLevel::Info, "登录成功，无回调函数"}},
+        {"login with a null callback is the same",
+         MessageUrl("qavoLogin", R"({"callback":null})"),
+         {},
+         {},
+         Received("qavoLogin", R"({"callback":null})") +
+             std::vector<LogEntry>{{LogLevel::Info, "登录成功，无回调函数"}},
          {"Login"}},
         {"a failed login replies with the message",
-         MessageUrl("qavoLogin", R"({"callback":"cb"})"), [](PageBridgeTest& t) { t.helper->fake.loginFailure = "cancelled"; },
-         {R"(window.cb('{"success":false,"message":"cancelled"}'))"}, Received("qavoLogin", R"({"callback":"cb"})"),
+         MessageUrl("qavoLogin", R"({"callback":"cb"})"),
+         [](PageBridgeTest& t) { t.helper->fake.loginFailure = "cancelled"; },
+         {R"(window.cb('{"success":false,"message":"cancelled"}'))"},
+         Received("qavoLogin", R"({"callback":"cb"})"),
          {"Login"}},
-        {"a failed login without a callback only notes the failure", MessageUrl("qavoLogin", R"({"callback":""})"),
-         [](PageBridgeTest& t) { t.helper->fake.loginFailure = "cancelled"; }, {},
+        {"a failed login without a callback only notes the failure",
+         MessageUrl("qavoLogin", R"({"callback":""})"),
+         [](PageBridgeTest& t) { t.helper->fake.loginFailure = "cancelled"; },
+         {},
          Received("qavoLogin", R"({"callback":""})") + std::vector<LogEntry>{{LogLevel::Info, "登录失败，无回调函数"}},
          {"Login"}},
-        {"a login the facade catches replies with the exception's message", MessageUrl("qavoLogin", std::nullopt),
+        {"a login the facade catches replies with the exception's message",
+         MessageUrl("qavoLogin", std::nullopt),
          [](PageBridgeTest& t) { t.BreakSdk("SDK not ready"); },
          {R"(window.onVeylCallback('{"success":false,"message":"SDK not ready"}'))"},
-         std::vector<LogEntry>{Received("qavoLogin", "{}")[0], Received("qavoLogin", "{}")[1],
+         std::vector<LogEntry>{Received("qavoLogin", "{}")[0],
+                               Received("qavoLogin", "{}")[1],
                                {LogLevel::Error, "Qavo 登录失败: SDK not ready"}},
          {}},
-        {"logout without params", MessageUrl("qavoLogout", std::nullopt), {},
-         {R"(window.onVeylCallback('{"success":true}'))"}, Received("qavoLogout", "{}"), {"Logout"}},
-        {"logout with an empty callback only notes the success", MessageUrl("qavoLogout", R"({"callback":""})"), {}, {},
-         Received("qavoLogout", R"({"callback":""})") + std::vector<LogEntry>{{LogLevel::Info, "退出登录成功，无回调函数"}},
+        {"logout without params",
+         MessageUrl("qavoLogout", std::nullopt),
+         {},
+         {R"(window.onVeylCallback('{"success":true}'))"},
+         Received("qavoLogout", "{}"),
          {"Logout"}},
-        {"a logout the facade catches replies with the exception's message", MessageUrl("qavoLogout", R"({"callback":"cb"})"),
-         [](PageBridgeTest& t) { t.BreakSdk("SDK not ready"); }, {R"(window.cb('{"success":false,"message":"SDK not ready"}'))"},
+        {"logout with an empty callback only notes the success",
+         MessageUrl("qavoLogout", R"({"callback":""})"),
+         {},
+         {},
+         Received("qavoLogout", R"({"callback":""})") +
+             std::vector<LogEntry>{{LogLevel::Info, "退出登录成功，无回调函数"}},
+         {"Logout"}},
+        {"a logout the facade catches replies with the exception's message",
+         MessageUrl("qavoLogout", R"({"callback":"cb"})"),
+         [](PageBridgeTest& t) { t.BreakSdk("SDK not ready"); },
+         {R"(window.cb('{"success":false,"message":"SDK not ready"}'))"},
          Received("qavoLogout", R"({"callback":"cb"})") +
              std::vector<LogEntry>{{LogLevel::Error, "Qavo 登出失败: SDK not ready"}},
          {}},
-        {"a failed logout the facade catches, without a callback", MessageUrl("qavoLogout", R"({"callback":""})"),
-         [](PageBridgeTest& t) { t.BreakSdk("SDK not ready"); }, {},
+        {"a failed logout the facade catches, without a callback",
+         MessageUrl("qavoLogout", R"({"callback":""})"),
+         [](PageBridgeTest& t) { t.BreakSdk("SDK not ready"); },
+         {},
          Received("qavoLogout", R"({"callback":""})") +
-             std::vector<LogEntry>{{LogLevel::Error, "Qavo 登出失败: SDK not ready"}, {LogLevel::Info, "退出登录失败，无回调函数"}},
+             std::vector<LogEntry>{{LogLevel::Error, "Qavo 登出失败: SDK not ready"},
+                                   {LogLevel::Info, "退出登录失败，无回调函数"}},
          {}},
     };
     for (const auto& c : cases) {
@@ -215,44 +251,89 @@ TEST_F(MessageTable, LoginAndLogoutRequests) {
 TEST_F(MessageTable, DecodingParsingAndDispatch) {
     const std::string twice = EncodeUriComponent(EncodeUriComponent(R"({"callback":"cb"})"));
     const MessageCase cases[] = {
-        {"present but empty params are not replaced by {}", MessageUrl("qavoLogin", ""), {}, {},
-         {{LogLevel::Info, "收到 H5 消息 - 方法: qavoLogin, 参数: "}, {LogLevel::Error, kNoParamsError}}, {}},
-        {"a JSON array", MessageUrl("qavoLogin", "[1]"), {}, {},
-         {{LogLevel::Info, "收到 H5 消息 - 方法: qavoLogin, 参数: [1]"}, {LogLevel::Error, kNoParamsError}}, {}},
-        {"not JSON, for a request that reads no member", MessageUrl("qavoRecordLogin", "{callback:cb}"), {}, {},
-         {{LogLevel::Info, "收到 H5 消息 - 方法: qavoRecordLogin, 参数: {callback:cb}"}, {LogLevel::Error, kNoParamsError}},
+        {"present but empty params are not replaced by {}",
+         MessageUrl("qavoLogin", ""),
+         {},
+         {},
+         {{LogLevel::Info, "收到 H5 消息 - 方法: qavoLogin, 参数: "}, {LogLevel::Error, kNoParamsError}},
          {}},
-        {"a method differing only in case is unknown", MessageUrl("QavoLogin", std::nullopt), {}, {},
-         Received("QavoLogin", "{}") + std::vector<LogEntry>{{LogLevel::Warning, "未知方法: QavoLogin"}}, {}},
-        {"no method at all", "webpane://qavo?params=%7B%7D", {}, {},
-         {{LogLevel::Error, "H5 消息缺少 method 参数，已忽略"}}, {}},
-        {"params that are not UTF-8 once decoded go on undecoded", MessageUrl("qavoLogin", "%FF"), {}, {},
+        {"a JSON array",
+         MessageUrl("qavoLogin", "[1]"),
+         {},
+         {},
+         {{LogLevel::Info, "收到 H5 消息 - 方法: qavoLogin, 参数: [1]"}, {LogLevel::Error, kNoParamsError}},
+         {}},
+        {"not JSON, for a request that reads no member",
+         MessageUrl("qavoRecordLogin", "{callback:cb}"),
+         {},
+         {},
+         {{LogLevel::Info, "收到 H5 消息 - 方法: qavoRecordLogin, 参数: {callback:cb}"},
+          {LogLevel::Error, kNoParamsError}},
+         {}},
+        {"a method differing only in case is unknown",
+         MessageUrl("QavoLogin", std::nullopt),
+         {},
+         {},
+         Received("QavoLogin", "{}") + std::vector<LogEntry>{{LogLevel::Warning, "未知方法: QavoLogin"}},
+         {}},
+        {"no method at all",
+         "webpane://qavo?params=%7B%7D",
+         {},
+         {},
+         {{LogLevel::Error, "H5 消息缺少 method 参数，已忽略"}},
+         {}},
+        {"params that are not UTF-8 once decoded go on undecoded",
+         MessageUrl("qavoLogin", "%FF"),
+         {},
+         {},
          {{LogLevel::Warning, "URL解码失败: …"},
           {LogLevel::Info, "收到 H5 消息 - 方法: qavoLogin, 参数: %FF"},
           {LogLevel::Error, kNoParamsError}},
          {}},
-        {"params encoded twice are decoded by the host", "webpane://qavo?method=qavoLogin&params=" + twice, {},
-         {R"(window.cb('{"success":true,"token":"token-1"}'))"}, Received("qavoLogin", R"({"callback":"cb"})"), {"Login"}},
+        {"params encoded twice are decoded by the host",
+         "webpane://qavo?method=qavoLogin&params=" + twice,
+         {},
+         {R"(window.cb('{"success":true,"token":"token-1"}'))"},
+         Received("qavoLogin", R"({"callback":"cb"})"),
+         {"Login"}},
         {"params encoded once still lose a percent escape of their own",
-         MessageUrl("qavoLogin", R"({"callback":"a%62"})"), {}, {R"(window.ab('{"success":true,"token":"token-1"}'))"},
-         Received("qavoLogin", R"({"callback":"ab"})"), {"Login"}},
-        {"login record", MessageUrl("qavoRecordLogin", std::nullopt), {}, {},
-         Received("qavoRecordLogin", "{}") + std::vector<LogEntry>{{LogLevel::Info, "Qavo 用户登入记录成功"}}, {"LoginEvent"}},
-        {"registration record", MessageUrl("qavoRecordRegistration", "{}"), {}, {},
+         MessageUrl("qavoLogin", R"({"callback":"a%62"})"),
+         {},
+         {R"(window.ab('{"success":true,"token":"token-1"}'))"},
+         Received("qavoLogin", R"({"callback":"ab"})"),
+         {"Login"}},
+        {"login record",
+         MessageUrl("qavoRecordLogin", std::nullopt),
+         {},
+         {},
+         Received("qavoRecordLogin", "{}") + std::vector<LogEntry>{{LogLevel::Info, "Qavo 用户登入记录成功"}},
+         {"LoginEvent"}},
+        {"registration record",
+         MessageUrl("qavoRecordRegistration", "{}"),
+         {},
+         {},
          Received("qavoRecordRegistration", "{}") + std::vector<LogEntry>{{LogLevel::Info, "Qavo 用户注册记录成功"}},
          {"CompletedRegistrationEvent"}},
-        {"a failed record only logs", MessageUrl("qavoRecordRegistration", "{}"),
-         [](PageBridgeTest& t) { t.BreakSdk("no SDK"); }, {},
+        {"a failed record only logs",
+         MessageUrl("qavoRecordRegistration", "{}"),
+         [](PageBridgeTest& t) { t.BreakSdk("no SDK"); },
+         {},
          Received("qavoRecordRegistration", "{}") +
              std::vector<LogEntry>{{LogLevel::Error, "Qavo 用户注册记录失败: no SDK"}},
          {}},
-        {"init runs the SDK initialisation again", MessageUrl("qavoInit", std::nullopt), {}, {},
-         Received("qavoInit", "{}") + std::vector<LogEntry>{{LogLevel::Info, "Qavo SDK 初始化完成"}}, {}},
-        {"a failed init still writes its line", MessageUrl("qavoInit", std::nullopt),
-         [](PageBridgeTest& t) { t.BreakSdk("no SDK"); }, {},
+        {"init runs the SDK initialisation again",
+         MessageUrl("qavoInit", std::nullopt),
+         {},
+         {},
+         Received("qavoInit", "{}") + std::vector<LogEntry>{{LogLevel::Info, "Qavo SDK 初始化完成"}},
+         {}},
+        {"a failed init still writes its line",
+         MessageUrl("qavoInit", std::nullopt),
+         [](PageBridgeTest& t) { t.BreakSdk("no SDK"); },
+         {},
          Received("qavoInit", "{}") + std::vector<LogEntry>{{LogLevel::Error, "Qavo SDK 初始化失败: no SDK"},
-                                                             {LogLevel::Error, "错误堆栈: …"},
-                                                             {LogLevel::Info, "Qavo SDK 初始化完成"}},
+                                                            {LogLevel::Error, "错误堆栈: …"},
+                                                            {LogLevel::Info, "Qavo SDK 初始化完成"}},
          {}},
     };
     for (const auto& c : cases) {
@@ -272,43 +353,80 @@ TEST_F(PageBridgeTest, EveryInitRequestBuildsTheSdkAgain) {
 TEST_F(MessageTable, SecurityRules) {
     auto showPage = [](const char* url) { return [url](PageBridgeTest& t) { t.Page().Navigate(url); }; };
     const MessageCase cases[] = {
-        {"a message from an untrusted page is dropped", MessageUrl("qavoLogin", std::nullopt),
-         showPage("https://evil.test/game.html"), {},
-         {{LogLevel::Warning, "已拒绝来自不受信任页面的消息: https://evil.test"}}, {}},
-        {"a look-alike host is not the portal", MessageUrl("qavoRecordLogin", std::nullopt),
-         showPage("https://game.test.evil.test/index.html"), {},
-         {{LogLevel::Warning, "已拒绝来自不受信任页面的消息: https://game.test.evil.test"}}, {}},
-        {"another port is another origin", MessageUrl("qavoRecordLogin", std::nullopt),
-         showPage("https://game.test:8443/index.html"), {},
-         {{LogLevel::Warning, "已拒绝来自不受信任页面的消息: https://game.test:8443"}}, {}},
-        {"a configured extra origin is trusted", MessageUrl("qavoLogin", std::nullopt), showPage("https://CDN.test/play/"),
-         {R"(window.onVeylCallback('{"success":true,"token":"token-1"}'))"}, Received("qavoLogin", "{}"), {"Login"}},
+        {"a message from an untrusted page is dropped",
+         MessageUrl("qavoLogin", std::nullopt),
+         showPage("https://evil.test/game.html"),
+         {},
+         {{LogLevel::Warning, "已拒绝来自不受信任页面的消息: https://evil.test"}},
+         {}},
+        {"a look-alike host is not the portal",
+         MessageUrl("qavoRecordLogin", std::nullopt),
+         showPage("https://game.test.evil.test/index.html"),
+         {},
+         {{LogLevel::Warning, "已拒绝来自不受信任页面的消息: https://game.test.evil.test"}},
+         {}},
+        {"another port is another origin",
+         MessageUrl("qavoRecordLogin", std::nullopt),
+         showPage("https://game.test:8443/index.html"),
+         {},
+         {{LogLevel::Warning, "已拒绝来自不受信任页面的消息: https://game.test:8443"}},
+         {}},
+        {"a configured extra origin is trusted",
+         MessageUrl("qavoLogin", std::nullopt),
+         showPage("https://CDN.test/play/"),
+         {R"(window.onVeylCallback('{"success":true,"token":"token-1"}'))"},
+         Received("qavoLogin", "{}"),
+         {"Login"}},
         {"a callback name that is not a path gets no reply",
-         MessageUrl("qavoLogin", R"({"callback":"alert(document.cookie);x"})"), {}, {},
+         MessageUrl("qavoLogin", R"({"callback":"alert(document.cookie);x"})"),
+         {},
+         {},
          Received("qavoLogin", R"({"callback":"alert(document.cookie);x"})") +
              std::vector<LogEntry>{{LogLevel::Error, "回调函数名无效，未发送回复: alert(document.cookie);x"}},
          {"Login"}},
-        {"a pay callback is checked the same way", MessageUrl("qavoPay", R"({"callback":"x'+y","item":{"quantity":1.5}})"),
-         {}, {},
+        {"a pay callback is checked the same way",
+         MessageUrl("qavoPay", R"({"callback":"x'+y","item":{"quantity":1.5}})"),
+         {},
+         {},
          Received("qavoPay", R"({"callback":"x'+y","item":{"quantity":1.5}})") +
-             std::vector<LogEntry>{{LogLevel::Error, "支付处理异常: \"quantity\" is not a whole number in the int32 range: \"1.5\""},
-                                   {LogLevel::Error, "回调函数名无效，未发送回复: x'+y"}},
+             std::vector<LogEntry>{
+                 {LogLevel::Error, "支付处理异常: \"quantity\" is not a whole number in the int32 range: \"1.5\""},
+                 {LogLevel::Error, "回调函数名无效，未发送回复: x'+y"}},
          {}},
-        {"the browser opens web addresses", MessageUrl("openExternalBrowser", R"({"url":"https://help.test/a?b=c&d=e"})"),
-         {}, {}, Received("openExternalBrowser", R"({"url":"https://help.test/a?b=c&d=e"})"), {},
+        {"the browser opens web addresses",
+         MessageUrl("openExternalBrowser", R"({"url":"https://help.test/a?b=c&d=e"})"),
+         {},
+         {},
+         Received("openExternalBrowser", R"({"url":"https://help.test/a?b=c&d=e"})"),
+         {},
          {"https://help.test/a?b=c&d=e"}},
-        {"http is a web address too", MessageUrl("openExternalBrowser", R"({"url":"HTTP://help.test/"})"), {}, {},
-         Received("openExternalBrowser", R"({"url":"HTTP://help.test/"})"), {}, {"HTTP://help.test/"}},
-        {"a script URL is refused", MessageUrl("openExternalBrowser", R"j({"url":"javascript:alert(1)"})j"), {}, {},
+        {"http is a web address too",
+         MessageUrl("openExternalBrowser", R"({"url":"HTTP://help.test/"})"),
+         {},
+         {},
+         Received("openExternalBrowser", R"({"url":"HTTP://help.test/"})"),
+         {},
+         {"HTTP://help.test/"}},
+        {"a script URL is refused",
+         MessageUrl("openExternalBrowser", R"j({"url":"javascript:alert(1)"})j"),
+         {},
+         {},
          Received("openExternalBrowser", R"j({"url":"javascript:alert(1)"})j") +
              std::vector<LogEntry>{{LogLevel::Warning, "拒绝打开非 http/https 链接: javascript:alert(1)"}},
          {}},
-        {"a file URL is refused", MessageUrl("openExternalBrowser", R"({"url":"file:///etc/passwd"})"), {}, {},
+        {"a file URL is refused",
+         MessageUrl("openExternalBrowser", R"({"url":"file:///etc/passwd"})"),
+         {},
+         {},
          Received("openExternalBrowser", R"({"url":"file:///etc/passwd"})") +
              std::vector<LogEntry>{{LogLevel::Warning, "拒绝打开非 http/https 链接: file:///etc/passwd"}},
          {}},
-        {"no URL is refused", MessageUrl("openExternalBrowser", "{}"), {}, {},
-         Received("openExternalBrowser", "{}") + std::vector<LogEntry>{{LogLevel::Warning, "拒绝打开非 http/https 链接: "}},
+        {"no URL is refused",
+         MessageUrl("openExternalBrowser", "{}"),
+         {},
+         {},
+         Received("openExternalBrowser", "{}") +
+             std::vector<LogEntry>{{LogLevel::Warning, "拒绝打开非 http/https 链接: "}},
          {}},
     };
     for (const auto& c : cases) {
@@ -363,9 +481,10 @@ TEST_F(PageBridgeTest, PendingLoginsKeepTheNewestCallback) {
     helper->fake.loginToken = "token-2";
     Page().Navigate(MessageUrl("qavoLogin", R"({"callback":"onceMore"})"));
     driver.StepFrames(3);
-    EXPECT_EQ(Page().Scripts(), (std::vector<std::string>{R"(window.second('{"success":true,"token":"token-1"}'))",
-                                                          R"(window.onceMore('{"success":true,"token":"token-2"}'))",
-                                                          R"(window.afterwards('{"success":true,"token":"token-2"}'))"}));
+    EXPECT_EQ(Page().Scripts(),
+              (std::vector<std::string>{R"(window.second('{"success":true,"token":"token-1"}'))",
+                                        R"(window.onceMore('{"success":true,"token":"token-2"}'))",
+                                        R"(window.afterwards('{"success":true,"token":"token-2"}'))"}));
 }
 
 // Texts that a naive reply call breaks: the page must receive exactly the JSON text.
@@ -442,7 +561,8 @@ TEST_F(PayTest, PaymentParametersFillTheRequest) {
          R"({"orderId":"o-2","callbackUrl":"","message":"","currency":"USD","item":{"itemId":"","itemName":"","unitPrice":0.0,"quantity":0,"imageUrl":"","description":""}})"},
         {"a null currency is empty, not USD", R"({"item":{"currency":null}})",
          R"({"orderId":"","callbackUrl":"","message":"","currency":"","item":{"itemId":"","itemName":"","unitPrice":0.0,"quantity":0,"imageUrl":"","description":""}})"},
-        {"numbers for the price and a zero fraction for the quantity", R"({"item":{"unitPrice":0.1,"quantity":2.0,"itemId":7}})",
+        {"numbers for the price and a zero fraction for the quantity",
+         R"({"item":{"unitPrice":0.1,"quantity":2.0,"itemId":7}})",
          R"({"orderId":"","callbackUrl":"","message":"","currency":"USD","item":{"itemId":"7","itemName":"","unitPrice":0.1,"quantity":2,"imageUrl":"","description":""}})"},
     };
     for (const auto& c : cases) {
@@ -455,10 +575,12 @@ TEST_F(PayTest, PaymentParametersFillTheRequest) {
 
 TEST_F(PayTest, ASuccessfulPaymentRepliesOnResumeWithTheOrderIdThePageSent) {
     helper->fake.paymentId = "pay-'1'";
-    const std::string params = R"({"callback":"qavoBridge._reply.pay1","orderId":"game-order-9","item":{"itemId":"gem","quantity":1}})";
+    const std::string params =
+        R"({"callback":"qavoBridge._reply.pay1","orderId":"game-order-9","item":{"itemId":"gem","quantity":1}})";
     Page().Navigate(MessageUrl("qavoPay", params));
     driver.StepFrames(2);
-    EXPECT_EQ(helper->fake.calls, (std::vector<std::string>{"Pay(game-order-9,null)", "OpenPaymentURL(https://pay.test/pay-1,pay-'1')"}));
+    EXPECT_EQ(helper->fake.calls,
+              (std::vector<std::string>{"Pay(game-order-9,null)", "OpenPaymentURL(https://pay.test/pay-1,pay-'1')"}));
     EXPECT_TRUE(Page().Scripts().empty()) << "the user has not come back from the payment page yet";
 
     driver.ClearLogs();
@@ -466,8 +588,10 @@ TEST_F(PayTest, ASuccessfulPaymentRepliesOnResumeWithTheOrderIdThePageSent) {
     driver.Step();
     const std::string reply =
         R"({"success":true,"orderId":"game-order-9","paymentId":"pay-'1'","transactionUrl":"https://pay.test/pay-1"})";
-    EXPECT_EQ(Page().Scripts(),
-              (std::vector<std::string>{R"(window.qavoBridge._reply.pay1('{"success":true,"orderId":"game-order-9","paymentId":"pay-\'1\'","transactionUrl":"https://pay.test/pay-1"}'))"}));
+    EXPECT_EQ(
+        Page().Scripts(),
+        (std::vector<std::string>{
+            R"(window.qavoBridge._reply.pay1('{"success":true,"orderId":"game-order-9","paymentId":"pay-\'1\'","transactionUrl":"https://pay.test/pay-1"}'))"}));
     const auto logs = driver.LogEntries();
     ASSERT_EQ(logs.size(), 2u) << ::testing::PrintToString(logs);
     EXPECT_EQ(logs[0].level, LogLevel::Info);
@@ -491,28 +615,54 @@ TEST_F(PayTest, PaymentOutcomesAndTheirLines) {
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {"no callback: the purchase is made, nothing replies, no note", R"({"orderId":"o"})", {}, {}, {"result:…"},
+        {"no callback: the purchase is made, nothing replies, no note",
+         R"({"orderId":"o"})",
+         {},
+         {},
+         {"result:…"},
          {"Pay(o,null)", "OpenPaymentURL(https://pay.test/pay-1,pay-1)"}},
-        {"the platform made no payment", R"({"callback":"cb","orderId":"o"})",
-         [](PayTest& t) { t.helper->fake.payFailure = "declined"; }, {"window.cb('" + failed + "')"},
-         {"result:…", "支付失败: PaymentId or TransactionUrl is empty", "支付失败: "}, {"Pay(o,null)"}},
-        {"the platform made no payment, no callback", R"({"orderId":"o"})",
-         [](PayTest& t) { t.helper->fake.payFailure = "declined"; }, {},
-         {"result:…", "支付失败: PaymentId or TransactionUrl is empty", "支付失败: "}, {"Pay(o,null)"}},
-        {"a purchase the facade catches", R"({"callback":"cb","orderId":"o"})", [](PayTest& t) { t.BreakSdk("no SDK"); },
+        {"the platform made no payment",
+         R"({"callback":"cb","orderId":"o"})",
+         [](PayTest& t) { t.helper->fake.payFailure = "declined"; },
          {"window.cb('" + failed + "')"},
-         {"Qavo 购买失败: no SDK", "result:…", "支付失败: PaymentId or TransactionUrl is empty", "支付失败: "}, {}},
-        {"a quantity that is not whole makes no purchase", R"({"callback":"cb","item":{"quantity":2.5}})", {},
+         {"result:…", "支付失败: PaymentId or TransactionUrl is empty", "支付失败: "},
+         {"Pay(o,null)"}},
+        {"the platform made no payment, no callback",
+         R"({"orderId":"o"})",
+         [](PayTest& t) { t.helper->fake.payFailure = "declined"; },
+         {},
+         {"result:…", "支付失败: PaymentId or TransactionUrl is empty", "支付失败: "},
+         {"Pay(o,null)"}},
+        {"a purchase the facade catches",
+         R"({"callback":"cb","orderId":"o"})",
+         [](PayTest& t) { t.BreakSdk("no SDK"); },
+         {"window.cb('" + failed + "')"},
+         {"Qavo 购买失败: no SDK", "result:…", "支付失败: PaymentId or TransactionUrl is empty", "支付失败: "},
+         {}},
+        {"a quantity that is not whole makes no purchase",
+         R"({"callback":"cb","item":{"quantity":2.5}})",
+         {},
          {R"(window.cb('{"success":false,"error":"\\"quantity\\" is not a whole number in the int32 range: \\"2.5\\""}'))"},
-         {"支付处理异常: \"quantity\" is not a whole number in the int32 range: \"2.5\""}, {}},
-        {"a quantity beyond int32", R"({"item":{"quantity":2147483648}})", {}, {},
-         {"支付处理异常: \"quantity\" is not a whole number in the int32 range: \"2147483648\""}, {}},
-        {"a price that is not a number", R"({"callback":"cb","item":{"unitPrice":"ten"}})", {},
+         {"支付处理异常: \"quantity\" is not a whole number in the int32 range: \"2.5\""},
+         {}},
+        {"a quantity beyond int32",
+         R"({"item":{"quantity":2147483648}})",
+         {},
+         {},
+         {"支付处理异常: \"quantity\" is not a whole number in the int32 range: \"2147483648\""},
+         {}},
+        {"a price that is not a number",
+         R"({"callback":"cb","item":{"unitPrice":"ten"}})",
+         {},
          {R"(window.cb('{"success":false,"error":"\\"unitPrice\\" is not a number: \\"ten\\""}'))"},
-         {"支付处理异常: \"unitPrice\" is not a number: \"ten\""}, {}},
-        {"an item that is not an object", R"({"callback":"cb","item":"gem"})", {},
+         {"支付处理异常: \"unitPrice\" is not a number: \"ten\""},
+         {}},
+        {"an item that is not an object",
+         R"({"callback":"cb","item":"gem"})",
+         {},
          {R"(window.cb('{"success":false,"error":"\\"item\\" must be a JSON object, got a string"}'))"},
-         {"支付处理异常: \"item\" must be a JSON object, got a string"}, {}},
+         {"支付处理异常: \"item\" must be a JSON object, got a string"},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -523,7 +673,8 @@ TEST_F(PayTest, PaymentOutcomesAndTheirLines) {
         driver.ClearLogs();
         const auto before = Page().Scripts().size();
         Send(MessageUrl("qavoPay", c.params));
-        EXPECT_EQ(std::vector<std::string>(Page().Scripts().begin() + static_cast<std::ptrdiff_t>(before), Page().Scripts().end()),
+        EXPECT_EQ(std::vector<std::string>(Page().Scripts().begin() + static_cast<std::ptrdiff_t>(before),
+                                           Page().Scripts().end()),
                   c.scripts);
         std::vector<LogEntry> expected = Received("qavoPay", c.params);
         for (const auto& text : c.logTexts) {

@@ -23,13 +23,15 @@ namespace Payment = Qavo::Sdk::Veyl::Payment;
 class QavoManagerTest : public ::testing::Test {
 protected:
     QavoManagerTest() {
-        QavoSDK::SetPlatformHelperFactory([this](const auto&) -> std::shared_ptr<Qavo::Sdk::Veyl::Mobile::IDeepLinkHelper> {
-            if (failure) {
-                std::rethrow_exception(failure);
-            }
-            return helper;
-        });
-        driver.Resources().AddText("qavo_conf", R"({"merchantId":"m","serviceId":"s","environment":"sandbox","languageCode":"en-US"})");
+        QavoSDK::SetPlatformHelperFactory(
+            [this](const auto&) -> std::shared_ptr<Qavo::Sdk::Veyl::Mobile::IDeepLinkHelper> {
+                if (failure) {
+                    std::rethrow_exception(failure);
+                }
+                return helper;
+            });
+        driver.Resources().AddText(
+            "qavo_conf", R"({"merchantId":"m","serviceId":"s","environment":"sandbox","languageCode":"en-US"})");
     }
     ~QavoManagerTest() override { QavoSDK::SetPlatformHelperFactory(nullptr); }
 
@@ -133,9 +135,9 @@ TEST_F(QavoManagerTest, AnalyticsRecordsLogOneLineEach) {
     EXPECT_EQ(driver.LogTexts(LogLevel::Info),
               (std::vector<std::string>{"Qavo 用户登入记录成功", "Qavo 用户注册记录成功", "Qavo 追踪记录成功",
                                         "Qavo 教学进程追踪记录成功", "Qavo 玩家等级达成记录成功"}));
-    EXPECT_EQ(helper->calls, (std::vector<std::string>{"LoginEvent", "CompletedRegistrationEvent",
-                                                       "StepCompletionEvent(1,start,true)",
-                                                       "TutorialCompletionEvent(t,intro)", "LevelAchievedEvent(3,900)"}));
+    EXPECT_EQ(helper->calls,
+              (std::vector<std::string>{"LoginEvent", "CompletedRegistrationEvent", "StepCompletionEvent(1,start,true)",
+                                        "TutorialCompletionEvent(t,intro)", "LevelAchievedEvent(3,900)"}));
 
     // A fresh runtime: the SDK cannot initialise, so each record only logs its failure.
     driver.ClearLogs();

@@ -18,7 +18,8 @@ class DemoScriptTest : public ::testing::Test {
 protected:
     DemoScriptTest() {
         QavoSDK::SetPlatformHelperFactory([this](const auto&) { return helper; });
-        driver.Resources().AddText("qavo_conf", R"({"merchantId":"m","serviceId":"s","environment":"sandbox","languageCode":"en-US"})");
+        driver.Resources().AddText(
+            "qavo_conf", R"({"merchantId":"m","serviceId":"s","environment":"sandbox","languageCode":"en-US"})");
         auto screen = Engine::GameObject::Create("Demo");
         auto button = [&] { return Engine::GameObject::Create("Button")->AddComponent<Engine::Button>(); };
         demo = screen->AddComponent<DemoScript>();
@@ -59,8 +60,8 @@ TEST_F(DemoScriptTest, OnlyTheFirstSuccessfulValidationSendsTheRegistrationRecor
     Press(demo->validateButton);
     EXPECT_EQ(Shown(), "UserSn:\nsn-1\nUserId:\nuid-1");
     Press(demo->validateButton);
-    EXPECT_EQ(helper->calls, (std::vector<std::string>{"Login", "Validate(token-1)",
-                                                       "CompletedRegistrationEvent", "LoginEvent", "LoginEvent"}));
+    EXPECT_EQ(helper->calls, (std::vector<std::string>{"Login", "Validate(token-1)", "CompletedRegistrationEvent",
+                                                       "LoginEvent", "LoginEvent"}));
 }
 
 TEST_F(DemoScriptTest, AFailedValidationShowsTheFailureAndSendsNoRecord) {

@@ -135,19 +135,22 @@ TEST_F(PageMessages, LogoutRepliesWithTheExactJson) {
 TEST_F(PageMessages, PayRepliesCarryTheOrderIdExactlyAsSent) {
     sandbox->SetAutoConfirm(true);
     LogIn();
-    const std::vector<std::string> orderIds{"it's mine", "back\\slash \\' both", "gems \xF0\x9F\x92\x8E \xE5\xAE\x9D\xE7\x9F\xB3",
+    const std::vector<std::string> orderIds{"it's mine", "back\\slash \\' both",
+                                            "gems \xF0\x9F\x92\x8E \xE5\xAE\x9D\xE7\x9F\xB3",
                                             "line\u2028sep \"quoted\""};
     for (const auto& orderId : orderIds) {
         SCOPED_TRACE(orderId);
         ASSERT_TRUE(host->Eval("window.replies = []; 'cleared'"));
-        Send("qavoPay", {{"callback", "rec"},
-                         {"orderId", orderId},
-                         {"item", {{"itemId", "gem-10"}, {"itemName", "10 gems"}, {"unitPrice", 0.99}, {"quantity", 1}}}});
+        Send("qavoPay",
+             {{"callback", "rec"},
+              {"orderId", orderId},
+              {"item", {{"itemId", "gem-10"}, {"itemName", "10 gems"}, {"unitPrice", 0.99}, {"quantity", 1}}}});
         const auto replies = WaitForReplies(1, 30s);
         ASSERT_EQ(replies.size(), 1u);
         EXPECT_EQ(replies[0]["success"], true) << replies[0].dump();
         EXPECT_EQ(replies[0]["orderId"], orderId);
-        EXPECT_TRUE(std::regex_match(replies[0].value("transactionUrl", ""), std::regex("http://127\\.0\\.0\\.1:[0-9]+/pay/.+")));
+        EXPECT_TRUE(std::regex_match(replies[0].value("transactionUrl", ""),
+                                     std::regex("http://127\\.0\\.0\\.1:[0-9]+/pay/.+")));
     }
     sandbox->SetAutoConfirm(false);
 }
@@ -244,7 +247,8 @@ TEST(HostSession, APortalThatCannotLoadShowsTheDialogWhoseButtonClosesTheApp) {
     auto sandbox = StartSandbox();
     const std::string portal = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/index.html";
     E2e::HostProcess host(HostArgs(sandbox->BaseUrl(), portal));
-    ASSERT_TRUE(host.WaitForLine("[android] dialog: title=提示 message=加載失敗，請重新打開應用試試 button=確定 cancelable=false"))
+    ASSERT_TRUE(host.WaitForLine(
+        "[android] dialog: title=提示 message=加載失敗，請重新打開應用試試 button=確定 cancelable=false"))
         << Dump(host.Lines());
     const std::size_t from = host.LineCount();
     host.Send("back");  // the dialog is not cancelable: it stays

@@ -104,8 +104,9 @@ TEST(JsonRecords, WriteCompactlyInDeclarationOrderWithNulls) {
     order.message = "it's \"ok\"";
     order.item = std::make_shared<Item>();
     order.item->unitPrice = 0.1;
-    EXPECT_EQ(Json::Write(order),
-              R"({"code":1,"message":"it's \"ok\"","note":null,"flag":false,"time":0,"kind":0,"item":{"itemId":null,"unitPrice":0.1,"quantity":0},"tags":[]})");
+    EXPECT_EQ(
+        Json::Write(order),
+        R"({"code":1,"message":"it's \"ok\"","note":null,"flag":false,"time":0,"kind":0,"item":{"itemId":null,"unitPrice":0.1,"quantity":0},"tags":[]})");
 }
 
 TEST(JsonText, DumpNeverThrowsOnBytesThatAreNotUtf8) {

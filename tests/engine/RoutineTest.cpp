@@ -154,7 +154,8 @@ TEST_F(Routines, CallbackResultsResumeTheWaiterOrAreDroppedOnceItIsGone) {
     std::function<void(std::string)> deliver;
     std::string got;
     host->StartRoutine([](std::function<void(std::string)>& slot, std::string& out) -> Task<void> {
-        out = co_await Engine::WaitForCallback<std::string>([&](std::function<void(std::string)> done) { slot = done; });
+        out =
+            co_await Engine::WaitForCallback<std::string>([&](std::function<void(std::string)> done) { slot = done; });
     }(deliver, got));
     ASSERT_TRUE(deliver);
     driver.Step();

@@ -51,10 +51,14 @@ TEST(Platform, LanguageScreenBuildFlagsAndOpenUrlComeFromTheDriver) {
 
 TEST(Platform, LocalesMapToSystemLanguages) {
     const std::pair<const char*, SystemLanguage> cases[] = {
-        {"en_US.UTF-8", SystemLanguage::English},           {"zh_TW.UTF-8", SystemLanguage::ChineseTraditional},
-        {"zh_HK", SystemLanguage::ChineseTraditional},      {"zh_CN.UTF-8", SystemLanguage::ChineseSimplified},
-        {"zh", SystemLanguage::Chinese},                    {"ja_JP.UTF-8", SystemLanguage::Japanese},
-        {"C", SystemLanguage::Unknown},                     {"", SystemLanguage::Unknown},
+        {"en_US.UTF-8", SystemLanguage::English},
+        {"zh_TW.UTF-8", SystemLanguage::ChineseTraditional},
+        {"zh_HK", SystemLanguage::ChineseTraditional},
+        {"zh_CN.UTF-8", SystemLanguage::ChineseSimplified},
+        {"zh", SystemLanguage::Chinese},
+        {"ja_JP.UTF-8", SystemLanguage::Japanese},
+        {"C", SystemLanguage::Unknown},
+        {"", SystemLanguage::Unknown},
     };
     for (const auto& [locale, language] : cases) {
         EXPECT_EQ(Engine::SystemLanguageFromLocale(locale), language) << locale;
@@ -91,7 +95,8 @@ TEST(Exceptions, EngineFailuresDescribeKindMessageAndTrace) {
         EXPECT_EQ(Engine::ExceptionMessage(error), "Illegal environment parameter: Production");
         EXPECT_EQ(Engine::ExceptionTypeName(error), "Engine::ArgumentException");
         const std::string description = Engine::DescribeException(error);
-        EXPECT_EQ(description.rfind("Engine::ArgumentException: Illegal environment parameter: Production\n  at ", 0), 0u)
+        EXPECT_EQ(description.rfind("Engine::ArgumentException: Illegal environment parameter: Production\n  at ", 0),
+                  0u)
             << description;
     }
     EXPECT_EQ(Engine::ExceptionMessage(nullptr), "");

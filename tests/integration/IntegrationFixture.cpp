@@ -55,8 +55,7 @@ void IntegrationFixture::TearDown() {
 }
 
 void IntegrationFixture::InitializeSdk(const std::string& merchantId) {
-    const Engine::Json::Value config{
-        {"merchantId", merchantId}, {"serviceId", kServiceId}, {"environment", "sandbox"}};
+    const Engine::Json::Value config{{"merchantId", merchantId}, {"serviceId", kServiceId}, {"environment", "sandbox"}};
     driver.Resources().AddText("qavo_conf", Engine::Json::Dump(config));
     int completed = 0;
     QavoManager::Instance()->InitializeSDK([&] { ++completed; });
@@ -106,8 +105,8 @@ Strings IntegrationFixture::CallsStartingWith(const std::string& prefix) {
 std::shared_ptr<Payment::PaymentData> IntegrationFixture::Order() {
     auto item = std::make_shared<Payment::PaymentItem>(Text("gem-pack"), Text("寶石包"), 1.99, 2, std::nullopt,
                                                        Text("Two gems"));
-    return std::make_shared<Payment::PaymentData>(Text("order-42"), Text("https://game.example/paid"), Text(""),
-                                                  item, Text("TWD"));
+    return std::make_shared<Payment::PaymentData>(Text("order-42"), Text("https://game.example/paid"), Text(""), item,
+                                                  Text("TWD"));
 }
 
 void IntegrationFixture::ConfirmPayment(const std::string& paymentId) {

@@ -19,7 +19,9 @@ namespace {
 using Engine::LogLevel;
 namespace StandIn = Android::Testing;
 
-std::string MessageOf(const std::exception_ptr& error) { return error ? Engine::ExceptionMessage(error) : "<none>"; }
+std::string MessageOf(const std::exception_ptr& error) {
+    return error ? Engine::ExceptionMessage(error) : "<none>";
+}
 
 class SdkSessionTest : public IntegrationFixture {
 protected:

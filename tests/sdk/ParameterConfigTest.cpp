@@ -60,8 +60,8 @@ TEST(PlatformEnvironmentTest, TheTwoNamesGiveTheirEndpoints) {
     EXPECT_EQ(sandbox.getLoginDomain(), std::string(QAVO_TEST_SDK_HOST_ORIGIN) + "/login-sandbox.html");
 
     // Origins are scheme and host only, and sandbox hosts are separate ones.
-    for (const auto& origin : {*production.getF2EDomain(), *production.getApiDomain(), *sandbox.getF2EDomain(),
-                               *sandbox.getApiDomain()}) {
+    for (const auto& origin :
+         {*production.getF2EDomain(), *production.getApiDomain(), *sandbox.getF2EDomain(), *sandbox.getApiDomain()}) {
         EXPECT_TRUE(origin.starts_with("https://")) << origin;
         EXPECT_FALSE(origin.ends_with("/")) << origin;
     }
@@ -85,8 +85,8 @@ TEST(PlatformEnvironmentTest, GettersAndUpdateDomainLog) {
     PlatformEnvironment environment(Text("sandbox"));
     environment.UpdateDomain("https://login.example/l", "https://api.example", "https://www.example");
     EXPECT_EQ(driver.LogTexts(LogLevel::Info),
-              (std::vector<std::string>{
-                  "[QavoVeylSDK] Update PRODUCTION Domain\nhttps://www.example\nhttps://api.example\nhttps://login.example/l"}));
+              (std::vector<std::string>{"[QavoVeylSDK] Update PRODUCTION "
+                                        "Domain\nhttps://www.example\nhttps://api.example\nhttps://login.example/l"}));
     driver.ClearLogs();
     EXPECT_EQ(environment.getF2EDomain(), "https://www.example");
     EXPECT_EQ(environment.getApiDomain(), "https://api.example");

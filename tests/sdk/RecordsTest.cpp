@@ -26,7 +26,9 @@ std::shared_ptr<const RawResponse> Response(Text data, Text exception = std::nul
     return std::make_shared<const RawResponse>(status, std::move(data), exception);
 }
 
-std::string Message(const std::exception_ptr& e) { return Engine::ExceptionMessage(e); }
+std::string Message(const std::exception_ptr& e) {
+    return Engine::ExceptionMessage(e);
+}
 
 TEST(RawResponseTest, EmptyOrAbsentExceptionTextMeansNoException) {
     EXPECT_FALSE(RawResponse(200, "body", std::nullopt).Exception());
@@ -62,7 +64,8 @@ TEST(ValidateResultTest, ValueCheckNeedsBothTexts) {
     EXPECT_EQ(both.UserId(), "id");
     EXPECT_FALSE(both.Response());
 
-    for (const auto& [sn, id] : {std::pair<Text, Text>{"sn", ""}, {"", "id"}, {std::nullopt, "id"}, {"sn", std::nullopt}}) {
+    for (const auto& [sn, id] :
+         {std::pair<Text, Text>{"sn", ""}, {"", "id"}, {std::nullopt, "id"}, {"sn", std::nullopt}}) {
         const ValidateResult result(sn, id);
         ASSERT_TRUE(result.Exception());
         EXPECT_EQ(Message(result.Exception()), "UserSn or UserId is empty");
@@ -221,7 +224,8 @@ TEST(PurchaseResultTest, ValueCheck) {
     EXPECT_EQ(ok.Info()->TransactionUrl(), "https://pay/1");
     EXPECT_FALSE(ok.Response());
 
-    for (const auto& [id, url] : {std::pair<Text, Text>{"", "https://pay/1"}, {"P1", ""}, {std::nullopt, std::nullopt}}) {
+    for (const auto& [id, url] :
+         {std::pair<Text, Text>{"", "https://pay/1"}, {"P1", ""}, {std::nullopt, std::nullopt}}) {
         const PurchaseResult failed(data, id, 42, url);
         EXPECT_EQ(Message(failed.Exception()), "PaymentId or TransactionUrl is empty");
         EXPECT_EQ(failed.Data(), data);

@@ -12,8 +12,8 @@ namespace {
 using Qavo::Sdk::Veyl::DuplicateKeyException;
 using Qavo::Sdk::Veyl::Text;
 using Qavo::Sdk::Veyl::TokenCollection;
-using Qavo::Sdk::Veyl::URLUtility;
 using Qavo::Sdk::Veyl::UriFormatException;
+using Qavo::Sdk::Veyl::URLUtility;
 
 struct TokenCase {
     const char* url;
@@ -35,12 +35,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, TokenParsing,
     ::testing::Values(TokenCase{"qavo://qavo.games/pkg", "", 0}, TokenCase{"https://host/path?token=abc", "abc", 1},
                       TokenCase{"https://host/?token=a%20b&x", "a b", 1}, TokenCase{"https://host/?token=a=b", "", 0},
-                      TokenCase{"https://host/?token=a+b", "a+b", 1},
-                      TokenCase{"https://host/?x=1&&token=t&", "t", 2},
-                      TokenCase{"https://host/?token=&=v&k=", "", 3},
-                      TokenCase{"https://host/?Token=abc", "", 1},
-                      TokenCase{"https://host/?token=abc#token=frag", "abc", 1},
-                      TokenCase{"https://host/?", "", 0},
+                      TokenCase{"https://host/?token=a+b", "a+b", 1}, TokenCase{"https://host/?x=1&&token=t&", "t", 2},
+                      TokenCase{"https://host/?token=&=v&k=", "", 3}, TokenCase{"https://host/?Token=abc", "", 1},
+                      TokenCase{"https://host/?token=abc#token=frag", "abc", 1}, TokenCase{"https://host/?", "", 0},
                       TokenCase{"https://host/?t%6Fken=%41%4a", "AJ", 1},
                       TokenCase{"https://host/?token=%E4%BD%A0%e5%a5%bd", "你好", 1},
                       // A "?" inside the query is data; only the delimiter goes.
@@ -59,7 +56,8 @@ TEST(TokenCollectionTest, DecodedValueKeepsAnEmbeddedNul) {
 }
 
 TEST(TokenCollectionTest, RepeatedDecodedKeyIsADuplicateKeyError) {
-    for (const char* url : {"https://host/?token=1&token=2", "https://host/?token=1&t%6Fken=2", "https://host/?=a&=b"}) {
+    for (const char* url :
+         {"https://host/?token=1&token=2", "https://host/?token=1&t%6Fken=2", "https://host/?=a&=b"}) {
         EXPECT_THROW(TokenCollection::Parse(Text(url)), DuplicateKeyException) << url;
     }
     try {

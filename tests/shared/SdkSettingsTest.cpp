@@ -64,9 +64,10 @@ TEST_F(SdkSettingsTest, AnInvalidAssetIsAClearErrorAndIsNotCached) {
         SdkSettings::Instance();
         ADD_FAILURE() << "accepted an invalid asset";
     } catch (const Engine::Json::Error& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Settings asset \"NorvaneSDKSettings\" is invalid: JSON member \"zoomRules\" must be an array, got an "
-                  "object");
+        EXPECT_EQ(
+            std::string(e.what()),
+            "Settings asset \"NorvaneSDKSettings\" is invalid: JSON member \"zoomRules\" must be an array, got an "
+            "object");
     }
     driver.Resources().AddSettingsAsset("NorvaneSDKSettings", "{}");
     EXPECT_TRUE(SdkSettings::Instance());
@@ -80,9 +81,9 @@ TEST_F(SdkSettingsTest, ZoomByScreenWidth) {
         int width;
         float zoom;
     };
-    for (const auto& c : {Case{800, 2.0f}, Case{801, 0.8f}, Case{1100, 0.8f}, Case{1200, 0.8f}, Case{1201, 1.5f},
-                          Case{2000, 1.5f}, Case{2001, 1.0f}, Case{3000, 1.0f}, Case{0, 1.0f}, Case{1, 2.0f},
-                          Case{2560, 1.0f}}) {
+    for (const auto& c :
+         {Case{800, 2.0f}, Case{801, 0.8f}, Case{1100, 0.8f}, Case{1200, 0.8f}, Case{1201, 1.5f}, Case{2000, 1.5f},
+          Case{2001, 1.0f}, Case{3000, 1.0f}, Case{0, 1.0f}, Case{1, 2.0f}, Case{2560, 1.0f}}) {
         driver.SetScreenSize(c.width, 720);
         EXPECT_FLOAT_EQ(settings->GetWebViewZoom(), c.zoom) << c.width;
     }

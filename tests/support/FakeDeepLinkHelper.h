@@ -52,7 +52,8 @@ public:
     void CompletedRegistrationEvent() override { calls.push_back("CompletedRegistrationEvent"); }
     void LoginEvent() override { calls.push_back("LoginEvent"); }
     void StepCompletionEvent(const Text& id, const Text& name, bool ok) override {
-        calls.push_back("StepCompletionEvent(" + id.value_or("") + "," + name.value_or("") + "," + (ok ? "true" : "false") + ")");
+        calls.push_back("StepCompletionEvent(" + id.value_or("") + "," + name.value_or("") + "," +
+                        (ok ? "true" : "false") + ")");
     }
     void TutorialCompletionEvent(const Text& id, const Text& name) override {
         calls.push_back("TutorialCompletionEvent(" + id.value_or("") + "," + name.value_or("") + ")");

@@ -25,7 +25,9 @@ void Traced(const std::string& kind, const std::string& text, const std::string&
     }
 }
 
-std::string Text(const char* text) { return text ? std::string(text) : std::string(); }
+std::string Text(const char* text) {
+    return text ? std::string(text) : std::string();
+}
 
 // A navigation that we stopped ourselves (a page message we ignored, or a load replaced by a
 // newer one) also ends in load-failed; it is not a page error.
@@ -92,13 +94,13 @@ WebKitGtkBackend::WebKitGtkBackend(WebView& owner, GtkFixed* screen)
         throw Engine::ArgumentException("A WebKitGTK web view needs the host's screen container.");
     }
     WebKitSettings* settings = webkit_settings_new();
-    g_object_set(settings,
-                 "enable-write-console-messages-to-stdout", WebView::ForwardWebConsoleToNativeOutput() ? TRUE : FALSE,
-                 "media-playback-requires-user-gesture", WebView::AllowAutoPlay() ? FALSE : TRUE,
-                 "media-playback-allows-inline", WebView::AllowInlinePlay() ? TRUE : FALSE,
-                 "enable-developer-extras", WebView::WebContentsDebuggingEnabled() ? TRUE : FALSE,
-                 nullptr);
-    m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", Context(), "settings", settings, nullptr));
+    g_object_set(settings, "enable-write-console-messages-to-stdout",
+                 WebView::ForwardWebConsoleToNativeOutput() ? TRUE : FALSE, "media-playback-requires-user-gesture",
+                 WebView::AllowAutoPlay() ? FALSE : TRUE, "media-playback-allows-inline",
+                 WebView::AllowInlinePlay() ? TRUE : FALSE, "enable-developer-extras",
+                 WebView::WebContentsDebuggingEnabled() ? TRUE : FALSE, nullptr);
+    m_view =
+        WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", Context(), "settings", settings, nullptr));
     g_object_unref(settings);
     g_object_ref_sink(m_view);
     m_cancellable = g_cancellable_new();
@@ -111,7 +113,9 @@ WebKitGtkBackend::WebKitGtkBackend(WebView& owner, GtkFixed* screen)
     LiveList().push_back(this);
 }
 
-WebKitGtkBackend::~WebKitGtkBackend() { Shutdown(); }
+WebKitGtkBackend::~WebKitGtkBackend() {
+    Shutdown();
+}
 
 WebView::BackendFactory WebKitGtkBackend::Factory(GtkFixed* screen) {
     return [screen](WebView& owner) -> std::unique_ptr<IWebViewBackend> {
@@ -130,9 +134,13 @@ bool WebKitGtkBackend::SendBackKey() {
     return false;
 }
 
-void WebKitGtkBackend::SetTrace(Trace trace) { TraceHook() = std::move(trace); }
+void WebKitGtkBackend::SetTrace(Trace trace) {
+    TraceHook() = std::move(trace);
+}
 
-std::vector<WebKitGtkBackend*> WebKitGtkBackend::Live() { return LiveList(); }
+std::vector<WebKitGtkBackend*> WebKitGtkBackend::Live() {
+    return LiveList();
+}
 
 WebKitWebContext* WebKitGtkBackend::Context() {
     // Lives for the process: WebKit's network and web processes belong to it.
@@ -196,11 +204,14 @@ void WebKitGtkBackend::StartTransition(bool showing, bool fade, TransitionEdge e
     ApplyVisibility();
     StepTransition();
     // About one step per display frame; the completion comes when the duration has passed.
-    m_transitionSource = g_timeout_add(16, [](gpointer self) -> gboolean {
-        auto* backend = static_cast<WebKitGtkBackend*>(self);
-        backend->StepTransition();
-        return backend->m_transition ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
-    }, this);
+    m_transitionSource = g_timeout_add(
+        16,
+        [](gpointer self) -> gboolean {
+            auto* backend = static_cast<WebKitGtkBackend*>(self);
+            backend->StepTransition();
+            return backend->m_transition ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+        },
+        this);
 }
 
 void WebKitGtkBackend::StepTransition() {
@@ -254,11 +265,20 @@ void WebKitGtkBackend::PlaceWidget(double slideProgress) {
     const double hidden = 1.0 - slideProgress;
     const TransitionEdge edge = m_transition ? m_transition->edge : TransitionEdge::None;
     switch (edge) {
-    case TransitionEdge::Top: y -= hidden * (m_frame.y + m_frame.height); break;
-    case TransitionEdge::Bottom: y += hidden * (gtk_widget_get_allocated_height(GTK_WIDGET(m_screen)) - m_frame.y); break;
-    case TransitionEdge::Left: x -= hidden * (m_frame.x + m_frame.width); break;
-    case TransitionEdge::Right: x += hidden * (gtk_widget_get_allocated_width(GTK_WIDGET(m_screen)) - m_frame.x); break;
-    case TransitionEdge::None: break;
+    case TransitionEdge::Top:
+        y -= hidden * (m_frame.y + m_frame.height);
+        break;
+    case TransitionEdge::Bottom:
+        y += hidden * (gtk_widget_get_allocated_height(GTK_WIDGET(m_screen)) - m_frame.y);
+        break;
+    case TransitionEdge::Left:
+        x -= hidden * (m_frame.x + m_frame.width);
+        break;
+    case TransitionEdge::Right:
+        x += hidden * (gtk_widget_get_allocated_width(GTK_WIDGET(m_screen)) - m_frame.x);
+        break;
+    case TransitionEdge::None:
+        break;
     }
     gtk_fixed_move(m_screen, GTK_WIDGET(m_view), static_cast<int>(x), static_cast<int>(y));
 }
@@ -281,8 +301,8 @@ void WebKitGtkBackend::SetCacheMode(CacheMode mode) {
     m_cacheMode = mode;
     // WebKit's cache belongs to the web context, which every view shares: the desktop host
     // has one game view, and a fresh game build should never come from the cache.
-    webkit_web_context_set_cache_model(Context(), mode == CacheMode::NoCache ? WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER
-                                                                             : WEBKIT_CACHE_MODEL_WEB_BROWSER);
+    webkit_web_context_set_cache_model(
+        Context(), mode == CacheMode::NoCache ? WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER : WEBKIT_CACHE_MODEL_WEB_BROWSER);
 }
 
 // The host's window stands for the device's screen; the view fills it through its frame.
@@ -296,7 +316,9 @@ void WebKitGtkBackend::SetBackgroundColor(const Color& color) {
     webkit_web_view_set_background_color(m_view, &rgba);
 }
 
-bool WebKitGtkBackend::CanGoBack() const { return m_view && webkit_web_view_can_go_back(m_view); }
+bool WebKitGtkBackend::CanGoBack() const {
+    return m_view && webkit_web_view_can_go_back(m_view);
+}
 
 void WebKitGtkBackend::GoBack() {
     if (m_view) {
@@ -309,11 +331,14 @@ void WebKitGtkBackend::CleanCache() {
         return;
     }
     WebKitWebsiteDataManager* manager = webkit_web_view_get_website_data_manager(m_view);
-    const auto types = static_cast<WebKitWebsiteDataTypes>(WEBKIT_WEBSITE_DATA_MEMORY_CACHE | WEBKIT_WEBSITE_DATA_DISK_CACHE);
+    const auto types =
+        static_cast<WebKitWebsiteDataTypes>(WEBKIT_WEBSITE_DATA_MEMORY_CACHE | WEBKIT_WEBSITE_DATA_DISK_CACHE);
     webkit_website_data_manager_clear(manager, types, 0, nullptr, nullptr, nullptr);
 }
 
-std::string WebKitGtkBackend::Url() const { return m_committedUri; }
+std::string WebKitGtkBackend::Url() const {
+    return m_committedUri;
+}
 
 void WebKitGtkBackend::Shutdown() {
     if (!m_view) {
@@ -343,7 +368,8 @@ void WebKitGtkBackend::Shutdown() {
 
 gboolean WebKitGtkBackend::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                           gpointer self) {
-    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+        type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
         return FALSE;
     }
     auto* backend = static_cast<WebKitGtkBackend*>(self);
@@ -354,7 +380,8 @@ gboolean WebKitGtkBackend::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* 
     const auto colon = url.find(':');
     const std::string scheme = colon == std::string::npos ? std::string() : std::string(url, 0, colon);
     const auto& schemes = backend->m_owner.MessageSchemes();
-    if (std::any_of(schemes.begin(), schemes.end(), [&](const std::string& s) { return g_ascii_strcasecmp(s.c_str(), scheme.c_str()) == 0; })) {
+    if (std::any_of(schemes.begin(), schemes.end(),
+                    [&](const std::string& s) { return g_ascii_strcasecmp(s.c_str(), scheme.c_str()) == 0; })) {
         Traced("message", url, backend->m_committedUri);
     }
     bool isMessage = false;

@@ -71,7 +71,8 @@ private:
 
     void ConnectSignals();
     void ApplyVisibility();
-    void StartTransition(bool showing, bool fade, TransitionEdge edge, float duration, std::function<void()> completion);
+    void StartTransition(bool showing, bool fade, TransitionEdge edge, float duration,
+                         std::function<void()> completion);
     void StepTransition();
     void FinishTransition();
     void PlaceWidget(double slideProgress);

@@ -115,10 +115,8 @@ void AndroidDeepLinkHelper::Validate(const Text& token, ValidateSuccessAction va
                                      FailureAction validateFailureAction) {
     Guarded("validate", [&] {
         const AndroidOnHttpCallback callback(
-            [success = std::move(validateSuccessAction),
-             failure = std::move(validateFailureAction)](std::shared_ptr<const RawResponse> response) {
-                AnswerValidate(response, success, failure);
-            },
+            [success = std::move(validateSuccessAction), failure = std::move(validateFailureAction)](
+                std::shared_ptr<const RawResponse> response) { AnswerValidate(response, success, failure); },
             token);
         QavoSDKClass::Call(sdk, QavoSDKClass::Method::Validate, token, callback.ToJava());
     });
@@ -138,10 +136,8 @@ void AndroidDeepLinkHelper::Pay(std::shared_ptr<Payment::PaymentData> paymentDat
             PaymentDataClass::New(PaymentDataClass::Method::Construct, paymentData->orderId, paymentData->callbackUrl,
                                   paymentData->message, javaItem, paymentData->currency);
         const AndroidOnHttpCallback callback(
-            [paymentData, success = std::move(paySuccessAction),
-             failure = std::move(payFailureAction)](std::shared_ptr<const RawResponse> response) {
-                AnswerPay(paymentData, response, success, failure);
-            },
+            [paymentData, success = std::move(paySuccessAction), failure = std::move(payFailureAction)](
+                std::shared_ptr<const RawResponse> response) { AnswerPay(paymentData, response, success, failure); },
             token);
         QavoSDKClass::Call(sdk, QavoSDKClass::Method::Pay, javaData, token, callback.ToJava());
     });
@@ -153,7 +149,8 @@ void AndroidDeepLinkHelper::OpenPaymentURL(const Text& url, const Text& paymentI
 
 void AndroidDeepLinkHelper::CompletedRegistrationEvent() {
     Guarded("completedRegistrationEvent", [&] {
-        DataAnalystManagerClass::Call(DataAnalystManager(sdk), DataAnalystManagerClass::Method::CompletedRegistrationEvent);
+        DataAnalystManagerClass::Call(DataAnalystManager(sdk),
+                                      DataAnalystManagerClass::Method::CompletedRegistrationEvent);
     });
 }
 
@@ -172,9 +169,8 @@ void AndroidDeepLinkHelper::StepCompletionEvent(const Text& stepId, const Text& 
 
 void AndroidDeepLinkHelper::TutorialCompletionEvent(const Text& tutorialId, const Text& tutorialName) {
     Guarded("tutorialCompletionEvent", [&] {
-        DataAnalystManagerClass::Call(DataAnalystManager(sdk),
-                                      DataAnalystManagerClass::Method::TutorialCompletionEvent, tutorialId,
-                                      tutorialName);
+        DataAnalystManagerClass::Call(DataAnalystManager(sdk), DataAnalystManagerClass::Method::TutorialCompletionEvent,
+                                      tutorialId, tutorialName);
     });
 }
 

@@ -36,9 +36,9 @@ void AndroidOnHttpCallback::onCallback(jobject httpResult) const {
 }
 
 void AndroidOnHttpCallback::onCallback(std::shared_ptr<const RawResponse> response) const {
-    Engine::Log::Info("httpCallback : statusCode : " + std::to_string(response->StatusCode()) + ", data : " +
-                      Masked(ValueOr(response->Data())) + ", exception : " +
-                      Masked(Engine::ExceptionMessage(response->Exception())));
+    Engine::Log::Info("httpCallback : statusCode : " + std::to_string(response->StatusCode()) +
+                      ", data : " + Masked(ValueOr(response->Data())) +
+                      ", exception : " + Masked(Engine::ExceptionMessage(response->Exception())));
     if (m_httpCallbackAction) {
         m_httpCallbackAction(std::move(response));
     }

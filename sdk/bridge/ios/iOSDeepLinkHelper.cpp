@@ -23,7 +23,9 @@ void Answer(const F& action, Args&&... args) {
 
 }  // namespace
 
-iOSDeepLinkHelper::iOSDeepLinkHelper(const ParameterConfig& parameterConfig) { InitSDK(parameterConfig, nullptr); }
+iOSDeepLinkHelper::iOSDeepLinkHelper(const ParameterConfig& parameterConfig) {
+    InitSDK(parameterConfig, nullptr);
+}
 
 void iOSDeepLinkHelper::InitSDK(const ParameterConfig& /*parameterConfig*/, Action callback) {
     WarnCalled("InitSDK");
@@ -52,11 +54,17 @@ void iOSDeepLinkHelper::Pay(std::shared_ptr<Payment::PaymentData> /*paymentData*
     Answer(payFailureAction, Text(kNotSupported));
 }
 
-void iOSDeepLinkHelper::OpenPaymentURL(const Text& /*url*/, const Text& /*paymentId*/) { WarnCalled("OpenPaymentURL"); }
+void iOSDeepLinkHelper::OpenPaymentURL(const Text& /*url*/, const Text& /*paymentId*/) {
+    WarnCalled("OpenPaymentURL");
+}
 
-void iOSDeepLinkHelper::CompletedRegistrationEvent() { WarnCalled("CompletedRegistrationEvent"); }
+void iOSDeepLinkHelper::CompletedRegistrationEvent() {
+    WarnCalled("CompletedRegistrationEvent");
+}
 
-void iOSDeepLinkHelper::LoginEvent() { WarnCalled("LoginEvent"); }
+void iOSDeepLinkHelper::LoginEvent() {
+    WarnCalled("LoginEvent");
+}
 
 void iOSDeepLinkHelper::StepCompletionEvent(const Text& /*stepId*/, const Text& /*stepName*/, bool /*isSuccess*/) {
     WarnCalled("StepCompletionEvent");
@@ -66,6 +74,8 @@ void iOSDeepLinkHelper::TutorialCompletionEvent(const Text& /*tutorialId*/, cons
     WarnCalled("TutorialCompletionEvent");
 }
 
-void iOSDeepLinkHelper::LevelAchievedEvent(int /*level*/, int /*score*/) { WarnCalled("LevelAchievedEvent"); }
+void iOSDeepLinkHelper::LevelAchievedEvent(int /*level*/, int /*score*/) {
+    WarnCalled("LevelAchievedEvent");
+}
 
 }  // namespace Qavo::Sdk::Veyl::iOS

@@ -101,9 +101,16 @@ std::optional<std::string> LoopbackServer::Recorded::Header(const std::string& n
 
 LoopbackServer::LoopbackServer() : m_state(std::make_unique<State>()) {
     State& state = *m_state;
-    auto serve = [&state](const httplib::Request& request, httplib::Response& response) { state.Serve(request, response); };
+    auto serve = [&state](const httplib::Request& request, httplib::Response& response) {
+        state.Serve(request, response);
+    };
     const std::string any = ".*";
-    state.server.Get(any, serve).Post(any, serve).Put(any, serve).Patch(any, serve).Delete(any, serve).Options(any, serve);
+    state.server.Get(any, serve)
+        .Post(any, serve)
+        .Put(any, serve)
+        .Patch(any, serve)
+        .Delete(any, serve)
+        .Options(any, serve);
     state.server.set_keep_alive_timeout(1);
     // Headers and body go in separate writes; without this each answer waits on a delayed ACK.
     state.server.set_tcp_nodelay(true);
@@ -127,9 +134,13 @@ LoopbackServer::~LoopbackServer() {
     m_state->thread.join();
 }
 
-int LoopbackServer::Port() const { return m_state->port; }
+int LoopbackServer::Port() const {
+    return m_state->port;
+}
 
-std::string LoopbackServer::Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_state->port) + path; }
+std::string LoopbackServer::Url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(m_state->port) + path;
+}
 
 void LoopbackServer::SetReply(const std::string& path, Reply reply) {
     std::lock_guard lock(m_state->mutex);
@@ -188,7 +199,8 @@ ClosedPort::~ClosedPort() {
     }
 }
 
-bool StepUntilWallClock(Engine::TestDriver& driver, const std::function<bool()>& done, std::chrono::milliseconds bound) {
+bool StepUntilWallClock(Engine::TestDriver& driver, const std::function<bool()>& done,
+                        std::chrono::milliseconds bound) {
     const auto deadline = std::chrono::steady_clock::now() + bound;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) {

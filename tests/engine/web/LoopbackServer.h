@@ -23,7 +23,7 @@ class LoopbackServer {
 public:
     struct Recorded {
         std::string method;
-        std::string path;  // without the query
+        std::string path;    // without the query
         std::string target;  // as sent: path and query
         std::vector<std::pair<std::string, std::string>> headers;
         std::string body;

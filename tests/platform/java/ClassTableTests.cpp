@@ -55,7 +55,8 @@ TEST(ClassTable, ConstructorsAndInstanceFields) {
 TEST(ClassTable, InstanceMethodsWidenArgumentsAsJavaDoes) {
     LocalRef<jobject> fixture = FixtureClass::New(Method::New);
     EXPECT_EQ(FixtureClass::Call<std::int32_t>(fixture, Method::Add, 2, 40), 42);
-    EXPECT_EQ(FixtureClass::Call<std::int64_t>(fixture, Method::Scale, std::int64_t{1} << 40, 0.5), std::int64_t{1} << 39);
+    EXPECT_EQ(FixtureClass::Call<std::int64_t>(fixture, Method::Scale, std::int64_t{1} << 40, 0.5),
+              std::int64_t{1} << 39);
     EXPECT_EQ(FixtureClass::Call<std::int64_t>(fixture, Method::Scale, 10, 2), 20);  // int to long and to double
     FixtureClass::Call(fixture, Method::Add, 1, 2);                                  // result discarded
 }
@@ -125,7 +126,8 @@ TEST(ClassTable, WrongTableRowsFailClearlyOnEveryUse) {
                                                  "Java field not found: engine/bridgetest/Fixture.count:J");
         ExpectThrowWithMessage<JavaBindingError>([] { MissingClass::Class(); },
                                                  "Java class not found: engine/bridgetest/Missing");
-        ExpectThrowWithMessage<JavaBindingError>([] { MalformedClass::Class(); }, "malformed JNI method signature: (II");
+        ExpectThrowWithMessage<JavaBindingError>([] { MalformedClass::Class(); },
+                                                 "malformed JNI method signature: (II");
         EXPECT_FALSE(Jvm::Env()->ExceptionCheck());
     }
     // The VM is fine afterwards.
@@ -173,13 +175,15 @@ TEST(ClassBindingSignature, SplitsParametersAndResult) {
     std::vector<std::string> parameters;
     std::string result;
     ClassBinding::ParseSignature("(ILjava/lang/String;[J[[Lgames/qavo/sdk/LoginCallback;Z)V", parameters, result);
-    EXPECT_EQ(parameters, (std::vector<std::string>{"I", "Ljava/lang/String;", "[J", "[[Lgames/qavo/sdk/LoginCallback;", "Z"}));
+    EXPECT_EQ(parameters,
+              (std::vector<std::string>{"I", "Ljava/lang/String;", "[J", "[[Lgames/qavo/sdk/LoginCallback;", "Z"}));
     EXPECT_EQ(result, "V");
     ClassBinding::ParseSignature("()[Ljava/lang/Object;", parameters, result);
     EXPECT_TRUE(parameters.empty());
     EXPECT_EQ(result, "[Ljava/lang/Object;");
 
-    for (const char* malformed : {"", "I", "(I", "(I)", "(I)VV", "(Q)V", "(L;)V", "(Ljava/lang/String)V", "([)V", "()[V"}) {
+    for (const char* malformed :
+         {"", "I", "(I", "(I)", "(I)VV", "(Q)V", "(L;)V", "(Ljava/lang/String)V", "([)V", "()[V"}) {
         EXPECT_THROW(ClassBinding::ParseSignature(malformed, parameters, result), JavaBindingError) << malformed;
     }
 }

@@ -30,18 +30,18 @@ TEST_P(JavaStringRoundTrip, CrossesBothWaysUnchanged) {
     EXPECT_EQ(FixtureClass::CallStatic<std::optional<std::string>>(FixtureClass::Method::CodeUnits, c.text), c.units);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, JavaStringRoundTrip,
-    ::testing::Values(TextCase{"ascii", "Hello, world", 12, "48 65 6c 6c 6f 2c 20 77 6f 72 6c 64"},
-                      TextCase{"chinese", "再按一次退出應用", 8, "518d 6309 4e00 6b21 9000 51fa 61c9 7528"},
-                      TextCase{"emoji", "😀🎮", 4, "d83d de00 d83c dfae"},
-                      TextCase{"nul_inside", "a\0b"s, 3, "61 0 62"},
-                      TextCase{"empty", "", 0, ""}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Texts, JavaStringRoundTrip,
+                         ::testing::Values(TextCase{"ascii", "Hello, world", 12, "48 65 6c 6c 6f 2c 20 77 6f 72 6c 64"},
+                                           TextCase{"chinese", "再按一次退出應用", 8,
+                                                    "518d 6309 4e00 6b21 9000 51fa 61c9 7528"},
+                                           TextCase{"emoji", "😀🎮", 4, "d83d de00 d83c dfae"},
+                                           TextCase{"nul_inside", "a\0b"s, 3, "61 0 62"}, TextCase{"empty", "", 0, ""}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST(JavaString, NullAndEmptyStayDistinct) {
-    EXPECT_EQ(FixtureClass::CallStatic<std::optional<std::string>>(FixtureClass::Method::Echo, std::optional<std::string>()),
-              std::nullopt);
+    EXPECT_EQ(
+        FixtureClass::CallStatic<std::optional<std::string>>(FixtureClass::Method::Echo, std::optional<std::string>()),
+        std::nullopt);
     EXPECT_EQ(FixtureClass::CallStatic<std::optional<std::string>>(FixtureClass::Method::Echo, std::string()),
               std::optional<std::string>(""));
     EXPECT_TRUE(FixtureClass::CallStatic<bool>(FixtureClass::Method::IsNull, std::optional<std::string>()));
@@ -54,11 +54,8 @@ TEST(JavaString, LoneSurrogatesFromJavaBecomeReplacementCharacters) {
         const char* units;
         std::string expected;
     } cases[] = {
-        {"61 d800 62", "a" + kReplacement + "b"},
-        {"dc00", kReplacement},
-        {"61 d83d", "a" + kReplacement},
-        {"de00 d83d", kReplacement + kReplacement},
-        {"d83d de00", "😀"},
+        {"61 d800 62", "a" + kReplacement + "b"},   {"dc00", kReplacement}, {"61 d83d", "a" + kReplacement},
+        {"de00 d83d", kReplacement + kReplacement}, {"d83d de00", "😀"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FixtureClass::CallStatic<std::optional<std::string>>(FixtureClass::Method::FromUnits, c.units),
@@ -72,14 +69,18 @@ TEST(JavaString, InvalidUtf8BecomesReplacementCharacters) {
         std::string input;
         std::string expected;
     } cases[] = {
-        {"\xC3", kReplacement},                                           // truncated at the end
-        {"a\xE6\x97" "b", "a" + kReplacement + "b"},                      // truncated: one replacement
-        {"\xE0\x80\x80", kReplacement + kReplacement + kReplacement},     // overlong
-        {"\xED\xA0\x80", kReplacement + kReplacement + kReplacement},     // encoded surrogate
+        {"\xC3", kReplacement},  // truncated at the end
+        {"a\xE6\x97"
+         "b",
+         "a" + kReplacement + "b"},                                                       // truncated: one replacement
+        {"\xE0\x80\x80", kReplacement + kReplacement + kReplacement},                     // overlong
+        {"\xED\xA0\x80", kReplacement + kReplacement + kReplacement},                     // encoded surrogate
         {"\xF4\x90\x80\x80", kReplacement + kReplacement + kReplacement + kReplacement},  // above U+10FFFF
         {"\xFF\xFE", kReplacement + kReplacement},
-        {"\x80" "x", kReplacement + "x"},                                 // stray continuation byte
-        {"\xC0\xAF", kReplacement + kReplacement},                        // overlong '/'
+        {"\x80"
+         "x",
+         kReplacement + "x"},                       // stray continuation byte
+        {"\xC0\xAF", kReplacement + kReplacement},  // overlong '/'
         {"\xF0\x9F\x98\x80", "😀"},
     };
     for (const auto& c : cases) {

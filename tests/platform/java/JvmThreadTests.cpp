@@ -75,9 +75,8 @@ TEST(JvmThreads, HundredThousandCallsOnOneThreadLeakNoLocalReferences) {
     TakeVmOutput();
     std::thread([] {
         LocalRef<jobject> fixture = FixtureClass::New(Method::NewNamed, "名字", 1);
-        LocalRef<jobject> calc = Proxy::Create(kCalculator, [](const ProxyCall& call) -> ProxyValue {
-            return call.StringArg(0);
-        });
+        LocalRef<jobject> calc =
+            Proxy::Create(kCalculator, [](const ProxyCall& call) -> ProxyValue { return call.StringArg(0); });
         for (int i = 0; i < 100000; ++i) {
             FixtureClass::Call<Text>(fixture, Method::Describe);
             FixtureClass::CallStatic<Text>(Method::Echo, "😀");

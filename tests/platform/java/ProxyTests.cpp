@@ -24,13 +24,20 @@ using Text = std::optional<std::string>;
 // A Calculator in C++: answers every method with the argument accessors and result kinds.
 ProxyValue Calculate(const ProxyCall& call) {
     const std::string& name = call.Method();
-    if (name == "add") return call.IntArg(0) + call.IntArg(1);
-    if (name == "echo") return call.StringArg(0);
-    if (name == "twice") return call.LongArg(0) * 2;
-    if (name == "half") return call.DoubleArg(0) / 2;
-    if (name == "negate") return !call.BoolArg(0);
-    if (name == "touch") throw std::runtime_error("触摸失败 😀");
-    if (name == "pass") return LocalRef<jobject>(call.Env(), call.Env()->NewLocalRef(call.Arg(0)));
+    if (name == "add")
+        return call.IntArg(0) + call.IntArg(1);
+    if (name == "echo")
+        return call.StringArg(0);
+    if (name == "twice")
+        return call.LongArg(0) * 2;
+    if (name == "half")
+        return call.DoubleArg(0) / 2;
+    if (name == "negate")
+        return !call.BoolArg(0);
+    if (name == "touch")
+        throw std::runtime_error("触摸失败 😀");
+    if (name == "pass")
+        return LocalRef<jobject>(call.Env(), call.Env()->NewLocalRef(call.Arg(0)));
     throw std::logic_error("unexpected method " + name);
 }
 
@@ -95,7 +102,8 @@ TEST(Proxy, CppExceptionBecomesJavaRuntimeException) {
         EXPECT_EQ(std::string(e.what()), "触摸失败 😀");
     }
     // A wrongly typed argument read is a handler failure too.
-    LocalRef<jobject> strict = Proxy::Create(kCalculator, [](const ProxyCall& call) -> ProxyValue { return call.IntArg(0); });
+    LocalRef<jobject> strict =
+        Proxy::Create(kCalculator, [](const ProxyCall& call) -> ProxyValue { return call.IntArg(0); });
     try {
         CalculatorClass::Call<Text>(strict, Calc::Echo, "x");
         FAIL() << "no exception";

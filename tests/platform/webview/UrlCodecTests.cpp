@@ -19,7 +19,8 @@ TEST(UrlCodec, EncodesWhatAUrlCannotHoldAndKeepsTheRest) {
         {"https://game.example/a%20b?x=%E4%B8%AD", "https://game.example/a%20b?x=%E4%B8%AD"},
         {"https://game.example/100%", "https://game.example/100%25"},
         {"https://game.example/?a=%zz&b=%4", "https://game.example/?a=%25zz&b=%254"},
-        {"https://u:p@h.example:8080/p;x?a=1&b=(2)*+,!$'~#f[0]", "https://u:p@h.example:8080/p;x?a=1&b=(2)*+,!$'~#f[0]"},
+        {"https://u:p@h.example:8080/p;x?a=1&b=(2)*+,!$'~#f[0]",
+         "https://u:p@h.example:8080/p;x?a=1&b=(2)*+,!$'~#f[0]"},
         {"\"<>\\^`{|}", "%22%3C%3E%5C%5E%60%7B%7C%7D"},
         {std::string("a\tb\nc\x7F", 6), "a%09b%0Ac%7F"},
     };
@@ -34,14 +35,14 @@ TEST(UrlCodec, ReplacesIllFormedUtf8PerMaximalSubpart) {
     const std::string r = "\xEF\xBF\xBD";
     const CodecCase cases[] = {
         {"plain 中文 😀", "plain 中文 😀"},
-        {"\xC0\x80", r + r},                    // overlong form
-        {"\xE0\x80\x80", r + r + r},            // overlong three-byte form
-        {"\xED\xA0\x80", r + r + r},            // surrogate
-        {"\xF4\x90\x80\x80", r + r + r + r},    // above U+10FFFF
-        {"\xE4\xB8", r},                        // truncated at the end
-        {"\xE4\xB8x", r + "x"},                 // truncated before text
-        {"\xF0\x9F\x98", r},                    // truncated four-byte form
-        {"\x80x\xFF", r + "x" + r},             // stray continuation and invalid byte
+        {"\xC0\x80", r + r},                  // overlong form
+        {"\xE0\x80\x80", r + r + r},          // overlong three-byte form
+        {"\xED\xA0\x80", r + r + r},          // surrogate
+        {"\xF4\x90\x80\x80", r + r + r + r},  // above U+10FFFF
+        {"\xE4\xB8", r},                      // truncated at the end
+        {"\xE4\xB8x", r + "x"},               // truncated before text
+        {"\xF0\x9F\x98", r},                  // truncated four-byte form
+        {"\x80x\xFF", r + "x" + r},           // stray continuation and invalid byte
     };
     for (const auto& c : cases) {
         EXPECT_EQ(UrlCodec::ToValidUtf8(c.input), c.expected);

@@ -51,8 +51,9 @@ TEST_F(WebViewTest, AttachingWithoutABackendFactoryFails) {
         other->AddComponent<WebView>();
         FAIL() << "attaching succeeded";
     } catch (const Engine::InvalidOperationException& e) {
-        EXPECT_STREQ(e.what(),
-                     "No web view backend: the host must call WebView::SetBackendFactory before it attaches a web view.");
+        EXPECT_STREQ(
+            e.what(),
+            "No web view backend: the host must call WebView::SetBackendFactory before it attaches a web view.");
     }
     EXPECT_FALSE(other->GetComponent<WebView>());
 }
@@ -171,8 +172,8 @@ TEST_F(WebViewTest, ShowAndHideCompleteAfterTheirDuration) {
     driver.StepFrames(30);
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(hidden, 1);
-    EXPECT_EQ(Backend().Transitions(),
-              (std::vector<Transition>{{true, false, TransitionEdge::None, 0.4f}, {false, true, TransitionEdge::Left, 0.0f}}));
+    EXPECT_EQ(Backend().Transitions(), (std::vector<Transition>{{true, false, TransitionEdge::None, 0.4f},
+                                                                {false, true, TransitionEdge::Left, 0.0f}}));
 }
 
 TEST_F(WebViewTest, DeactivatingTheObjectHidesTheView) {
@@ -199,9 +200,11 @@ TEST_F(WebViewTest, EvaluationCompletesOnALaterFrameWithTheScriptedResult) {
     EXPECT_TRUE(results.empty());
 
     driver.Step();
-    EXPECT_EQ(results, (std::vector<Payload>{{0, "object", {}}, {1, "SyntaxError: Unexpected end of script", {}}, {0, "", {}}}));
-    EXPECT_EQ(backend.Scripts(), (std::vector<std::string>{"typeof gameSDK", "broken(",
-                                                           "window.onVeylCallback('{\"success\":true}')", "unknown()"}));
+    EXPECT_EQ(results,
+              (std::vector<Payload>{{0, "object", {}}, {1, "SyntaxError: Unexpected end of script", {}}, {0, "", {}}}));
+    EXPECT_EQ(backend.Scripts(),
+              (std::vector<std::string>{"typeof gameSDK", "broken(", "window.onVeylCallback('{\"success\":true}')",
+                                        "unknown()"}));
     EXPECT_EQ(backend.PendingEvaluations(), 0u);
 }
 
@@ -209,7 +212,9 @@ TEST_F(WebViewTest, EvaluationsWaitForTheTestWhenManual) {
     auto& backend = Backend();
     backend.SetEvaluationTiming(ScriptedWebViewBackend::EvaluationTiming::Manual);
     int calls = 0;
-    backend.SetScriptHandler([&](const std::string& script) { return Payload{0, "ran " + script + " " + std::to_string(++calls), {}}; });
+    backend.SetScriptHandler([&](const std::string& script) {
+        return Payload{0, "ran " + script + " " + std::to_string(++calls), {}};
+    });
     std::vector<std::string> data;
     view->EvaluateJavaScript("a", [&](Payload p) { data.push_back(p.data); });
     view->EvaluateJavaScript("b", [&](Payload p) { data.push_back(p.data); });
@@ -237,8 +242,9 @@ TEST_F(WebViewTest, EventsReachSubscribersInOrderWithTheirArguments) {
         EXPECT_EQ(v, view);
         calls.push_back("started " + url);
     });
-    const int first = view->OnPageFinished().Subscribe(
-        [&](Handle<WebView>, int code, const std::string& url) { calls.push_back("finished1 " + std::to_string(code) + " " + url); });
+    const int first = view->OnPageFinished().Subscribe([&](Handle<WebView>, int code, const std::string& url) {
+        calls.push_back("finished1 " + std::to_string(code) + " " + url);
+    });
     view->OnPageFinished().Subscribe(
         [&](Handle<WebView>, int code, const std::string&) { calls.push_back("finished2 " + std::to_string(code)); });
     view->OnOrientationChanged().Subscribe([&](Handle<WebView>, ScreenOrientation o) {
@@ -257,9 +263,10 @@ TEST_F(WebViewTest, EventsReachSubscribersInOrderWithTheirArguments) {
 
 TEST_F(WebViewTest, OneLoadFailureRaisesPageErrorThenLoadingError) {
     std::vector<std::string> calls;
-    view->OnLoadingErrorReceived().Subscribe([&](Handle<WebView>, int code, const std::string& message, const Payload& p) {
-        calls.push_back("loading " + std::to_string(code) + " " + message + " " + p.extra);
-    });
+    view->OnLoadingErrorReceived().Subscribe(
+        [&](Handle<WebView>, int code, const std::string& message, const Payload& p) {
+            calls.push_back("loading " + std::to_string(code) + " " + message + " " + p.extra);
+        });
     view->OnPageErrorReceived().Subscribe([&](Handle<WebView>, int code, const std::string& message) {
         calls.push_back("page " + std::to_string(code) + " " + message);
     });
@@ -270,7 +277,8 @@ TEST_F(WebViewTest, OneLoadFailureRaisesPageErrorThenLoadingError) {
 
 TEST_F(WebViewTest, AFailingSubscriberIsLoggedAndTheNextStillRuns) {
     int reached = 0;
-    view->OnPageFinished().Subscribe([](Handle<WebView>, int, const std::string&) { throw std::runtime_error("handler broke"); });
+    view->OnPageFinished().Subscribe(
+        [](Handle<WebView>, int, const std::string&) { throw std::runtime_error("handler broke"); });
     view->OnPageFinished().Subscribe([&](Handle<WebView>, int, const std::string&) { ++reached; });
     Backend().FinishPage(200, "https://game.example/");
     EXPECT_EQ(reached, 1);
@@ -283,14 +291,20 @@ TEST_F(WebViewTest, MessageNavigationsAreRaisedNotLoaded) {
     std::vector<Message> messages;
     const Message* first = nullptr;
     const Message* second = nullptr;
-    view->OnMessageReceived().Subscribe([&](Handle<WebView>, const Message& m) { messages.push_back(m); first = &m; });
+    view->OnMessageReceived().Subscribe([&](Handle<WebView>, const Message& m) {
+        messages.push_back(m);
+        first = &m;
+    });
     view->OnMessageReceived().Subscribe([&](Handle<WebView>, const Message& m) { second = &m; });
 
     EXPECT_TRUE(backend.Navigate("webpane://qavoLogin?method=qavoLogin&params=%7B%7D"));
     EXPECT_EQ(first, second);  // every subscriber gets the same record
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], (Message{"webpane://qavoLogin?method=qavoLogin&params=%7B%7D", "webpane", "qavoLogin",
-                                    {{"method", "qavoLogin"}, {"params", "{}"}}, "https://game.example/index.html"}));
+    EXPECT_EQ(messages[0], (Message{"webpane://qavoLogin?method=qavoLogin&params=%7B%7D",
+                                    "webpane",
+                                    "qavoLogin",
+                                    {{"method", "qavoLogin"}, {"params", "{}"}},
+                                    "https://game.example/index.html"}));
     EXPECT_EQ(backend.History(), (std::vector<std::string>{"https://game.example/index.html"}));
 
     EXPECT_FALSE(backend.Navigate("https://game.example/level2.html"));

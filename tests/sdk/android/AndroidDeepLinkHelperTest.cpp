@@ -24,7 +24,9 @@ constexpr const char* kConstructed =
     "QavoSDK(activity=android.app.Activity,merchantId=m,serviceId=s,environment=sandbox,languageCode=zh-TW,"
     "hideLogo=false)";
 
-std::string Show(const Text& text) { return text ? *text : "<null>"; }
+std::string Show(const Text& text) {
+    return text ? *text : "<null>";
+}
 
 class AndroidDeepLinkHelperTest : public ::testing::Test {
 protected:
@@ -151,8 +153,8 @@ TEST_F(AndroidDeepLinkHelperTest, LoginAndLogoutFailuresAreLoggedAndPassedOn) {
     EXPECT_EQ(Answers(), (Strings{"failure(用户取消)", "failure(Not logged in)", "logoutSuccess"}));
 
     EXPECT_EQ(logs.Entries(), (std::vector<LogEntry>{{LogLevel::Error, "loginFailure : 用户取消"},
-                                                      {LogLevel::Error, "logoutFailure : Not logged in"},
-                                                      {LogLevel::Info, "logoutSuccess"}}));
+                                                     {LogLevel::Error, "logoutFailure : Not logged in"},
+                                                     {LogLevel::Info, "logoutSuccess"}}));
     EXPECT_EQ(Calls(), (Strings{"login()", "logout()", "logout()"}));
 }
 
@@ -164,7 +166,7 @@ TEST_F(AndroidDeepLinkHelperTest, AbsentActionsAreSkipped) {
     helper->Logout(nullptr, nullptr);
     EXPECT_TRUE(AwaitAnswers());
     EXPECT_EQ(logs.Entries(), (std::vector<LogEntry>{{LogLevel::Info, "loginSuccess : newUserInSerivce : False"},
-                                                      {LogLevel::Error, "logoutFailure : x"}}));
+                                                     {LogLevel::Error, "logoutFailure : x"}}));
 }
 
 TEST_F(AndroidDeepLinkHelperTest, AnswersArriveOnThePlatformThread) {
@@ -231,17 +233,21 @@ TEST_F(AndroidDeepLinkHelperTest, TheTokenNeverReachesTheLog) {
                              R"({"code":401,"message":"Invalid token tok-9f3e"})", "HTTP 401 for tok-9f3e");
     helper->Validate(Text("tok-9f3e"), ValidateSuccess(), Failure());
     EXPECT_EQ(Answers(), Strings{"failure(HTTP 401 for tok-9f3e)"});
-    EXPECT_EQ(logs.Entries(),
-              (std::vector<LogEntry>{{LogLevel::Info, R"(httpCallback : statusCode : 401, data : {"code":401,"message":"Invalid token ***"}, exception : HTTP 401 for ***)"}}));
+    EXPECT_EQ(
+        logs.Entries(),
+        (std::vector<LogEntry>{
+            {LogLevel::Info,
+             R"(httpCallback : statusCode : 401, data : {"code":401,"message":"Invalid token ***"}, exception : HTTP 401 for ***)"}}));
 }
 
 // --- Payment ------------------------------------------------------------------------------
 
 TEST_F(AndroidDeepLinkHelperTest, PayBuildsTheJavaRequest) {
     auto helper = MakeHelper();
-    StandInClass::CallStatic(StandInClass::Method::ScriptHttpResult, "pay", 200,
-                             R"({"code":1,"data":{"paymentId":"p-1","orderTime":1700000000123,"transactionUrl":"https://pay.example/p-1"},"message":"OK"})",
-                             nullptr);
+    StandInClass::CallStatic(
+        StandInClass::Method::ScriptHttpResult, "pay", 200,
+        R"({"code":1,"data":{"paymentId":"p-1","orderTime":1700000000123,"transactionUrl":"https://pay.example/p-1"},"message":"OK"})",
+        nullptr);
     helper->Pay(Purchase(), Text("tok"), PaySuccess(), Failure());
     EXPECT_EQ(Answers(), Strings{"paySuccess(p-1,1700000000123,https://pay.example/p-1)"});
     EXPECT_EQ(Calls(), Strings{"pay(orderId=o-1,callbackUrl=https://game.example/cb,message=,currency=TWD,"
@@ -261,8 +267,9 @@ TEST_F(AndroidDeepLinkHelperTest, PayFailures) {
         {"empty payment id", 200,
          R"({"code":1,"data":{"paymentId":"","orderTime":5,"transactionUrl":"https://pay.example/x"},"message":"OK"})",
          std::nullopt, "failure(PaymentId or transactionUrl is empty)"},
-        {"empty page address", 200, R"({"code":1,"data":{"paymentId":"p","orderTime":5,"transactionUrl":""},"message":"OK"})",
-         std::nullopt, "failure(PaymentId or transactionUrl is empty)"},
+        {"empty page address", 200,
+         R"({"code":1,"data":{"paymentId":"p","orderTime":5,"transactionUrl":""},"message":"OK"})", std::nullopt,
+         "failure(PaymentId or transactionUrl is empty)"},
         {"creation error", 200, R"({"code":0,"data":null,"message":"Creation failed"})", std::nullopt,
          "failure(Creation failed)"},
         {"code 200 is no success here", 200, R"({"code":200,"data":null,"message":"Unexpected code"})", std::nullopt,
@@ -289,8 +296,9 @@ TEST_F(AndroidDeepLinkHelperTest, PayWithoutARequestIsLoggedAndNotSent) {
     helper->Pay(noItem, Text("tok"), PaySuccess(), Failure());
     EXPECT_TRUE(Answers().empty());
     EXPECT_TRUE(Calls().empty());
-    EXPECT_EQ(logs.Entries(), (std::vector<LogEntry>{{LogLevel::Error, "Exception in pay : paymentData is null"},
-                                                      {LogLevel::Error, "Exception in pay : paymentData.item is null"}}));
+    EXPECT_EQ(logs.Entries(),
+              (std::vector<LogEntry>{{LogLevel::Error, "Exception in pay : paymentData is null"},
+                                     {LogLevel::Error, "Exception in pay : paymentData.item is null"}}));
 }
 
 TEST_F(AndroidDeepLinkHelperTest, OpenPaymentURLHandsThePageToThePlatform) {
@@ -310,10 +318,9 @@ TEST_F(AndroidDeepLinkHelperTest, EachEventFetchesTheAnalyticsObjectAnew) {
     helper->StepCompletionEvent(Text("s1"), Text("第一步"), true);
     helper->TutorialCompletionEvent(Text("t1"), std::nullopt);
     helper->LevelAchievedEvent(3, -100);
-    EXPECT_EQ(Calls(), (Strings{"getDataAnalystManager()", "completedRegistrationEvent()",
-                                "getDataAnalystManager()", "loginEvent()",
-                                "getDataAnalystManager()", "loginEvent()",
-                                "getDataAnalystManager()", "stepCompletionEvent(stepId=s1,stepName=第一步,isSuccess=true)",
+    EXPECT_EQ(Calls(), (Strings{"getDataAnalystManager()", "completedRegistrationEvent()", "getDataAnalystManager()",
+                                "loginEvent()", "getDataAnalystManager()", "loginEvent()", "getDataAnalystManager()",
+                                "stepCompletionEvent(stepId=s1,stepName=第一步,isSuccess=true)",
                                 "getDataAnalystManager()", "tutorialCompletionEvent(tutorialId=t1,tutorialName=null)",
                                 "getDataAnalystManager()", "levelAchievedEvent(level=3,score=-100)"}));
     EXPECT_TRUE(logs.Entries().empty());
@@ -355,8 +362,7 @@ TEST_F(AndroidDeepLinkHelperTest, AJavaExceptionIsLoggedUnderTheOperationsNameAn
     for (const Case& c : cases) {
         SCOPED_TRACE(c.javaMethod);
         logs.Clear();
-        StandInClass::CallStatic(StandInClass::Method::ScriptThrow, c.javaMethod,
-                                 std::string(c.javaMethod) + " broke");
+        StandInClass::CallStatic(StandInClass::Method::ScriptThrow, c.javaMethod, std::string(c.javaMethod) + " broke");
         c.call(*helper);
         EXPECT_EQ(logs.Entries(), (std::vector<LogEntry>{{LogLevel::Error, c.logged}}));
     }

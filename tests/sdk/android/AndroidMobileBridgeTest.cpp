@@ -13,7 +13,9 @@
 namespace Qavo::Sdk::Veyl::Android::Testing {
 namespace {
 
-std::string Show(const Text& text) { return text ? *text : "<null>"; }
+std::string Show(const Text& text) {
+    return text ? *text : "<null>";
+}
 
 // The clients' view: the Android helper behind the MobileBridge, answering records.
 class AndroidMobileBridgeTest : public ::testing::Test {
@@ -53,9 +55,10 @@ TEST_F(AndroidMobileBridgeTest, LoginValidateAndPayRoundTrip) {
     });
     ASSERT_EQ(Answers(), (Strings{"login(tok-77,ok)", "validate(SN-77,uuid-77)"}));
 
-    StandInClass::CallStatic(StandInClass::Method::ScriptHttpResult, "pay", 200,
-                             R"({"code":1,"data":{"paymentId":"pay-77","paymentStatus":0,"orderTime":42,"transactionUrl":"https://pay.example/77"},"message":"OK"})",
-                             nullptr);
+    StandInClass::CallStatic(
+        StandInClass::Method::ScriptHttpResult, "pay", 200,
+        R"({"code":1,"data":{"paymentId":"pay-77","paymentStatus":0,"orderTime":42,"transactionUrl":"https://pay.example/77"},"message":"OK"})",
+        nullptr);
     auto item = std::make_shared<Payment::PaymentItem>(Text("gem"), Text("Gems"), 4.99, 2, Text("https://img/g.png"),
                                                        Text("Two gems"));
     auto data = std::make_shared<Payment::PaymentData>(Text("order-77"), Text("https://game/cb"), Text("hi"), item,
@@ -63,12 +66,12 @@ TEST_F(AndroidMobileBridgeTest, LoginValidateAndPayRoundTrip) {
     bridge->Pay(data, Text("tok-77"), [this](const Text& paymentId, std::int64_t orderTime, const Text& url) {
         recorder.Add("pay(" + Show(paymentId) + "," + std::to_string(orderTime) + "," + Show(url) + ")");
     });
-    ASSERT_EQ(Answers(), (Strings{"login(tok-77,ok)", "validate(SN-77,uuid-77)", "pay(pay-77,42,https://pay.example/77)"}));
+    ASSERT_EQ(Answers(),
+              (Strings{"login(tok-77,ok)", "validate(SN-77,uuid-77)", "pay(pay-77,42,https://pay.example/77)"}));
 
     // The bridge's callback runs before the platform opens the page.
-    bridge->OpenPaymentURL(Text("https://pay.example/77"), Text("pay-77"), [this] {
-        recorder.Add("opened before: " + std::to_string(OpenedPaymentPages().size()));
-    });
+    bridge->OpenPaymentURL(Text("https://pay.example/77"), Text("pay-77"),
+                           [this] { recorder.Add("opened before: " + std::to_string(OpenedPaymentPages().size())); });
     EXPECT_EQ(recorder.Events().back(), "opened before: 0");
     EXPECT_EQ(OpenedPaymentPages(), Strings{"url=https://pay.example/77,paymentId=pay-77"});
 

@@ -1,5 +1,5 @@
-#include "platform/java/Jvm.h"
 #include "platform/java/JavaString.h"
+#include "platform/java/Jvm.h"
 #include "tests/sdk/android/StandIn.h"
 
 #include <gtest/gtest.h>
@@ -60,15 +60,21 @@ void ResetStandIn() {
     TestPlayerClass::SetStatic(TestPlayerClass::Field::CurrentActivity, ActivityClass::New(ActivityClass::Method::New));
 }
 
-void SetNoActivity() { TestPlayerClass::SetStatic(TestPlayerClass::Field::CurrentActivity, nullptr); }
+void SetNoActivity() {
+    TestPlayerClass::SetStatic(TestPlayerClass::Field::CurrentActivity, nullptr);
+}
 
-Strings Calls() { return ToStrings(StandInClass::CallStatic<LocalRef<jobject>>(StandInClass::Method::Calls)); }
+Strings Calls() {
+    return ToStrings(StandInClass::CallStatic<LocalRef<jobject>>(StandInClass::Method::Calls));
+}
 
 Strings OpenedPaymentPages() {
     return ToStrings(StandInClass::CallStatic<LocalRef<jobject>>(StandInClass::Method::OpenedPaymentPages));
 }
 
-bool AwaitAnswers() { return StandInClass::CallStatic<bool>(StandInClass::Method::AwaitAnswers, 10000); }
+bool AwaitAnswers() {
+    return StandInClass::CallStatic<bool>(StandInClass::Method::AwaitAnswers, 10000);
+}
 
 void Recorder::Add(std::string event) {
     std::lock_guard lock(m_mutex);

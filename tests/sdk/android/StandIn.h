@@ -15,25 +15,26 @@
 
 namespace Engine {
 // Readable log entries in failure messages.
-inline void PrintTo(const LogEntry& entry, std::ostream* out) { *out << ToString(entry.level) << ": " << entry.text; }
+inline void PrintTo(const LogEntry& entry, std::ostream* out) {
+    *out << ToString(entry.level) << ": " << entry.text;
+}
 }  // namespace Engine
 
 namespace Qavo::Sdk::Veyl::Android::Testing {
 
-#define QAVO_TEST_STANDIN_METHODS(X)                                                                       \
-    X(Reset, "reset", "()V", Static)                                                                       \
-    X(UseScripted, "useScripted", "()V", Static)                                                           \
-    X(ScriptLoginSuccess, "scriptLoginSuccess", "(Ljava/lang/String;Z)V", Static)                         \
-    X(ScriptLoginFailure, "scriptLoginFailure", "(Ljava/lang/String;)V", Static)                          \
-    X(ScriptLogoutSuccess, "scriptLogoutSuccess", "()V", Static)                                           \
-    X(ScriptLogoutFailure, "scriptLogoutFailure", "(Ljava/lang/String;)V", Static)                        \
-    X(ScriptHttpResult, "scriptHttpResult", "(Ljava/lang/String;ILjava/lang/String;Ljava/lang/String;)V", \
-      Static)                                                                                              \
-    X(ScriptThrow, "scriptThrow", "(Ljava/lang/String;Ljava/lang/String;)V", Static)                      \
-    X(ScriptAnswerOnCallerThread, "scriptAnswerOnCallerThread", "(Ljava/lang/String;Z)V", Static)         \
-    X(Calls, "calls", "()[Ljava/lang/String;", Static)                                                     \
-    X(ClearCalls, "clearCalls", "()V", Static)                                                             \
-    X(AwaitAnswers, "awaitAnswers", "(I)Z", Static)                                                        \
+#define QAVO_TEST_STANDIN_METHODS(X)                                                                              \
+    X(Reset, "reset", "()V", Static)                                                                              \
+    X(UseScripted, "useScripted", "()V", Static)                                                                  \
+    X(ScriptLoginSuccess, "scriptLoginSuccess", "(Ljava/lang/String;Z)V", Static)                                 \
+    X(ScriptLoginFailure, "scriptLoginFailure", "(Ljava/lang/String;)V", Static)                                  \
+    X(ScriptLogoutSuccess, "scriptLogoutSuccess", "()V", Static)                                                  \
+    X(ScriptLogoutFailure, "scriptLogoutFailure", "(Ljava/lang/String;)V", Static)                                \
+    X(ScriptHttpResult, "scriptHttpResult", "(Ljava/lang/String;ILjava/lang/String;Ljava/lang/String;)V", Static) \
+    X(ScriptThrow, "scriptThrow", "(Ljava/lang/String;Ljava/lang/String;)V", Static)                              \
+    X(ScriptAnswerOnCallerThread, "scriptAnswerOnCallerThread", "(Ljava/lang/String;Z)V", Static)                 \
+    X(Calls, "calls", "()[Ljava/lang/String;", Static)                                                            \
+    X(ClearCalls, "clearCalls", "()V", Static)                                                                    \
+    X(AwaitAnswers, "awaitAnswers", "(I)Z", Static)                                                               \
     X(OpenedPaymentPages, "openedPaymentPages", "()[Ljava/lang/String;", Static)
 QAVO_JAVA_CLASS(StandInClass, "games/qavo/sdk/sandbox/StandIn", QAVO_TEST_STANDIN_METHODS, QAVO_JAVA_NO_MEMBERS);
 

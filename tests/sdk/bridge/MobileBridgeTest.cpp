@@ -146,7 +146,8 @@ TEST_F(MobileBridgeTest, ValidateAndPayOutcomes) {
 TEST_F(MobileBridgeTest, OpenPaymentUrlCallsTheCallbackBeforeTheHelper) {
     bridge.OpenPaymentURL(Text("https://pay/1"), Text("P1"), [&] { helper->calls.push_back("callback"); });
     bridge.OpenPaymentURL(Text("https://pay/2"), Text("P2"), nullptr);
-    EXPECT_EQ(helper->calls, (Strings{"callback", "OpenPaymentURL https://pay/1 P1", "OpenPaymentURL https://pay/2 P2"}));
+    EXPECT_EQ(helper->calls,
+              (Strings{"callback", "OpenPaymentURL https://pay/1 P1", "OpenPaymentURL https://pay/2 P2"}));
 }
 
 TEST_F(MobileBridgeTest, AnAbsentCallbackIsSkipped) {

@@ -17,7 +17,9 @@ using Qavo::Sdk::Veyl::MainThreadDispatcher;
 namespace Auth = Qavo::Sdk::Veyl::Auth;
 using SdkTest::FakeBridge;
 
-std::exception_ptr Failure(const char* message) { return std::make_exception_ptr(std::runtime_error(message)); }
+std::exception_ptr Failure(const char* message) {
+    return std::make_exception_ptr(std::runtime_error(message));
+}
 
 class AuthClientTest : public ::testing::Test {
 protected:

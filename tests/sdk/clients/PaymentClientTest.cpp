@@ -55,7 +55,8 @@ TEST_F(PaymentClientTest, ACreatedPaymentIsDeliveredOnlyAfterPauseAndResume) {
     });
     EXPECT_EQ(bridge->payTokens, (std::vector<Qavo::Sdk::Veyl::Text>{std::nullopt})) << "nobody signed in";
     auto answer = bridge->pays.back();
-    FakeBridge::FromAnotherThread([answer] { answer(std::string("pay-1"), 1700000000000, std::string("https://pay/1")); });
+    FakeBridge::FromAnotherThread(
+        [answer] { answer(std::string("pay-1"), 1700000000000, std::string("https://pay/1")); });
     driver.StepFrames(3);
     EXPECT_EQ(bridge->calls, (std::vector<std::string>{"Pay", "OpenPaymentURL(https://pay/1,pay-1)"}));
     EXPECT_EQ(calls, 0) << "the user is still on the payment page";

@@ -46,7 +46,8 @@ public:
                          (isSuccess ? "true" : "false"));
     }
     void TutorialCompletionEvent(const Text& tutorialId, const Text& tutorialName) override {
-        events.push_back("TutorialCompletionEvent " + ValueOr(tutorialId, "<null>") + " " + ValueOr(tutorialName, "<null>"));
+        events.push_back("TutorialCompletionEvent " + ValueOr(tutorialId, "<null>") + " " +
+                         ValueOr(tutorialName, "<null>"));
     }
     void LevelAchievedEvent(int level, int score) override {
         events.push_back("LevelAchievedEvent " + std::to_string(level) + " " + std::to_string(score));
@@ -100,7 +101,8 @@ TEST_F(DataAnalytics, SceneObjectManagerCarriesTheAppIdentityAndHasNoHelper) {
     DataAnalystManager manager("svc-1", go);
     ASSERT_TRUE(manager.Config());
     EXPECT_EQ(Engine::Json::Write(*manager.Config()),
-              "{\"DevKey\":null,\"AppsflyerId\":null,\"AdvertisingId\":null,\"AppId\":\"com.example.game\",\"AppVersionName\":\"2.3.4\"}");
+              "{\"DevKey\":null,\"AppsflyerId\":null,\"AdvertisingId\":null,\"AppId\":\"com.example.game\","
+              "\"AppVersionName\":\"2.3.4\"}");
     EXPECT_EQ(manager.ServiceId(), "svc-1");
     EXPECT_FALSE(manager.Platform());
     EXPECT_TRUE(manager.IsCustomEventRecordOn());
@@ -116,7 +118,7 @@ TEST_F(DataAnalytics, SwitchesLogTheirNewState) {
     manager.SetCustomEventRecordOn(false);
     manager.SetSingularOn(true);
     EXPECT_EQ(driver.LogTexts(LogLevel::Info), (Strings{"setSingularOn : False", "setMatomoOn : True",
-                                                         "setCustomEventRecordOn : False", "setSingularOn : True"}));
+                                                        "setCustomEventRecordOn : False", "setSingularOn : True"}));
     EXPECT_TRUE(manager.IsSingularOn());
     EXPECT_FALSE(manager.IsCustomEventRecordOn());
 }
@@ -194,10 +196,13 @@ TEST_F(EventRecords, RecordIsPostedWithTheBearerTokenAndLoggedWhenAnswered) {
     EXPECT_EQ(seen.target, "/cps/track");
     EXPECT_EQ(seen.Header("Authorization"), "Bearer tok-123");
     EXPECT_EQ(seen.Header("Content-Type"), "application/json; charset=UTF-8");
-    ExpectRecord(seen.body, "level_up", "12", "{\"platform\":null,\"serviceId\":\"svc-1\",\"channel\":null,\"usersn\":\"u-9\"}",
-                 "{\"DevKey\":null,\"AppsflyerId\":null,\"AdvertisingId\":null,\"AppId\":\"com.example.game\",\"AppVersionName\":\"2.3.4\"}",
+    ExpectRecord(seen.body, "level_up", "12",
+                 "{\"platform\":null,\"serviceId\":\"svc-1\",\"channel\":null,\"usersn\":\"u-9\"}",
+                 "{\"DevKey\":null,\"AppsflyerId\":null,\"AdvertisingId\":null,\"AppId\":\"com.example.game\","
+                 "\"AppVersionName\":\"2.3.4\"}",
                  before, after);
-    EXPECT_EQ(driver.LogTexts(LogLevel::Info), (Strings{"level_up : " + seen.body, "Event sent : level_up : " + seen.body}));
+    EXPECT_EQ(driver.LogTexts(LogLevel::Info),
+              (Strings{"level_up : " + seen.body, "Event sent : level_up : " + seen.body}));
 }
 
 TEST_F(EventRecords, AnErrorAnswerIsStillLoggedAsSent) {
@@ -231,8 +236,9 @@ TEST_F(EventRecords, WithTheSwitchOffOrNoDomainTheRecordIsOnlyLogged) {
     ASSERT_TRUE(logs[0].starts_with("a : "));
     ASSERT_TRUE(logs[1].starts_with("b : "));
     // A manager without a config writes the text "null" as its metaData.
-    ExpectRecord(logs[1].substr(4), "b", "2", "{\"platform\":\"Android\",\"serviceId\":null,\"channel\":null,\"usersn\":\"u-1\"}",
-                 "null", before, after);
+    ExpectRecord(logs[1].substr(4), "b", "2",
+                 "{\"platform\":\"Android\",\"serviceId\":null,\"channel\":null,\"usersn\":\"u-1\"}", "null", before,
+                 after);
     EXPECT_TRUE(server.Requests().empty());
     EXPECT_TRUE(helper->events.empty());
 }

@@ -18,7 +18,8 @@ using Engine::SystemLanguage;
 using Qavo::Sdk::Veyl::QavoSDK;
 using TestSupport::FakeDeepLinkHelper;
 
-constexpr const char* kConfig = R"({"merchantId":"m-1","serviceId":"s-1","environment":"sandbox","languageCode":"zh-TW","hideLogo":true})";
+constexpr const char* kConfig =
+    R"({"merchantId":"m-1","serviceId":"s-1","environment":"sandbox","languageCode":"zh-TW","hideLogo":true})";
 
 class QavoSDKTest : public ::testing::Test {
 protected:

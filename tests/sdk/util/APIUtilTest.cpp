@@ -41,8 +41,8 @@ protected:
     Response PostAndWait(const std::string& endpoint, const std::optional<QueryMap>& form, const Text& authorization,
                          const Text& body) {
         Response response;
-        APIUtil::Post(server.Origin(), endpoint, form, authorization, body, [&](Response r) { response = std::move(r); },
-                      host);
+        APIUtil::Post(
+            server.Origin(), endpoint, form, authorization, body, [&](Response r) { response = std::move(r); }, host);
         EXPECT_TRUE(StepUntil([&] { return response != nullptr; }));
         return response;
     }
@@ -106,7 +106,8 @@ TEST_F(APIUtilRequests, QueryMapShapesTheUrl) {
 
 TEST_F(APIUtilRequests, GetSendsNoBodyAndItsQuery) {
     Response response;
-    APIUtil::Get(server.Origin(), "/echo", QueryMap{{"id", "7"}}, "Bearer t", [&](Response r) { response = r; }, host);
+    APIUtil::Get(
+        server.Origin(), "/echo", QueryMap{{"id", "7"}}, "Bearer t", [&](Response r) { response = r; }, host);
     ASSERT_TRUE(StepUntil([&] { return response != nullptr; }));
     const auto seen = server.LastRequest();
     EXPECT_EQ(seen.method, "GET");
@@ -176,12 +177,14 @@ TEST_F(APIUtilRequests, SlowAnswerPastTheTimeoutArrivesAsRequestTimeout) {
 
 TEST_F(APIUtilRequests, UnusableUrlLogsTheFailureAndNeverCallsBack) {
     int callbacks = 0;
-    APIUtil::Get(server.Origin(), "/echo", QueryMap{{"q", "hello world"}}, "", [&](Response) { ++callbacks; }, host);
+    APIUtil::Get(
+        server.Origin(), "/echo", QueryMap{{"q", "hello world"}}, "", [&](Response) { ++callbacks; }, host);
     driver.StepFrames(3);
     EXPECT_EQ(callbacks, 0);
     const auto errors = driver.LogTexts(LogLevel::Error);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_TRUE(errors[0].starts_with("Engine::ArgumentException: The request URL contains a space or a control character."))
+    EXPECT_TRUE(
+        errors[0].starts_with("Engine::ArgumentException: The request URL contains a space or a control character."))
         << errors[0];
     EXPECT_TRUE(server.Requests().empty());
 }
@@ -202,7 +205,8 @@ TEST_F(APIUtilRequests, HostGoneBeforeTheAnswerMeansNoCallback) {
         object = GameObject::Create("Requests");
         host = object->AddComponent<Host>();
         int callbacks = 0;
-        APIUtil::Post(server.Origin(), "/gate", std::nullopt, "", "", [&](Response) { ++callbacks; }, host);
+        APIUtil::Post(
+            server.Origin(), "/gate", std::nullopt, "", "", [&](Response) { ++callbacks; }, host);
         ASSERT_TRUE(StepUntil([&] { return server.GateWaiters() == 1; }));
         c.loseHost(object);
         driver.StepFrames(2);
@@ -217,9 +221,15 @@ TEST_F(APIUtilRequests, HostGoneBeforeTheAnswerMeansNoCallback) {
 
 TEST_F(APIUtilRequests, SeveralInFlightCallBackInCompletionOrder) {
     Strings order;
-    APIUtil::Post(server.Origin(), "/gate", std::nullopt, "", "", [&](Response r) { order.push_back("gate " + r->Data().value_or("")); }, host);
-    APIUtil::Post(server.Origin(), "/ok", std::nullopt, "", "", [&](Response r) { order.push_back("ok " + r->Data().value_or("")); }, host);
-    APIUtil::Post(server.Origin(), "/missing", std::nullopt, "", "", [&](Response r) { order.push_back("missing " + r->Data().value_or("")); }, host);
+    APIUtil::Post(
+        server.Origin(), "/gate", std::nullopt, "", "",
+        [&](Response r) { order.push_back("gate " + r->Data().value_or("")); }, host);
+    APIUtil::Post(
+        server.Origin(), "/ok", std::nullopt, "", "",
+        [&](Response r) { order.push_back("ok " + r->Data().value_or("")); }, host);
+    APIUtil::Post(
+        server.Origin(), "/missing", std::nullopt, "", "",
+        [&](Response r) { order.push_back("missing " + r->Data().value_or("")); }, host);
     ASSERT_TRUE(StepUntil([&] { return order.size() == 2; }));
     Strings firstTwo = order;
     std::sort(firstTwo.begin(), firstTwo.end());
@@ -251,12 +261,14 @@ TEST_F(APIUtilRequests, EditorBuildsDumpTooAndReleaseBuildsDoNot) {
     EXPECT_TRUE(driver.LogTexts(LogLevel::Info).empty());
     driver.GetRuntime().Platform().isEditor = true;
     PostAndWait("/ok", std::nullopt, "", "");
-    EXPECT_EQ(driver.LogTexts(LogLevel::Info), (Strings{"[POST] " + server.Url("/ok"), "Response Status Code:200\nData:hello"}));
+    EXPECT_EQ(driver.LogTexts(LogLevel::Info),
+              (Strings{"[POST] " + server.Url("/ok"), "Response Status Code:200\nData:hello"}));
 }
 
 TEST_F(APIUtilRequests, CallbackAndHostAreRequired) {
     EXPECT_THROW(APIUtil::Post(server.Origin(), "/ok", std::nullopt, "", "", nullptr, host), Engine::ArgumentException);
-    EXPECT_THROW(APIUtil::Post(server.Origin(), "/ok", std::nullopt, "", "", [](Response) {}, Handle<Engine::Behaviour>()),
+    EXPECT_THROW(APIUtil::Post(
+                     server.Origin(), "/ok", std::nullopt, "", "", [](Response) {}, Handle<Engine::Behaviour>()),
                  Engine::ArgumentException);
 }
 

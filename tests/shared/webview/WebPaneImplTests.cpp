@@ -40,7 +40,9 @@ public:
 };
 
 // The first line of an error report: the failure's kind and message, without its trace.
-std::string Headline(const std::string& text) { return text.substr(0, text.find('\n')); }
+std::string Headline(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
 
 std::size_t CountOf(const std::vector<std::string>& scripts, const std::string& script) {
     return static_cast<std::size_t>(std::count(scripts.begin(), scripts.end(), script));
@@ -171,7 +173,8 @@ TEST_F(WebPaneTest, AGamePageIsShownWithinTwoProbesOfBecomingReadyWithItsZoomScr
         ASSERT_TRUE(driver.StepUntil([&] { return pane->_instance->IsShown(); }));
         EXPECT_GE(Now(), readyAt);
         EXPECT_LE(Now(), readyAt + 0.2 + 0.02);  // two probe intervals, and a frame
-        EXPECT_EQ(backend.Transitions(), (std::vector<Transition>{{true, false, Platform::TransitionEdge::None, 0.4f}}));
+        EXPECT_EQ(backend.Transitions(),
+                  (std::vector<Transition>{{true, false, Platform::TransitionEdge::None, 0.4f}}));
         EXPECT_EQ(CountOf(backend.Scripts(), c.script), 1u);
         EXPECT_EQ(backend.Scripts().size(), CountOf(backend.Scripts(), kProbe) + 1);
         driver.StepFrames(3);
@@ -256,7 +259,8 @@ TEST_F(WebPaneTest, TwoWaitsProbeIndependentlyAndTheLaterFailsOnceTheComponentIs
     ASSERT_TRUE(driver.StepUntil([&] { return first.IsDone() && second.IsDone(); }, 2000));
     EXPECT_FALSE(first.HasFailed());
     ASSERT_TRUE(second.HasFailed());
-    EXPECT_EQ(Engine::ExceptionMessage(second.Error()), "WaitPageLoaded needs a web view component, and there is none.");
+    EXPECT_EQ(Engine::ExceptionMessage(second.Error()),
+              "WaitPageLoaded needs a web view component, and there is none.");
     EXPECT_EQ(CountOf(backend.Scripts(), kProbe), 201u);
     // Nobody awaited the failed wait, so the runtime reports it; the wrapper itself writes nothing.
     for (const auto& text : Errors()) {

@@ -5,6 +5,7 @@
 #include "tests/sdk/android/StandIn.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <cstdint>
 #include <functional>
@@ -153,6 +154,48 @@ TEST_F(AndroidSandboxTest, PaymentFailureCodes) {
     }
     server.SetFault("payment", Sandbox::Fault{.status = 500});
     EXPECT_EQ(Pay(*helper, Order(), token), Strings{"failure(HTTP 500)"});
+}
+
+// A login right after the faults were cleared gets the platform's real answer, whatever the
+// fault before it did to the connection, and however the faults were cleared. Repeated: a
+// connection kept from the faulted exchange or an answer delivered late would show in some of
+// the rounds only.
+TEST_F(AndroidSandboxTest, LoginRecoversOnceTheFaultIsCleared) {
+    struct Case {
+        const char* name;
+        Sandbox::Fault fault;
+    };
+    const Case cases[] = {
+        {"unavailable", Sandbox::Fault{.status = 503}},
+        {"malformed", Sandbox::Fault{.malformed = true}},
+        {"dropped", Sandbox::Fault{.drop = true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int round = 0; round < 10; ++round) {
+            SCOPED_TRACE(round);
+            server.SetFault("login", c.fault);
+            recorder.Clear();
+            Text faulted;
+            helper->Login([&](const Text& t, bool) { faulted = t; },
+                          [this](const Text& m) { recorder.Add("failure(" + Show(m) + ")"); });
+            ASSERT_TRUE(AwaitAnswers());
+            ASSERT_EQ(recorder.Events().size(), 1u) << "the faulted login fails";
+            EXPECT_TRUE(IsEmpty(faulted));
+
+            if (round % 2 == 0) {
+                server.ClearFaults();
+            } else {
+                // As a test script clears them, through the control API.
+                httplib::Client control(server.BaseUrl());
+                const auto cleared = control.Delete("/api/control/faults");
+                ASSERT_TRUE(cleared && cleared->status == 200);
+            }
+            recorder.Clear();
+            EXPECT_FALSE(IsEmpty(Login())) << c.name << " fault still answered after clearing";
+            EXPECT_TRUE(recorder.Events().empty()) << ::testing::PrintToString(recorder.Events());
+        }
+    }
 }
 
 }  // namespace

@@ -61,15 +61,15 @@ std::string Fault::Problem() const {
     return {};
 }
 
-std::pair<std::string, Fault> Fault::ParseSpec(std::string_view spec) {
-    const auto colon = spec.find(':');
-    const auto endpoint = std::string(spec.substr(0, colon));
+std::pair<std::string, Fault> Fault::ParseSpec(std::string_view option) {
+    const auto colon = option.find(':');
+    const auto endpoint = std::string(option.substr(0, colon));
     if (!IsEndpoint(endpoint)) {
         throw std::invalid_argument("Unknown fault endpoint: " + endpoint);
     }
     Fault fault;
     if (colon != std::string_view::npos) {
-        auto rest = spec.substr(colon + 1);
+        auto rest = option.substr(colon + 1);
         while (!rest.empty()) {
             const auto comma = rest.find(',');
             ApplySetting(fault, rest.substr(0, comma));

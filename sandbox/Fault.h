@@ -32,7 +32,7 @@ struct Fault {
 
     // Parses "endpoint:delay=500,status=503,malformed,drop" (the command line form). Throws
     // std::invalid_argument with a message saying what is wrong.
-    static std::pair<std::string, Fault> ParseSpec(std::string_view spec);
+    static std::pair<std::string, Fault> ParseSpec(std::string_view option);
 };
 
 }  // namespace Sandbox

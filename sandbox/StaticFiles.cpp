@@ -138,12 +138,12 @@ std::string StaticFiles::ContentType(const fs::path& file) {
     return it == TYPES.end() ? "application/octet-stream" : it->second;
 }
 
-StaticMount StaticFiles::ParseMount(std::string_view spec) {
-    const auto equals = spec.find('=');
+StaticMount StaticFiles::ParseMount(std::string_view option) {
+    const auto equals = option.find('=');
     if (equals == std::string_view::npos) {
-        return {"/", fs::path(std::string(spec))};
+        return {"/", fs::path(std::string(option))};
     }
-    return {std::string(spec.substr(0, equals)), fs::path(std::string(spec.substr(equals + 1)))};
+    return {std::string(option.substr(0, equals)), fs::path(std::string(option.substr(equals + 1)))};
 }
 
 }  // namespace Sandbox

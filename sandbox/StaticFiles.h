@@ -33,7 +33,7 @@ public:
 
     static std::string ContentType(const std::filesystem::path& file);
     // "PREFIX=DIR" or "DIR" (mounted at "/").
-    static StaticMount ParseMount(std::string_view spec);
+    static StaticMount ParseMount(std::string_view option);
 
 private:
     std::vector<StaticMount> m_mounts;  // longest prefix first; directories canonical

@@ -35,8 +35,8 @@ std::size_t DescriptorLength(std::string_view text, std::size_t pos) {
     }
 }
 
-std::string Describe(const std::string& className, const MemberSpec& spec, const char* separator) {
-    return className + "." + spec.javaName + separator + spec.signature;
+std::string Describe(const std::string& className, const MemberSpec& row, const char* separator) {
+    return className + "." + row.javaName + separator + row.signature;
 }
 
 }  // namespace
@@ -103,20 +103,20 @@ void ClassBinding::Resolve(JNIEnv* env) {
 
     std::vector<ResolvedMethod> methods;
     methods.reserve(m_methodSpecs.size());
-    for (const MemberSpec& spec : m_methodSpecs) {
+    for (const MemberSpec& row : m_methodSpecs) {
         ResolvedMethod method;
-        method.kind = spec.kind;
-        method.constructor = std::string_view(spec.javaName) == "<init>";
-        method.description = Describe(m_className, spec, "");
-        ParseSignature(spec.signature, method.parameters, method.result);
-        if (method.constructor && (spec.kind != MemberKind::Instance || method.result != "V")) {
+        method.kind = row.kind;
+        method.constructor = std::string_view(row.javaName) == "<init>";
+        method.description = Describe(m_className, row, "");
+        ParseSignature(row.signature, method.parameters, method.result);
+        if (method.constructor && (row.kind != MemberKind::Instance || method.result != "V")) {
             throw JavaBindingError("a constructor is an instance method returning V: " + method.description);
         }
-        method.id = spec.kind == MemberKind::Static ? env->GetStaticMethodID(cls.Get(), spec.javaName, spec.signature)
-                                                    : env->GetMethodID(cls.Get(), spec.javaName, spec.signature);
+        method.id = row.kind == MemberKind::Static ? env->GetStaticMethodID(cls.Get(), row.javaName, row.signature)
+                                                    : env->GetMethodID(cls.Get(), row.javaName, row.signature);
         if (method.id == nullptr || env->ExceptionCheck()) {
             env->ExceptionClear();
-            throw JavaBindingError(std::string("Java ") + (spec.kind == MemberKind::Static ? "static " : "") +
+            throw JavaBindingError(std::string("Java ") + (row.kind == MemberKind::Static ? "static " : "") +
                                    "method not found: " + method.description);
         }
         methods.push_back(std::move(method));
@@ -124,19 +124,19 @@ void ClassBinding::Resolve(JNIEnv* env) {
 
     std::vector<ResolvedField> fields;
     fields.reserve(m_fieldSpecs.size());
-    for (const MemberSpec& spec : m_fieldSpecs) {
+    for (const MemberSpec& row : m_fieldSpecs) {
         ResolvedField field;
-        field.kind = spec.kind;
-        field.type = spec.signature;
-        field.description = Describe(m_className, spec, ":");
+        field.kind = row.kind;
+        field.type = row.signature;
+        field.description = Describe(m_className, row, ":");
         if (field.type.empty() || DescriptorLength(field.type, 0) != field.type.size()) {
             throw JavaBindingError("malformed JNI field type: " + field.description);
         }
-        field.id = spec.kind == MemberKind::Static ? env->GetStaticFieldID(cls.Get(), spec.javaName, spec.signature)
-                                                   : env->GetFieldID(cls.Get(), spec.javaName, spec.signature);
+        field.id = row.kind == MemberKind::Static ? env->GetStaticFieldID(cls.Get(), row.javaName, row.signature)
+                                                   : env->GetFieldID(cls.Get(), row.javaName, row.signature);
         if (field.id == nullptr || env->ExceptionCheck()) {
             env->ExceptionClear();
-            throw JavaBindingError(std::string("Java ") + (spec.kind == MemberKind::Static ? "static " : "") +
+            throw JavaBindingError(std::string("Java ") + (row.kind == MemberKind::Static ? "static " : "") +
                                    "field not found: " + field.description);
         }
         fields.push_back(std::move(field));

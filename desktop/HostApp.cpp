@@ -10,6 +10,7 @@
 #include "engine/Exception.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
+#include "engine/MainLoopWaker.h"
 #include "platform/webview/WebView.h"
 #include "platform/webview/webkitgtk/WebKitGtkBackend.h"
 
@@ -106,6 +107,7 @@ void EvaluateNative(WebKitWebView* view, const std::string& script, std::functio
 HostApp::HostApp(HostOptions options) : m_options(std::move(options)) {}
 
 HostApp::~HostApp() {
+    Engine::MainLoopWaker::Set(nullptr);
     StopFrameLoop();
     for (guint* source : {&m_autoplayTimer, &m_exitTimer, &m_controlWatch}) {
         if (*source) {
@@ -143,6 +145,24 @@ int HostApp::Run() {
     TraceTraffic();
 
     m_driver = std::make_unique<Engine::RealTimeDriver>(*m_runtime);
+    // Work queued for the main thread from Java threads gets a frame at once, not at the next
+    // display tick; wakes coalesce until that frame has run.
+    // Always queued, also from the main thread itself: a frame never runs inside another.
+    Engine::MainLoopWaker::Set([this] {
+        if (!m_wakePending.exchange(true)) {
+            g_idle_add_full(
+                G_PRIORITY_DEFAULT,
+                [](gpointer self) -> gboolean {
+                    auto* app = static_cast<HostApp*>(self);
+                    app->m_wakePending = false;
+                    if (!app->m_quitting && app->m_driver) {
+                        app->m_driver->Tick();
+                    }
+                    return G_SOURCE_REMOVE;
+                },
+                this, nullptr);
+        }
+    });
     m_lifecycle = std::make_unique<AppLifecycle>([this](bool focus) { m_runtime->SendFocus(focus); },
                                                  [this](bool paused) {
                                                      m_runtime->SendPause(paused);

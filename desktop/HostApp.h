@@ -11,6 +11,7 @@
 
 #include <gtk/gtk.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,6 +77,7 @@ private:
 
     guint m_tickCallback = 0;
     guint m_slowTimer = 0;
+    std::atomic<bool> m_wakePending{false};
     guint m_autoplayTimer = 0;
     guint m_exitTimer = 0;
     GIOChannel* m_control = nullptr;

@@ -1,5 +1,7 @@
 #include "sdk/MainThreadDispatcher.h"
 
+#include "engine/MainLoopWaker.h"
+
 #include <utility>
 
 namespace Qavo::Sdk::Veyl {
@@ -19,8 +21,16 @@ void MainThreadDispatcher::Add(std::function<void()> action) {
     if (!action) {
         return;
     }
-    std::lock_guard lock(m_guard);
-    m_queue.push_back(std::move(action));
+    bool first = false;
+    {
+        std::lock_guard lock(m_guard);
+        first = m_queue.empty();
+        m_queue.push_back(std::move(action));
+    }
+    // A platform answer need not wait for the display's next frame; one wake per batch.
+    if (first) {
+        Engine::MainLoopWaker::Wake();
+    }
 }
 
 bool MainThreadDispatcher::TakeAdded() {

@@ -13,6 +13,11 @@ function(qavo_add_test name)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 600)
   qavo_register_test_target(${name} ${ARG_LABELS})
+  # Under ASan a JVM's own use of SIGSEGV (implicit null checks, safepoints) must reach the
+  # VM's handler, and the VM's allocations are not ours to leak-check.
+  if("jvm" IN_LIST ARG_LABELS AND QAVO_SANITIZE STREQUAL "address")
+    list(APPEND ARG_ENVIRONMENT "ASAN_OPTIONS=handle_segv=0:allow_user_segv_handler=1:detect_leaks=0")
+  endif()
   if(ARG_ENVIRONMENT)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
   endif()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/JvmTestEnvironment.h"
+
 // The test side of the Android stand-ins: the record of what the app showed, the activity and
 // its window.
 
@@ -42,6 +44,6 @@ QAVO_JAVA_CLASS(TestPlayerClass, "engine/Player", QAVO_JAVA_NO_MEMBERS, QAVO_TES
 
 using Strings = std::vector<std::string>;
 
-Strings ToStrings(const Platform::Java::LocalRef<jobject>& array);
+using TestSupport::ToStrings;
 
 }  // namespace AppTesting

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/JvmTestEnvironment.h"
+
 #include "platform/java/ClassTable.h"
 
 #include <string>
@@ -53,6 +55,6 @@ QAVO_JAVA_CLASS(CalculatorClass, "engine/bridgetest/Calculator", QAVO_CALCULATOR
 inline const std::vector<std::string> kCalculator{"engine/bridgetest/Calculator"};
 
 // Everything the VM printed since the last call (warnings, -Xcheck:jni reports).
-std::string TakeVmOutput();
+using TestSupport::TakeVmOutput;
 
 }  // namespace Platform::Java::Testing

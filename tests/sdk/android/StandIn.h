@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/JvmTestEnvironment.h"
+
 // The test side of the platform SDK stand-in: its control class, the activity, and what the
 // helper's actions reported, collected across threads.
 
@@ -70,6 +72,7 @@ private:
 };
 
 // Everything the VM printed since the last call (-Xcheck:jni reports among it).
-std::string TakeVmOutput();
+using TestSupport::TakeVmOutput;
+using TestSupport::ToStrings;
 
 }  // namespace Qavo::Sdk::Veyl::Android::Testing

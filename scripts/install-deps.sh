@@ -10,7 +10,7 @@ packages=(
   openjdk-17-jdk-headless
   libwebkit2gtk-4.1-dev xvfb xauth xdg-utils
   clang-14 libclang-rt-14-dev
-  nodejs
+  nodejs python3-gi gir1.2-webkit2-4.1
 )
 
 missing=()

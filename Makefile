@@ -39,7 +39,9 @@ test-tsan: deps
 	cmake --build build-tsan -j $(JOBS) --target tests_tsan
 	$(TSAN_ENV) ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -L tsan
 
-run: build
+# The host alone: its jars come with it, the tests and benchmarks are not needed to run it.
+run: configure
+	cmake --build build -j $(JOBS) --target qavo-host
 	@bash scripts/run-host.sh
 
 bench: build

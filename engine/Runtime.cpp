@@ -176,7 +176,7 @@ void Runtime::StartRoutine(Task<void> routine) {
     if (!routine.Valid() || routine.IsStarted()) {
         return;
     }
-    auto state = routine.State();
+    const auto& state = routine.State();
     state->LogFailureIfUnobserved();
     m_routines.push_back(state);
     state->SetOnDone([this](std::shared_ptr<detail::TaskStateBase> done) {

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+#include <system_error>
 #include <utility>
 
 namespace Qavo::Sdk::Veyl::Payment {
@@ -22,7 +22,8 @@ void FillRandom(std::byte* out, std::size_t size) {
             if (errno == EINTR) {
                 continue;
             }
-            throw Engine::Exception(std::string("No randomness for an order identifier: ") + std::strerror(errno));
+            throw Engine::Exception("No randomness for an order identifier: " +
+                                    std::error_code(errno, std::generic_category()).message());
         }
         filled += static_cast<std::size_t>(got);
     }

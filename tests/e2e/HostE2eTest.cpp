@@ -175,7 +175,6 @@ TEST_F(PageMessages, SandboxFaultsReachThePageAsFailureReplies) {
         {"payment", unavailable, "qavoPay", nullptr},
         {"login", unavailable, "qavoLogin", {{"success", false}, {"message", "HTTP 503"}}},
         {"login", malformed, "qavoLogin", nullptr},
-        // Last: the SDK's connection pool may still hold the dropped connection afterwards.
         {"login", dropped, "qavoLogin", nullptr},
     };
     for (const auto& c : cases) {

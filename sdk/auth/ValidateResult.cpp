@@ -1,5 +1,7 @@
 #include "sdk/auth/ValidateResult.h"
 
+#include "sdk/RawAnswer.h"
+
 #include "engine/Json.h"
 #include "sdk/SdkException.h"
 #include "sdk/auth/ValidateCode.h"
@@ -25,25 +27,11 @@ ValidateResult::ValidateResult(Text userSn, Text userId) noexcept {
 }
 
 ValidateResult::ValidateResult(std::shared_ptr<const RawResponse> response) noexcept : m_response(std::move(response)) {
-    if (!m_response) {
-        m_exception = MakeException(std::string(kInvalidAnswer) + "there is no response");
-        return;
-    }
-    if (m_response->Exception()) {
-        // A transport failure wins over whatever the body says.
-        m_exception = m_response->Exception();
-        return;
-    }
-    try {
-        ReadAnswer(ValueOr(m_response->Data()));
-    } catch (const std::exception& e) {
+    if (auto failure =
+            ReadRawAnswer(m_response, kInvalidAnswer, [this](const std::string& body) { ReadAnswer(body); })) {
         m_userSn.reset();
         m_userId.reset();
-        m_exception = MakeException(std::string(kInvalidAnswer) + e.what());
-    } catch (...) {
-        m_userSn.reset();
-        m_userId.reset();
-        m_exception = std::current_exception();
+        m_exception = std::move(failure);
     }
 }
 

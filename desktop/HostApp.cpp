@@ -2,8 +2,11 @@
 
 #include "desktop/ExternalBrowser.h"
 #include "desktop/GtkThread.h"
+#include "desktop/HostDefaults.h"
+#include "desktop/HostOutput.h"
 #include "desktop/HostScene.h"
 #include "desktop/JavaHost.h"
+#include "desktop/PageProbes.h"
 
 #include "app/AppSettings.h"
 
@@ -14,10 +17,7 @@
 #include "platform/webview/WebView.h"
 #include "platform/webview/webkitgtk/WebKitGtkBackend.h"
 
-#include <cairo.h>
-
-#include <algorithm>
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -28,14 +28,6 @@ namespace Desktop {
 namespace {
 
 constexpr guint kHiddenFrameMs = 250;
-constexpr guint kAutoplayPollMs = 250;
-constexpr const char* kAutoplayProbe = "JSON.stringify(window.qavoAutoplay === undefined ? null : window.qavoAutoplay)";
-
-void Print(const std::string& line) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -47,61 +39,6 @@ std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
-// The folder holding web/ in a source tree: next to the executable's build folder, or above it.
-std::string DefaultWebRoot() {
-    std::error_code error;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
-        if (std::filesystem::exists(dir / "web" / "sample-game" / "index.html", error)) {
-            return (dir / "web").string();
-        }
-    }
-    return "web";
-}
-
-// Tokens are secrets: what the host prints of page traffic carries none.
-std::string RedactTokens(std::string text) {
-    static const std::string key = "\"token\":\"";
-    for (auto at = text.find(key); at != std::string::npos; at = text.find(key, at)) {
-        at += key.size();
-        auto end = at;
-        while (end < text.size() && text[end] != '"') {
-            end += text[end] == '\\' ? 2 : 1;
-        }
-        end = std::min(end, text.size());
-        text.replace(at, end - at, "<redacted>");
-    }
-    return text;
-}
-
-struct Evaluation {
-    std::function<void(bool ok, std::string text)> done;
-};
-
-// Runs a script in a native view without the component (host probes are not page traffic).
-void EvaluateNative(WebKitWebView* view, const std::string& script, std::function<void(bool, std::string)> done) {
-    auto* call = new Evaluation{std::move(done)};
-    webkit_web_view_evaluate_javascript(
-        view, script.c_str(), -1, nullptr, nullptr, nullptr,
-        [](GObject* source, GAsyncResult* result, gpointer data) {
-            std::unique_ptr<Evaluation> evaluation(static_cast<Evaluation*>(data));
-            GError* error = nullptr;
-            JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
-            if (!value) {
-                std::string message = error ? error->message : "evaluation failed";
-                g_clear_error(&error);
-                evaluation->done(false, message);
-                return;
-            }
-            gchar* text = jsc_value_to_string(value);
-            std::string copy = text ? text : "";
-            g_free(text);
-            g_object_unref(value);
-            evaluation->done(true, copy);
-        },
-        call);
-}
-
 }  // namespace
 
 HostApp::HostApp(HostOptions options) : m_options(std::move(options)) {}
@@ -109,14 +46,11 @@ HostApp::HostApp(HostOptions options) : m_options(std::move(options)) {}
 HostApp::~HostApp() {
     Engine::MainLoopWaker::Set(nullptr);
     StopFrameLoop();
-    for (guint* source : {&m_autoplayTimer, &m_exitTimer, &m_controlWatch}) {
-        if (*source) {
-            g_source_remove(*source);
-            *source = 0;
-        }
-    }
-    if (m_control) {
-        g_io_channel_unref(m_control);
+    m_control.reset();
+    m_autoplay.reset();
+    if (m_exitTimer) {
+        g_source_remove(m_exitTimer);
+        m_exitTimer = 0;
     }
     m_paymentWindows.clear();
     // Engine objects (the web views among them) go before the widgets that hold them.
@@ -136,7 +70,7 @@ int HostApp::Run() {
     m_runtime->Platform().screenHeight = m_options.height;
     m_runtime->Platform().isDevelopmentBuild = m_options.devtools;
     m_runtime->SetOpenUrlHandler([](const std::string& url) {
-        Print("[host] open-url " + url);
+        PrintLine("[host] open-url " + url);
         ExternalBrowser::Open(url);
     });
     PrepareResources();
@@ -171,13 +105,17 @@ int HostApp::Run() {
     CreateHostScene();
     StartFrameLoop(true);
     if (m_options.autoplay) {
-        m_autoplayTimer = g_timeout_add(
-            kAutoplayPollMs,
-            [](gpointer self) -> gboolean {
-                static_cast<HostApp*>(self)->PollAutoplay();
-                return G_SOURCE_CONTINUE;
-            },
-            this);
+        m_autoplay = std::make_unique<AutoplayCheck>(
+            [this] { return m_quitting ? nullptr : GameView(); },
+            [this](const AutoplayVerdict& verdict) {
+                if (m_quitting) {
+                    return;
+                }
+                m_autoplayPassed = verdict.passed;
+                PrintLine("[autoplay] " + verdict.report);
+                PrintLine(std::string("[autoplay] ") + (verdict.passed ? "passed" : "failed"));
+                Quit(verdict.passed ? 0 : 1);
+            });
     }
     if (m_options.exitAfterSeconds) {
         m_exitTimer = g_timeout_add(
@@ -185,23 +123,24 @@ int HostApp::Run() {
             [](gpointer self) -> gboolean {
                 auto* app = static_cast<HostApp*>(self);
                 app->m_exitTimer = 0;
-                Print("[host] exit after " + std::to_string(*app->m_options.exitAfterSeconds) + " s");
+                PrintLine("[host] exit after " + std::to_string(*app->m_options.exitAfterSeconds) + " s");
                 app->Quit(app->m_options.autoplay ? 1 : 0);
                 return G_SOURCE_REMOVE;
             },
             this);
     }
     if (m_options.control) {
-        StartControlChannel();
+        m_control = std::make_unique<ControlChannel>(
+            0, [this](const ControlCommand& command) { HandleControl(command); }, [this] { Quit(m_exitCode); });
     }
-    Print("[host] portal " + m_portalUrl);
+    PrintLine("[host] portal " + m_portalUrl);
     gtk_main();
     // What the activity's UI thread was doing when the app quit (a dialog's button dismissing
     // its dialog, say) finishes first, and what it asked of the host is still done.
     try {
         JavaHost::AwaitUiIdle(1000);
     } catch (const std::exception& error) {
-        Print(std::string("[host] the UI thread did not settle: ") + error.what());
+        PrintLine(std::string("[host] the UI thread did not settle: ") + error.what());
     }
     while (g_main_context_pending(nullptr)) {
         g_main_context_iteration(nullptr, FALSE);
@@ -212,6 +151,7 @@ int HostApp::Run() {
 void HostApp::StartPlatform() {
     if (m_options.platformUrl) {
         m_platformUrl = *m_options.platformUrl;
+        m_ids = DefaultPlatformIds();
     } else {
         EmbeddedPlatform::Settings settings;
         settings.webRoot = m_options.webRoot.value_or(DefaultWebRoot());
@@ -222,20 +162,10 @@ void HostApp::StartPlatform() {
             throw HostStartError(std::string("cannot start the embedded sandbox: ") + error.what());
         }
         m_platformUrl = m_platform->BaseUrl();
-        m_merchantId = m_platform->MerchantId();
-        m_serviceId = m_platform->ServiceId();
-        Print("[host] sandbox " + m_platformUrl);
+        m_ids = PlatformIds{m_platform->MerchantId(), m_platform->ServiceId()};
+        PrintLine("[host] sandbox " + m_platformUrl);
     }
-    if (m_options.portalUrl) {
-        m_portalUrl = *m_options.portalUrl;
-    } else if (m_platform) {
-        m_portalUrl = m_platformUrl + "/game/sample-game/index.html";
-    } else {
-        m_portalUrl = m_platformUrl + "/game/sample-game/index.html";
-    }
-    if (m_options.autoplay) {
-        m_portalUrl += (m_portalUrl.find('?') == std::string::npos ? "?" : "&") + std::string("autoplay=1");
-    }
+    m_portalUrl = PortalUrl(m_options, m_platformUrl);
 }
 
 void HostApp::PrepareResources() {
@@ -256,13 +186,7 @@ void HostApp::PrepareResources() {
                                  "\" is not a JSON object: " + error.what());
         }
     } else {
-        Engine::Json::Value value = Engine::Json::Value::object();
-        value["merchantId"] = m_merchantId;
-        value["serviceId"] = m_serviceId;
-        value["environment"] = "sandbox";
-        value["languageCode"] = "";
-        value["hideLogo"] = false;
-        config = Engine::Json::Dump(value);
+        config = DefaultConfig(m_ids);
     }
     resources.AddText("qavo_conf", config);
 
@@ -321,19 +245,9 @@ void HostApp::StartJava() {
 }
 
 void HostApp::TraceTraffic() {
-    Platform::WebKitGtkBackend::SetTrace(
-        [this](const std::string& kind, const std::string& text, const std::string& page) {
-            if (kind == "message") {
-                Print("[page] message " + text + " (from " + page + ")");
-            } else if (kind == "script") {
-                Print("[page] reply " + RedactTokens(text));
-            } else if (kind == "finished") {
-                Print("[page] finished " + text + " " + page);
-            } else if (kind == "error") {
-                m_pageFailed = true;
-                Print("[page] error " + text + " " + page);
-            }
-        });
+    m_traffic = std::make_unique<TrafficPrinter>(&PrintLine);
+    Platform::WebKitGtkBackend::SetTrace([this](const std::string& kind, const std::string& text,
+                                                const std::string& page) { m_traffic->OnTrace(kind, text, page); });
 }
 
 // At the display's pace while the window shows, slowly while it is hidden or the app paused.
@@ -374,31 +288,6 @@ WebKitWebView* HostApp::GameView() const {
     return live.empty() ? nullptr : live.back()->NativeView();
 }
 
-void HostApp::PollAutoplay() {
-    WebKitWebView* view = GameView();
-    if (!view || m_quitting) {
-        return;
-    }
-    EvaluateNative(view, kAutoplayProbe, [this](bool ok, std::string text) {
-        if (!ok || m_quitting) {
-            return;
-        }
-        Engine::Json::Value state;
-        try {
-            state = Engine::Json::Parse(text);
-        } catch (const std::exception&) {
-            return;
-        }
-        if (!state.is_object() || !state.value("done", false)) {
-            return;
-        }
-        m_autoplayPassed = state.value("ok", false);
-        Print("[autoplay] " + text);
-        Print(std::string("[autoplay] ") + (m_autoplayPassed ? "passed" : "failed"));
-        Quit(m_autoplayPassed ? 0 : 1);
-    });
-}
-
 void HostApp::OnBackKey() {
     if (m_androidUi->PressBackOnDialog()) {
         return;
@@ -407,9 +296,9 @@ void HostApp::OnBackKey() {
 }
 
 void HostApp::OnActivityFinished() {
-    Print("[host] activity finished");
-    if (m_pageFailed) {
-        Print("[host] the portal could not be loaded");
+    PrintLine("[host] activity finished");
+    if (m_traffic && m_traffic->PageFailed()) {
+        PrintLine("[host] the portal could not be loaded");
         Quit(1);
         return;
     }
@@ -426,45 +315,17 @@ void HostApp::OpenPaymentPage(const std::string& url, const std::string& payment
         std::make_unique<PaymentWindow>(url, paymentId, 480, 640, [this] { m_lifecycle->OutsidePageOpen(false); }));
 }
 
-void HostApp::StartControlChannel() {
-    m_control = g_io_channel_unix_new(0);
-    m_controlWatch = g_io_add_watch(
-        m_control, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
-        [](GIOChannel* channel, GIOCondition, gpointer self) -> gboolean {
-            auto* app = static_cast<HostApp*>(self);
-            gchar* line = nullptr;
-            gsize length = 0;
-            const GIOStatus status = g_io_channel_read_line(channel, &line, &length, nullptr, nullptr);
-            if (status == G_IO_STATUS_EOF || status == G_IO_STATUS_ERROR) {
-                app->m_controlWatch = 0;
-                app->Quit(app->m_exitCode);
-                return G_SOURCE_REMOVE;
-            }
-            if (line) {
-                std::string text(line, length);
-                g_free(line);
-                while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
-                    text.pop_back();
-                }
-                Engine::RunGuarded([&] { app->HandleControl(text); });
-            }
-            return G_SOURCE_CONTINUE;
-        },
-        this);
-}
-
-void HostApp::HandleControl(const std::string& line) {
-    const auto space = line.find(' ');
-    const std::string command = line.substr(0, space);
-    const std::string argument = space == std::string::npos ? "" : line.substr(space + 1);
+void HostApp::HandleControl(const ControlCommand& control) {
+    const std::string& command = control.name;
+    const std::string& argument = control.argument;
     if (command == "eval") {
         WebKitWebView* view = GameView();
         if (!view) {
-            Print("[control] eval-error no page");
+            PrintLine("[control] eval-error no page");
             return;
         }
-        EvaluateNative(view, argument, [](bool ok, std::string text) {
-            Print(std::string(ok ? "[control] eval " : "[control] eval-error ") + text);
+        EvaluateInView(view, argument, [](bool ok, std::string text) {
+            PrintLine(std::string(ok ? "[control] eval " : "[control] eval-error ") + text);
         });
         return;
     }
@@ -472,7 +333,7 @@ void HostApp::HandleControl(const std::string& line) {
         OnBackKey();
     } else if (command == "dialog-press") {
         if (!m_androidUi->PressDialogButton()) {
-            Print("[control] no dialog");
+            PrintLine("[control] no dialog");
             return;
         }
     } else if (command == "focus") {
@@ -481,14 +342,14 @@ void HostApp::HandleControl(const std::string& line) {
         m_minimised = argument == "1";
         m_lifecycle->WindowMinimised(m_minimised);
     } else if (command == "quit") {
-        Print("[control] ok quit");
+        PrintLine("[control] ok quit");
         Quit(argument.empty() ? 0 : std::atoi(argument.c_str()));
         return;
     } else {
-        Print("[control] unknown " + command);
+        PrintLine("[control] unknown " + command);
         return;
     }
-    Print("[control] ok " + command);
+    PrintLine("[control] ok " + command);
 }
 
 gboolean HostApp::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) {
@@ -528,26 +389,10 @@ void HostApp::Quit(int exitCode) {
         FinishQuit();
         return;
     }
-    webkit_web_view_get_snapshot(
-        view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
-        [](GObject* source, GAsyncResult* result, gpointer self) {
-            auto* app = static_cast<HostApp*>(self);
-            GError* error = nullptr;
-            cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
-            if (surface) {
-                const cairo_status_t status =
-                    cairo_surface_write_to_png(surface, app->m_options.screenshotFile->c_str());
-                cairo_surface_destroy(surface);
-                Print(status == CAIRO_STATUS_SUCCESS
-                          ? "[host] screenshot " + *app->m_options.screenshotFile
-                          : "[host] screenshot failed: " + std::string(cairo_status_to_string(status)));
-            } else {
-                Print("[host] screenshot failed: " + std::string(error ? error->message : "no image"));
-                g_clear_error(&error);
-            }
-            app->FinishQuit();
-        },
-        this);
+    SaveScreenshot(view, *m_options.screenshotFile, [this](const std::string& line) {
+        PrintLine(line);
+        FinishQuit();
+    });
 }
 
 void HostApp::FinishQuit() {

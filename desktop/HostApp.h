@@ -2,9 +2,13 @@
 
 #include "desktop/AndroidUi.h"
 #include "desktop/AppLifecycle.h"
+#include "desktop/ControlChannel.h"
 #include "desktop/EmbeddedPlatform.h"
+#include "desktop/HostDefaults.h"
 #include "desktop/HostOptions.h"
+#include "desktop/PageProbes.h"
 #include "desktop/PaymentWindow.h"
+#include "desktop/TrafficPrinter.h"
 
 #include "engine/RealTimeDriver.h"
 #include "engine/Runtime.h"
@@ -45,9 +49,7 @@ private:
     void StartFrameLoop(bool displayPace);
     void StopFrameLoop();
     void TraceTraffic();
-    void PollAutoplay();
-    void StartControlChannel();
-    void HandleControl(const std::string& line);
+    void HandleControl(const ControlCommand& command);
     void OnBackKey();
     void OnActivityFinished();
     void OpenPaymentPage(const std::string& url, const std::string& paymentId);
@@ -63,8 +65,7 @@ private:
     std::unique_ptr<EmbeddedPlatform> m_platform;
     std::string m_platformUrl;
     std::string m_portalUrl;
-    std::string m_merchantId = "sandbox-merchant";
-    std::string m_serviceId = "sandbox-service";
+    PlatformIds m_ids;
 
     std::unique_ptr<Engine::Runtime> m_runtime;
     std::unique_ptr<Engine::RealTimeDriver> m_driver;
@@ -78,12 +79,11 @@ private:
     guint m_tickCallback = 0;
     guint m_slowTimer = 0;
     std::atomic<bool> m_wakePending{false};
-    guint m_autoplayTimer = 0;
+    std::unique_ptr<TrafficPrinter> m_traffic;
+    std::unique_ptr<AutoplayCheck> m_autoplay;
+    std::unique_ptr<ControlChannel> m_control;
     guint m_exitTimer = 0;
-    GIOChannel* m_control = nullptr;
-    guint m_controlWatch = 0;
     bool m_minimised = false;
-    bool m_pageFailed = false;
     bool m_autoplayPassed = false;
     bool m_quitting = false;
     int m_exitCode = 0;

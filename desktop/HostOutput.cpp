@@ -1,0 +1,13 @@
+#include "desktop/HostOutput.h"
+
+#include <cstdio>
+
+namespace Desktop {
+
+void PrintLine(const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace Desktop

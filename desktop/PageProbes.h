@@ -1,0 +1,45 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace Desktop {
+
+// Runs a script in a native view without the component: host probes are not page traffic.
+void EvaluateInView(WebKitWebView* view, const std::string& script,
+                    std::function<void(bool ok, std::string text)> done);
+
+// The sample game's unattended session reports through `window.qavoAutoplay`; its verdict once
+// it is done ({"done":true,"ok":...}), absent while it still runs or the text is not that.
+struct AutoplayVerdict {
+    bool passed = false;
+    std::string report;  // the page's JSON text
+};
+std::optional<AutoplayVerdict> ReadAutoplayState(const std::string& text);
+
+// Asks the page for its autoplay state every `intervalMs` until it is done. Lives as long as the
+// host's main loop runs, so a late answer always finds it.
+class AutoplayCheck {
+public:
+    AutoplayCheck(std::function<WebKitWebView*()> view, std::function<void(const AutoplayVerdict&)> done,
+                  unsigned intervalMs = 250);
+    ~AutoplayCheck();
+    AutoplayCheck(const AutoplayCheck&) = delete;
+    AutoplayCheck& operator=(const AutoplayCheck&) = delete;
+
+private:
+    void Poll();
+
+    std::function<WebKitWebView*()> m_view;
+    std::function<void(const AutoplayVerdict&)> m_done;
+    guint m_timer = 0;
+    bool m_finished = false;
+};
+
+// Writes the visible page to a PNG file; `done` gets the line saying what happened.
+void SaveScreenshot(WebKitWebView* view, const std::string& file, std::function<void(const std::string& line)> done);
+
+}  // namespace Desktop

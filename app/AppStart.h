@@ -1,16 +1,14 @@
 #pragma once
 
 #include "app/AppSettings.h"
-#include "app/TrustedOrigins.h"
+#include "app/PageBridge.h"
+#include "app/PageTraffic.h"
 
 #include "engine/Behaviour.h"
-#include "engine/Json.h"
 #include "engine/Object.h"
 
-#include "platform/webview/Message.h"
 #include "platform/webview/WebView.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +20,9 @@ public:
     static constexpr float DOUBLE_BACK_PRESS_TIMEOUT = 2.0f;
 
     const Engine::Handle<Platform::WebView>& WebView() const { return webView; }
+    // The page messages and replies, for the host to watch; subscribe before the first frame to
+    // see every message.
+    AppShell::PageTraffic& Traffic() { return m_bridge->Traffic(); }
 
 protected:
     void Start() override;
@@ -30,14 +31,9 @@ protected:
     void OnDestroy() override;
 
 private:
-    class AlertDialogListener;
-
-    void SetUpWindow();
     void ShowWebView();
     void ResizeWebView();
     void ShowLoadErrorDialog();
-    void ShowAndroidAlertDialog(const std::string& title, const std::string& message, const std::string& buttonText,
-                                std::function<void()> onOk);
     static void CloseApplication();
     void LoadPortal();
 
@@ -45,24 +41,11 @@ private:
     bool OnShouldClose();
     void OnPageError(int errorCode, const std::string& errorMessage);
 
-    // The page message bridge.
-    void OnMessageReceived(const Platform::Message& message);
-    void Dispatch(const std::string& method, const Engine::Json::Value& parameters);
-    void HandleLogin(const std::string& callbackName);
-    void HandleLogout(const std::string& callbackName);
-    void HandlePay(const Engine::Json::Value& payJsonData);
-    // The login and logout replies; without a callback name only the note is logged.
-    static void AnswerAuthRequest(const Engine::Handle<AppStart>& host, const std::string& callbackName,
-                                  const std::exception_ptr& failure, Engine::Json::Value successReply,
-                                  const char* successNote, const char* failureNote);
-    void OpenExternalBrowser(const std::string& url);
-    // Runs window.<callback>('<json>') in the page, if a trusted page is still shown.
-    void Reply(const std::string& callbackName, const std::string& json);
     Engine::Handle<AppStart> Self();
 
     Engine::Handle<Platform::WebView> webView;
     bool isWebViewShown = false;
     float lastBackPressTime = 0.0f;
     AppShell::AppSettings m_settings;
-    AppShell::TrustedOrigins m_trustedOrigins;
+    std::shared_ptr<AppShell::PageBridge> m_bridge = std::make_shared<AppShell::PageBridge>();
 };

@@ -5,9 +5,9 @@
 
 namespace Desktop {
 
-void CreateHostScene() {
+Engine::Handle<AppStart> CreateHostScene() {
     auto object = Engine::GameObject::Create("AppStart");
-    object->AddComponent<AppStart>();
+    return object->AddComponent<AppStart>();
 }
 
 }  // namespace Desktop

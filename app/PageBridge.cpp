@@ -1,0 +1,329 @@
+#include "app/PageBridge.h"
+
+#include "app/PageParameters.h"
+#include "app/PageReply.h"
+#include "app/QavoManager.h"
+
+#include "sdk/RawResponse.h"
+#include "sdk/payment/PaymentData.h"
+#include "sdk/payment/PaymentItem.h"
+#include "sdk/payment/PurchaseResult.h"
+
+#include "engine/Exception.h"
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+
+#include <array>
+
+namespace AppShell {
+namespace {
+
+using Engine::Json::Value;
+namespace Auth = Qavo::Sdk::Veyl::Auth;
+namespace Payment = Qavo::Sdk::Veyl::Payment;
+
+std::string MessageOf(const std::exception_ptr& error) {
+    return Engine::ExceptionMessage(error);
+}
+
+Value TextOrNull(const Qavo::Sdk::Veyl::Text& text) {
+    return text ? Value(*text) : Value(nullptr);
+}
+
+Value ErrorOrNull(const std::exception_ptr& error) {
+    return error ? Value(MessageOf(error)) : Value(nullptr);
+}
+
+// The whole purchase result, for the log.
+Value DescribePurchase(const Payment::PurchaseResult& result) {
+    Value json = Value::object();
+    json["Data"] = result.Data() ? Engine::Json::ToValue(*result.Data()) : Value(nullptr);
+    if (const auto& info = result.Info()) {
+        json["Info"] = Value{{"PaymentId", TextOrNull(info->PaymentId())},
+                             {"OrderTime", info->OrderTime()},
+                             {"TransactionUrl", TextOrNull(info->TransactionUrl())}};
+    } else {
+        json["Info"] = nullptr;
+    }
+    json["Exception"] = ErrorOrNull(result.Exception());
+    if (const auto& response = result.Response()) {
+        json["Response"] = Value{{"StatusCode", response->StatusCode()},
+                                 {"Data", TextOrNull(response->Data())},
+                                 {"Exception", ErrorOrNull(response->Exception())}};
+    } else {
+        json["Response"] = nullptr;
+    }
+    return json;
+}
+
+bool IsWebAddress(const std::string& url) {
+    const auto origin = Origin::Of(url);
+    return origin && (origin->scheme == "http" || origin->scheme == "https");
+}
+
+std::string OriginText(const std::string& url) {
+    const auto origin = Origin::Of(url);
+    return origin ? origin->ToString() : std::string("(unknown)");
+}
+
+double FrameClock() {
+    return Engine::Runtime::Current().PreciseTime();
+}
+
+// What observers see of a reply: a login token is a secret.
+std::string ShownToObservers(const Value& reply) {
+    const auto token = reply.find("token");
+    if (token == reply.end() || !token->is_string()) {
+        return Engine::Json::Dump(reply);
+    }
+    Value shown = reply;
+    shown["token"] = "<redacted>";
+    return Engine::Json::Dump(shown);
+}
+
+}  // namespace
+
+void PageBridge::Attach(Engine::Handle<Platform::WebView> webView, TrustedOrigins trustedOrigins) {
+    m_webView = std::move(webView);
+    m_trustedOrigins = std::move(trustedOrigins);
+}
+
+void PageBridge::Detach() {
+    m_webView.Reset();
+}
+
+const PageBridge::Route* PageBridge::FindRoute(std::string_view method) {
+    static constexpr std::array<Route, 7> kRoutes{{
+        {"qavoInit", &PageBridge::OnInit},
+        {"qavoLogin", &PageBridge::OnLogin},
+        {"qavoLogout", &PageBridge::OnLogout},
+        {"qavoPay", &PageBridge::HandlePay},
+        {"qavoRecordLogin", &PageBridge::OnRecordLogin},
+        {"qavoRecordRegistration", &PageBridge::OnRecordRegistration},
+        {"openExternalBrowser", &PageBridge::OnOpenExternalBrowser},
+    }};
+    for (const auto& route : kRoutes) {
+        if (route.method == method) {
+            return &route;
+        }
+    }
+    return nullptr;
+}
+
+void PageBridge::Report(PageMessageRecord record) {
+    m_traffic.Messages().Raise(record);
+}
+
+void PageBridge::OnMessageReceived(const Platform::Message& message) {
+    PageMessageRecord record;
+    record.id = ++m_lastMessageId;
+    record.origin = OriginText(message.pageUrl);
+    const auto refuse = [&](PageRefusal refusal, std::string reason, std::string advice) {
+        record.refusal = refusal;
+        record.reason = std::move(reason);
+        record.advice = std::move(advice);
+        Report(std::move(record));
+    };
+
+    if (!m_trustedOrigins.IsTrusted(message.pageUrl)) {
+        Engine::Log::Warning("已拒绝来自不受信任页面的消息: " + record.origin);
+        if (const auto method = message.args.find("method"); method != message.args.end()) {
+            record.method = method->second;
+        }
+        refuse(PageRefusal::UntrustedOrigin, "message from untrusted origin " + record.origin,
+               "add " + record.origin + " to the trusted origins");
+        return;
+    }
+    const auto method = message.args.find("method");
+    if (method == message.args.end()) {
+        Engine::Log::Error("H5 消息缺少 method 参数，已忽略");
+        refuse(PageRefusal::NoMethod, "message without a method", "send method=<name> with one of the request names");
+        return;
+    }
+    record.method = method->second;
+    const auto params = message.args.find("params");
+    const std::string raw = params != message.args.end() ? params->second : "{}";
+    std::string decoded = raw;
+    try {
+        decoded = PageParameters::PercentDecode(raw);
+    } catch (...) {
+        Engine::Log::Warning("URL解码失败: " + MessageOf(std::current_exception()));
+    }
+    Engine::Log::Info("收到 H5 消息 - 方法: " + method->second + ", 参数: " + decoded);
+    record.params = decoded;
+    bool reported = false;
+    try {
+        const Value parameters = Engine::Json::ParseObject(decoded);
+        Engine::Log::Info("jsonObject:" + Engine::Json::DumpIndented(parameters));
+        const Route* route = FindRoute(method->second);
+        if (!route) {
+            Engine::Log::Warning("未知方法: " + method->second);
+            reported = true;
+            refuse(PageRefusal::UnknownMethod, "unknown method \"" + method->second + "\"",
+                   "use one of the request names, compared case-sensitively");
+            return;
+        }
+        const Request request{record.id, FrameClock()};
+        record.accepted = true;
+        reported = true;
+        Report(std::move(record));
+        (this->*route->handle)(request, parameters);
+    } catch (...) {
+        const std::string failure = MessageOf(std::current_exception());
+        Engine::Log::Error("解析参数失败: " + failure);
+        if (!reported) {
+            refuse(PageRefusal::Unparsable, "params of \"" + method->second + "\" are not a JSON object: " + failure,
+                   "send params as the percent-encoded text of one JSON object");
+        }
+    }
+}
+
+void PageBridge::OnInit(const Request& /*request*/, const Value& /*parameters*/) {
+    QavoManager::Instance()->InitializeSDK([] { Engine::Log::Info("Qavo SDK 初始化完成"); });
+}
+
+void PageBridge::OnLogin(const Request& request, const Value& parameters) {
+    HandleLogin(request, PageParameters::MemberTextOr(parameters, "callback", "onVeylCallback"));
+}
+
+void PageBridge::OnLogout(const Request& request, const Value& parameters) {
+    HandleLogout(request, PageParameters::MemberTextOr(parameters, "callback", "onVeylCallback"));
+}
+
+void PageBridge::OnRecordLogin(const Request& /*request*/, const Value& /*parameters*/) {
+    QavoManager::Instance()->LoginRecord();
+}
+
+void PageBridge::OnRecordRegistration(const Request& /*request*/, const Value& /*parameters*/) {
+    QavoManager::Instance()->Registration();
+}
+
+void PageBridge::OnOpenExternalBrowser(const Request& /*request*/, const Value& parameters) {
+    const std::string url = PageParameters::MemberTextOr(parameters, "url", "");
+    if (!IsWebAddress(url)) {
+        Engine::Log::Warning("拒绝打开非 http/https 链接: " + url);
+        return;
+    }
+    Engine::Application::OpenURL(url);
+}
+
+void PageBridge::HandleLogin(const Request& request, const std::string& callbackName) {
+    QavoManager::Instance()->Login(
+        [bridge = weak_from_this(), request, callbackName](std::shared_ptr<const Auth::LoginResult> result) {
+            if (auto self = bridge.lock()) {
+                self->AnswerAuthRequest(request, callbackName, result->Exception(),
+                                        {{"success", true}, {"token", TextOrNull(result->Token())}},
+                                        "登录成功，无回调函数", "登录失败，无回调函数");
+            }
+        });
+}
+
+void PageBridge::HandleLogout(const Request& request, const std::string& callbackName) {
+    QavoManager::Instance()->Logout(
+        [bridge = weak_from_this(), request, callbackName](std::shared_ptr<const Auth::LogoutResult> result) {
+            if (auto self = bridge.lock()) {
+                self->AnswerAuthRequest(request, callbackName, result->Exception(), {{"success", true}},
+                                        "退出登录成功，无回调函数", "退出登录失败，无回调函数");
+            }
+        });
+}
+
+void PageBridge::AnswerAuthRequest(const Request& request, const std::string& callbackName,
+                                   const std::exception_ptr& failure, Value successReply, const char* successNote,
+                                   const char* failureNote) {
+    const Value reply = failure ? Value{{"success", false}, {"message", MessageOf(failure)}} : std::move(successReply);
+    if (callbackName.empty()) {
+        Engine::Log::Info(failure ? failureNote : successNote);
+        return;
+    }
+    Reply(request, callbackName, reply);
+}
+
+void PageBridge::HandlePay(const Request& request, const Value& payJsonData) {
+    const std::string callbackName = PageParameters::MemberTextOr(payJsonData, "callback", "");
+    try {
+        const std::string orderId = PageParameters::MemberTextOr(payJsonData, "orderId", "");
+        const std::string callbackUrl = PageParameters::MemberTextOr(payJsonData, "callbackUrl", "");
+        const std::string message = PageParameters::MemberTextOr(payJsonData, "message", "");
+        Value item = Value::object();
+        if (const auto it = payJsonData.find("item"); it != payJsonData.end()) {
+            if (!it->is_object()) {
+                throw Engine::ArgumentException("\"item\" must be a JSON object, got " + Engine::Json::KindName(*it));
+            }
+            item = *it;
+        }
+        const std::string itemId = PageParameters::MemberTextOr(item, "itemId", "");
+        const std::string itemName = PageParameters::MemberTextOr(item, "itemName", "");
+        const double unitPrice =
+            PageParameters::ParseDouble(PageParameters::MemberTextOr(item, "unitPrice", "0.0"), "unitPrice");
+        const std::int32_t quantity =
+            PageParameters::ParseInt32(PageParameters::MemberTextOr(item, "quantity", "0"), "quantity");
+        const std::string imageUrl = PageParameters::MemberTextOr(item, "imageUrl", "");
+        const std::string description = PageParameters::MemberTextOr(item, "description", "");
+        const std::string currency = PageParameters::MemberTextOr(item, "currency", "USD");
+
+        auto paymentItem =
+            std::make_shared<Payment::PaymentItem>(itemId, itemName, unitPrice, quantity, imageUrl, description);
+        auto paymentData = std::make_shared<Payment::PaymentData>(orderId, callbackUrl, message, paymentItem, currency);
+
+        QavoManager::Instance()->Purchase(paymentData, [bridge = weak_from_this(), request, callbackName](
+                                                           std::shared_ptr<const Payment::PurchaseResult> result) {
+            Engine::Log::Info("result:" + Engine::Json::Dump(DescribePurchase(*result)));
+            if (result->Exception()) {
+                Engine::Log::Info("支付失败: " + MessageOf(result->Exception()));
+                const auto& response = result->Response();
+                Engine::Log::Info("支付失败: " + (response ? MessageOf(response->Exception()) : std::string()));
+                if (!callbackName.empty()) {
+                    ReplyLater(bridge, request, callbackName,
+                               Value{{"success", false}, {"error", MessageOf(result->Exception())}});
+                }
+                return;
+            }
+            if (callbackName.empty()) {
+                return;
+            }
+            const auto& data = result->Data();
+            const auto& info = result->Info();
+            Value reply = Value::object();
+            reply["success"] = true;
+            reply["orderId"] = data ? TextOrNull(data->orderId) : Value(nullptr);
+            reply["paymentId"] = TextOrNull(info->PaymentId());
+            reply["transactionUrl"] = TextOrNull(info->TransactionUrl());
+            Engine::Log::Info("支付成功: " + Engine::Json::Dump(reply));
+            ReplyLater(bridge, request, callbackName, reply);
+        });
+    } catch (...) {
+        const std::string message = MessageOf(std::current_exception());
+        Engine::Log::Error("支付处理异常: " + message);
+        if (!callbackName.empty()) {
+            Reply(request, callbackName, Value{{"success", false}, {"error", message}});
+        }
+    }
+}
+
+void PageBridge::ReplyLater(const std::weak_ptr<PageBridge>& bridge, const Request& request,
+                            const std::string& callbackName, const Value& reply) {
+    if (auto self = bridge.lock()) {
+        self->Reply(request, callbackName, reply);
+    }
+}
+
+void PageBridge::Reply(const Request& request, const std::string& callbackName, const Value& reply) {
+    if (!PageReply::IsValidCallbackName(callbackName)) {
+        Engine::Log::Error("回调函数名无效，未发送回复: " + callbackName);
+        return;
+    }
+    if (!m_webView) {
+        return;  // the web view is gone: the reply is dropped
+    }
+    const std::string pageUrl = m_webView->Url();
+    if (!m_trustedOrigins.IsTrusted(pageUrl)) {
+        Engine::Log::Warning("当前页面来源不受信任，已丢弃回复: " + OriginText(pageUrl));
+        return;
+    }
+    m_webView->EvaluateJavaScript(PageReply::BuildCall(callbackName, Engine::Json::Dump(reply)));
+    m_traffic.Replies().Raise(PageReplyRecord{request.id, callbackName, ShownToObservers(reply),
+                                              (FrameClock() - request.receivedAt) * 1000.0});
+}
+
+}  // namespace AppShell

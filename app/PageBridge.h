@@ -1,0 +1,75 @@
+#pragma once
+
+#include "app/PageTraffic.h"
+#include "app/TrustedOrigins.h"
+
+#include "engine/Json.h"
+#include "engine/Object.h"
+
+#include "platform/webview/Message.h"
+#include "platform/webview/WebView.h"
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace AppShell {
+
+// The page message bridge: decodes a page message, parses its parameters, dispatches it by
+// method to the SDK facade and answers the page callback with a JSON reply. It reports every
+// message and every reply to its traffic observers.
+class PageBridge final : public std::enable_shared_from_this<PageBridge> {
+public:
+    // The view the replies go to and the origins whose pages may talk to the app.
+    void Attach(Engine::Handle<Platform::WebView> webView, TrustedOrigins trustedOrigins);
+    // Replies that arrive from now on are dropped.
+    void Detach();
+
+    void OnMessageReceived(const Platform::Message& message);
+
+    PageTraffic& Traffic() { return m_traffic; }
+
+private:
+    // A message that passed the checks, for its reply.
+    struct Request {
+        std::uint64_t id = 0;
+        double receivedAt = 0;  // frame clock, seconds
+    };
+    using Handler = void (PageBridge::*)(const Request&, const Engine::Json::Value&);
+    struct Route {
+        std::string_view method;
+        Handler handle;
+    };
+    static const Route* FindRoute(std::string_view method);
+
+    void OnInit(const Request& request, const Engine::Json::Value& parameters);
+    void OnLogin(const Request& request, const Engine::Json::Value& parameters);
+    void OnLogout(const Request& request, const Engine::Json::Value& parameters);
+    void OnRecordLogin(const Request& request, const Engine::Json::Value& parameters);
+    void OnRecordRegistration(const Request& request, const Engine::Json::Value& parameters);
+    void OnOpenExternalBrowser(const Request& request, const Engine::Json::Value& parameters);
+
+    void HandleLogin(const Request& request, const std::string& callbackName);
+    void HandleLogout(const Request& request, const std::string& callbackName);
+    void HandlePay(const Request& request, const Engine::Json::Value& payJsonData);
+    // The login and logout replies; without a callback name only the note is logged.
+    void AnswerAuthRequest(const Request& request, const std::string& callbackName, const std::exception_ptr& failure,
+                           Engine::Json::Value successReply, const char* successNote, const char* failureNote);
+
+    // Runs window.<callback>('<json>') in the page, if a trusted page is still shown.
+    void Reply(const Request& request, const std::string& callbackName, const Engine::Json::Value& reply);
+    // The same, later, if this bridge still exists then.
+    static void ReplyLater(const std::weak_ptr<PageBridge>& bridge, const Request& request,
+                           const std::string& callbackName, const Engine::Json::Value& reply);
+
+    void Report(PageMessageRecord record);
+
+    Engine::Handle<Platform::WebView> m_webView;
+    TrustedOrigins m_trustedOrigins;
+    PageTraffic m_traffic;
+    std::uint64_t m_lastMessageId = 0;
+};
+
+}  // namespace AppShell

@@ -1,0 +1,113 @@
+#include "tests/app/AppFixture.h"
+
+#include "app/PageTraffic.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using AppShell::PageMessageRecord;
+using AppShell::PageRefusal;
+using AppShell::PageReplyRecord;
+
+// The app with an observer on its page traffic, from the first message on.
+class PageTrafficTest : public AppTesting::AppFixture {
+protected:
+    PageTrafficTest() {
+        StartApp();
+        app->Traffic().Messages().Subscribe([this](const PageMessageRecord& m) { messages.push_back(m); });
+        app->Traffic().Replies().Subscribe([this](const PageReplyRecord& r) { replies.push_back(r); });
+    }
+
+    std::vector<PageMessageRecord> messages;
+    std::vector<PageReplyRecord> replies;
+};
+
+TEST_F(PageTrafficTest, EveryMessageIsReportedAcceptedOrRefusedWithTheReason) {
+    struct Case {
+        const char* url;
+        const char* pageUrl;  // shown when the message is sent
+        std::string method;
+        std::string params;
+        PageRefusal refusal;
+        std::string reason;
+        std::string advice;
+    };
+    const Case cases[] = {
+        {"webpane://qavo?method=qavoRecordLogin", AppTesting::kPortalUrl, "qavoRecordLogin", "{}", PageRefusal::None,
+         "", ""},
+        {"webpane://qavo?method=qavoLogin&params=%7B%22a%22%3A1%7D", AppTesting::kPortalUrl, "qavoLogin", R"({"a":1})",
+         PageRefusal::None, "", ""},
+        {"webpane://qavo?method=qavoLogin", "http://localhost:8701/game.html", "qavoLogin", "",
+         PageRefusal::UntrustedOrigin, "message from untrusted origin http://localhost:8701",
+         "add http://localhost:8701 to the trusted origins"},
+        {"webpane://qavo?params=%7B%7D", AppTesting::kPortalUrl, "", "", PageRefusal::NoMethod,
+         "message without a method", "send method=<name> with one of the request names"},
+        {"webpane://qavo?method=QavoLogin", AppTesting::kPortalUrl, "QavoLogin", "{}", PageRefusal::UnknownMethod,
+         "unknown method \"QavoLogin\"", "use one of the request names, compared case-sensitively"},
+    };
+    std::uint64_t id = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        Page().Navigate(c.pageUrl);
+        messages.clear();
+        Page().Navigate(c.url);
+        ++id;
+        ASSERT_EQ(messages.size(), 1u);
+        const auto& m = messages[0];
+        EXPECT_EQ(m.id, id);
+        EXPECT_EQ(m.method, c.method);
+        EXPECT_EQ(m.params, c.params);
+        EXPECT_EQ(m.accepted, c.refusal == PageRefusal::None);
+        EXPECT_EQ(m.refusal, c.refusal);
+        EXPECT_EQ(m.reason, c.reason);
+        EXPECT_EQ(m.advice, c.advice);
+    }
+}
+
+TEST_F(PageTrafficTest, UnparsableParamsAreRefusedWithTheParsersMessage) {
+    Page().Navigate("webpane://qavo?method=qavoLogin&params=%5B1%5D");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_FALSE(messages[0].accepted);
+    EXPECT_EQ(messages[0].refusal, PageRefusal::Unparsable);
+    EXPECT_EQ(messages[0].reason.rfind("params of \"qavoLogin\" are not a JSON object: ", 0), 0u) << messages[0].reason;
+    EXPECT_EQ(messages[0].advice, "send params as the percent-encoded text of one JSON object");
+    EXPECT_TRUE(Page().Scripts().empty());
+}
+
+TEST_F(PageTrafficTest, RepliesCarryTheirMessageCallbackJsonAndTimeButNoToken) {
+    Page().Navigate("webpane://qavo?method=qavoLogin&params=%7B%22callback%22%3A%22cb%22%7D");
+    driver.StepFrames(3);  // the SDK's answer arrives on a later frame
+    Page().Navigate("webpane://qavo?method=qavoPay&params=%7B%22callback%22%3A%22pay%22%2C%22item%22%3A%5B%5D%7D");
+
+    ASSERT_EQ(messages.size(), 2u);
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(replies[0].id, messages[0].id);
+    EXPECT_EQ(replies[0].callback, "cb");
+    EXPECT_EQ(replies[0].json, R"({"success":true,"token":"<redacted>"})");
+    EXPECT_GT(replies[0].elapsedMs, 0.0);
+    EXPECT_LE(replies[0].elapsedMs, 3 * 1000.0 * Engine::TestDriver::kFrameTime + 0.01);
+    // The page itself gets the token.
+    EXPECT_EQ(Page().Scripts()[0], R"(window.cb('{"success":true,"token":"token-1"}'))");
+
+    EXPECT_EQ(replies[1].id, messages[1].id);
+    EXPECT_EQ(replies[1].callback, "pay");
+    EXPECT_EQ(replies[1].json, R"({"success":false,"error":"\"item\" must be a JSON object, got an array"})");
+    EXPECT_EQ(replies[1].elapsedMs, 0.0) << "answered at once";
+}
+
+TEST_F(PageTrafficTest, AFailingObserverDisturbsNeitherTheBridgeNorOtherObservers) {
+    app->Traffic().Messages().Subscribe([](const PageMessageRecord&) { throw std::runtime_error("observer broke"); });
+    int later = 0;
+    app->Traffic().Messages().Subscribe([&](const PageMessageRecord&) { ++later; });
+    Page().Navigate("webpane://qavo?method=qavoLogin");
+    driver.StepFrames(2);
+    EXPECT_EQ(later, 1);
+    EXPECT_EQ(Page().Scripts(),
+              std::vector<std::string>{R"(window.onVeylCallback('{"success":true,"token":"token-1"}'))"});
+}
+
+}  // namespace

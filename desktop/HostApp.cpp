@@ -15,7 +15,7 @@
 #include "engine/Log.h"
 #include "engine/MainLoopWaker.h"
 #include "platform/webview/WebView.h"
-#include "platform/webview/webkitgtk/WebKitGtkBackend.h"
+#include "platform/webview/WebViewEnvironment.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -56,7 +56,7 @@ HostApp::~HostApp() {
     // Engine objects (the web views among them) go before the widgets that hold them.
     m_driver.reset();
     m_runtime.reset();
-    Platform::WebKitGtkBackend::SetTrace(nullptr);
+    m_webScreen.reset();
     m_androidUi.reset();
     if (m_window) {
         gtk_widget_destroy(m_window);
@@ -218,7 +218,8 @@ void HostApp::BuildWindow() {
     gtk_widget_show_all(m_window);
     m_androidUi = std::make_unique<AndroidUi>(GTK_WINDOW(m_window), GTK_OVERLAY(m_overlay));
 
-    Platform::WebView::SetBackendFactory(Platform::WebKitGtkBackend::Factory(GTK_FIXED(m_screen)));
+    m_webScreen = std::make_unique<Platform::WebKitGtkScreen>(GTK_FIXED(m_screen));
+    Platform::WebView::SetBackendFactory(m_webScreen->Factory());
     Platform::WebView::SetEnableWebContentsDebugging(m_options.devtools);
 }
 
@@ -246,8 +247,8 @@ void HostApp::StartJava() {
 
 void HostApp::TraceTraffic() {
     m_traffic = std::make_unique<TrafficPrinter>(&PrintLine);
-    Platform::WebKitGtkBackend::SetTrace([this](const std::string& kind, const std::string& text,
-                                                const std::string& page) { m_traffic->OnTrace(kind, text, page); });
+    Platform::WebViewEnvironment::Current().OnTraffic().Subscribe(
+        [this](const Platform::WebViewTraffic& traffic) { m_traffic->OnTraffic(traffic); });
 }
 
 // At the display's pace while the window shows, slowly while it is hidden or the app paused.
@@ -283,16 +284,16 @@ void HostApp::StopFrameLoop() {
     }
 }
 
-WebKitWebView* HostApp::GameView() const {
-    const auto live = Platform::WebKitGtkBackend::Live();
-    return live.empty() ? nullptr : live.back()->NativeView();
+Engine::Handle<Platform::WebView> HostApp::GameView() const {
+    const auto views = Platform::WebViewEnvironment::Current().Views();
+    return views.empty() ? nullptr : views.back();
 }
 
 void HostApp::OnBackKey() {
     if (m_androidUi->PressBackOnDialog()) {
         return;
     }
-    Platform::WebKitGtkBackend::SendBackKey();
+    m_webScreen->SendBackKey();
 }
 
 void HostApp::OnActivityFinished() {
@@ -319,12 +320,12 @@ void HostApp::HandleControl(const ControlCommand& control) {
     const std::string& command = control.name;
     const std::string& argument = control.argument;
     if (command == "eval") {
-        WebKitWebView* view = GameView();
+        const auto view = GameView();
         if (!view) {
             PrintLine("[control] eval-error no page");
             return;
         }
-        EvaluateInView(view, argument, [](bool ok, std::string text) {
+        EvaluateInView(*view, argument, [](bool ok, std::string text) {
             PrintLine(std::string(ok ? "[control] eval " : "[control] eval-error ") + text);
         });
         return;
@@ -384,15 +385,14 @@ void HostApp::Quit(int exitCode) {
     }
     m_quitting = true;
     m_exitCode = exitCode;
-    WebKitWebView* view = GameView();
-    if (!m_options.screenshotFile || !view) {
+    const bool saving = m_options.screenshotFile && m_webScreen &&
+                        SaveScreenshot(*m_webScreen, *m_options.screenshotFile, [this](const std::string& line) {
+                            PrintLine(line);
+                            FinishQuit();
+                        });
+    if (!saving) {
         FinishQuit();
-        return;
     }
-    SaveScreenshot(view, *m_options.screenshotFile, [this](const std::string& line) {
-        PrintLine(line);
-        FinishQuit();
-    });
 }
 
 void HostApp::FinishQuit() {

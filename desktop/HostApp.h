@@ -53,7 +53,7 @@ private:
     void OnBackKey();
     void OnActivityFinished();
     void OpenPaymentPage(const std::string& url, const std::string& paymentId);
-    WebKitWebView* GameView() const;
+    Engine::Handle<Platform::WebView> GameView() const;
     void Quit(int exitCode);
     void FinishQuit();
 
@@ -74,6 +74,7 @@ private:
     GtkWidget* m_overlay = nullptr;
     GtkWidget* m_screen = nullptr;
     std::unique_ptr<AndroidUi> m_androidUi;
+    std::unique_ptr<Platform::WebKitGtkScreen> m_webScreen;
     std::vector<std::unique_ptr<PaymentWindow>> m_paymentWindows;
 
     guint m_tickCallback = 0;

@@ -1,6 +1,10 @@
 #pragma once
 
-#include <webkit2/webkit2.h>
+#include "engine/Object.h"
+#include "platform/webview/WebView.h"
+#include "platform/webview/webkitgtk/WebKitGtkScreen.h"
+
+#include <glib.h>
 
 #include <functional>
 #include <optional>
@@ -8,8 +12,8 @@
 
 namespace Desktop {
 
-// Runs a script in a native view without the component: host probes are not page traffic.
-void EvaluateInView(WebKitWebView* view, const std::string& script,
+// Runs a script in the page through the component; host probes are not page traffic.
+void EvaluateInView(Platform::WebView& view, const std::string& script,
                     std::function<void(bool ok, std::string text)> done);
 
 // The sample game's unattended session reports through `window.qavoAutoplay`; its verdict once
@@ -24,8 +28,8 @@ std::optional<AutoplayVerdict> ReadAutoplayState(const std::string& text);
 // host's main loop runs, so a late answer always finds it.
 class AutoplayCheck {
 public:
-    AutoplayCheck(std::function<WebKitWebView*()> view, std::function<void(const AutoplayVerdict&)> done,
-                  unsigned intervalMs = 250);
+    AutoplayCheck(std::function<Engine::Handle<Platform::WebView>()> view,
+                  std::function<void(const AutoplayVerdict&)> done, unsigned intervalMs = 250);
     ~AutoplayCheck();
     AutoplayCheck(const AutoplayCheck&) = delete;
     AutoplayCheck& operator=(const AutoplayCheck&) = delete;
@@ -33,13 +37,15 @@ public:
 private:
     void Poll();
 
-    std::function<WebKitWebView*()> m_view;
+    std::function<Engine::Handle<Platform::WebView>()> m_view;
     std::function<void(const AutoplayVerdict&)> m_done;
     guint m_timer = 0;
     bool m_finished = false;
 };
 
-// Writes the visible page to a PNG file; `done` gets the line saying what happened.
-void SaveScreenshot(WebKitWebView* view, const std::string& file, std::function<void(const std::string& line)> done);
+// Writes the visible part of the screen's newest view to a PNG file; `done` gets the line saying
+// what happened. False, without calling `done`, when there is no view.
+bool SaveScreenshot(Platform::WebKitGtkScreen& screen, const std::string& file,
+                    std::function<void(const std::string& line)> done);
 
 }  // namespace Desktop

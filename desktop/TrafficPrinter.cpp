@@ -21,16 +21,22 @@ std::string RedactTokens(std::string text) {
 
 TrafficPrinter::TrafficPrinter(std::function<void(const std::string&)> print) : m_print(std::move(print)) {}
 
-void TrafficPrinter::OnTrace(const std::string& kind, const std::string& text, const std::string& page) {
-    if (kind == "message") {
-        m_print("[page] message " + text + " (from " + page + ")");
-    } else if (kind == "script") {
-        m_print("[page] reply " + RedactTokens(text));
-    } else if (kind == "finished") {
-        m_print("[page] finished " + text + " " + page);
-    } else if (kind == "error") {
+void TrafficPrinter::OnTraffic(const Platform::WebViewTraffic& traffic) {
+    using Kind = Platform::WebViewTrafficKind;
+    switch (traffic.kind) {
+    case Kind::Message:
+        m_print("[page] message " + traffic.text + " (from " + traffic.pageUrl + ")");
+        break;
+    case Kind::Script:
+        m_print("[page] reply " + RedactTokens(traffic.text));
+        break;
+    case Kind::Finished:
+        m_print("[page] finished " + std::to_string(traffic.code) + " " + traffic.pageUrl);
+        break;
+    case Kind::Error:
         m_pageFailed = true;
-        m_print("[page] error " + text + " " + page);
+        m_print("[page] error " + std::to_string(traffic.code) + " " + traffic.text + " " + traffic.pageUrl);
+        break;
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/webview/WebViewEnvironment.h"
+
 #include <functional>
 #include <string>
 
@@ -13,8 +15,8 @@ class TrafficPrinter {
 public:
     explicit TrafficPrinter(std::function<void(const std::string& line)> print);
 
-    // A page message, a script the host ran in the page (replies), a finished load or a failed one.
-    void OnTrace(const std::string& kind, const std::string& text, const std::string& page);
+    // A page message, a script run in the page (replies), a finished load or a failed one.
+    void OnTraffic(const Platform::WebViewTraffic& traffic);
     // Whether a load of the page failed since the host started.
     bool PageFailed() const { return m_pageFailed; }
 

@@ -4,16 +4,60 @@
 #include "platform/webview/Color.h"
 #include "platform/webview/Payload.h"
 #include "platform/webview/Rect.h"
+#include "platform/webview/ScreenOrientation.h"
 #include "platform/webview/TransitionEdge.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace Platform {
 
+// The process-wide switches as they were when a view was created. A backend reads them once,
+// when it makes its native view; later changes reach only views created later.
+struct WebViewSettings {
+    bool forwardConsole = false;     // the page's console output goes to the native log
+    bool allowAutoPlay = false;      // media may play without a user gesture
+    bool allowInlinePlay = false;    // media may play inside the page, not only full screen
+    bool contentsDebugging = false;  // pages may be inspected remotely
+    bool operator==(const WebViewSettings&) const = default;
+};
+
+// A navigation the page asked for, as the backend saw it before loading anything.
+struct NavigationRequest {
+    std::string url;
+    // The page shown when the navigation was asked for (the committed page, not one being
+    // loaded), so that a page cannot speak for the page it is navigating to.
+    std::string pageUrl;
+};
+
+// The one way back from a backend to its component. Every call comes on the main thread; none
+// may come after IWebViewBackend::Shutdown has started. The component raises its events from
+// these and does nothing once it is closing.
+class IWebViewBackendSink {
+public:
+    // A main-frame load started (also for a navigation inside the page's history).
+    virtual void PageStarted(const std::string& url) = 0;
+    // The main-frame load ended; `statusCode` 0 when there was no HTTP response.
+    virtual void PageFinished(int statusCode, const std::string& url) = 0;
+    // The main-frame load failed, for whatever reason the engine had (network, refused port,
+    // blocked scheme); `payload` is what the loading error event carries: the code, the message
+    // and, as `extra`, the URL that failed.
+    virtual void LoadFailed(int errorCode, const std::string& message, const Payload& payload) = 0;
+    virtual void OrientationChanged(ScreenOrientation orientation) = 0;
+    // Asked for every navigation the page starts. True: it was a page message, the message
+    // event has been raised, and the backend must not load it.
+    virtual bool DecideNavigation(const NavigationRequest& request) = 0;
+    // The user asks to leave the view (the back key). True: the view closes; the component has
+    // then shut the backend down before returning.
+    virtual bool CloseRequested() = 0;
+
+protected:
+    ~IWebViewBackendSink() = default;
+};
+
 // What draws a web view and runs its page. The component forwards each operation here after
-// checking it; a backend reports back by calling the component's backend-facing operations
-// (WebView::RaisePageStarted, HandleNavigation, RequestClose, ...), always on the main thread.
+// checking it; a backend reports back only through the sink its factory was given.
 //
 // A new backend starts with the component's defaults: cache mode Default, not full screen, an
 // empty frame, opaque white background, toolbar hidden, spinner while loading on, drag
@@ -24,7 +68,8 @@ public:
 
     // `url` is final: the component has already encoded it when asked to.
     virtual void Load(const std::string& url) = 0;
-    // `completion` runs once, later, on the main thread (a backend may also run it at once).
+    // `completion` runs once, later, on the main thread (a backend may also run it at once),
+    // with the value as text or a non-zero result code and the error text.
     virtual void EvaluateJavaScript(const std::string& script, std::function<void(Payload)> completion) = 0;
     // `completion` runs on the main thread once the transition has taken `duration` seconds.
     virtual void Show(bool fade, TransitionEdge edge, float duration, std::function<void()> completion) = 0;
@@ -51,9 +96,13 @@ public:
 
     // Called at the start of every engine frame, for backends that keep time on the frame clock.
     virtual void Tick() {}
-    // The component is closing or destroyed: release the native view and raise nothing more.
-    // Pending completions are dropped. Called once.
+    // The component is closing or destroyed: release the native view and call the sink no
+    // more. Pending completions are dropped. Called once.
     virtual void Shutdown() = 0;
 };
+
+// Makes the backend of one new view. The sink outlives the backend; the settings are a copy.
+using WebViewBackendFactory =
+    std::function<std::unique_ptr<IWebViewBackend>(IWebViewBackendSink& sink, const WebViewSettings& settings)>;
 
 }  // namespace Platform

@@ -7,13 +7,13 @@
 
 namespace Platform {
 
-ScriptedWebViewBackend::ScriptedWebViewBackend(WebView& owner)
-    : m_owner(owner),
-      m_switches{WebView::ForwardWebConsoleToNativeOutput(), WebView::AllowAutoPlay(), WebView::AllowInlinePlay(),
-                 WebView::WebContentsDebuggingEnabled()} {}
+ScriptedWebViewBackend::ScriptedWebViewBackend(IWebViewBackendSink& sink, const WebViewSettings& settings)
+    : m_sink(sink), m_switches(settings) {}
 
 WebView::BackendFactory ScriptedWebViewBackend::Factory() {
-    return [](WebView& owner) { return std::make_unique<ScriptedWebViewBackend>(owner); };
+    return [](IWebViewBackendSink& sink, const WebViewSettings& settings) {
+        return std::make_unique<ScriptedWebViewBackend>(sink, settings);
+    };
 }
 
 ScriptedWebViewBackend& ScriptedWebViewBackend::Of(const Engine::Handle<WebView>& view) {
@@ -24,7 +24,7 @@ ScriptedWebViewBackend& ScriptedWebViewBackend::Of(const Engine::Handle<WebView>
 }
 
 ScriptedWebViewBackend& ScriptedWebViewBackend::Of(WebView& view) {
-    auto* backend = dynamic_cast<ScriptedWebViewBackend*>(&view.Backend());
+    auto* backend = dynamic_cast<ScriptedWebViewBackend*>(view.m_backend.get());
     if (!backend) {
         throw Engine::InvalidOperationException("This web view does not run on the scripted backend.");
     }
@@ -134,19 +134,19 @@ void ScriptedWebViewBackend::SetHistory(std::vector<std::string> urls) {
 }
 
 void ScriptedWebViewBackend::StartPage(std::optional<std::string> url) {
-    m_owner.RaisePageStarted(url ? *url : Url());
+    m_sink.PageStarted(url ? *url : Url());
 }
 
 void ScriptedWebViewBackend::FinishPage(int statusCode, std::optional<std::string> url) {
-    m_owner.RaisePageFinished(statusCode, url ? *url : Url());
+    m_sink.PageFinished(statusCode, url ? *url : Url());
 }
 
 void ScriptedWebViewBackend::FailPage(int errorCode, const std::string& message, const Payload& payload) {
-    m_owner.RaiseLoadingError(errorCode, message, payload);
+    m_sink.LoadFailed(errorCode, message, payload);
 }
 
 bool ScriptedWebViewBackend::Navigate(const std::string& url) {
-    if (m_owner.HandleNavigation(url, Url())) {
+    if (m_sink.DecideNavigation({url, Url()})) {
         return true;
     }
     Visit(url);
@@ -154,11 +154,11 @@ bool ScriptedWebViewBackend::Navigate(const std::string& url) {
 }
 
 void ScriptedWebViewBackend::ChangeOrientation(ScreenOrientation orientation) {
-    m_owner.RaiseOrientationChanged(orientation);
+    m_sink.OrientationChanged(orientation);
 }
 
 bool ScriptedWebViewBackend::PressBack() {
-    return m_owner.RequestClose();
+    return m_sink.CloseRequested();
 }
 
 void ScriptedWebViewBackend::Transit(Transition transition, std::function<void()> completion) {

@@ -36,16 +36,10 @@ public:
         bool operator==(const Transition&) const = default;
     };
 
-    // The process-wide switches as they were when the view was created.
-    struct GlobalSwitches {
-        bool forwardConsole = false;
-        bool allowAutoPlay = false;
-        bool allowInlinePlay = false;
-        bool contentsDebugging = false;
-        bool operator==(const GlobalSwitches&) const = default;
-    };
+    // The switches as they were when the view was created.
+    using GlobalSwitches = WebViewSettings;
 
-    explicit ScriptedWebViewBackend(WebView& owner);
+    ScriptedWebViewBackend(IWebViewBackendSink& sink, const WebViewSettings& settings);
 
     // A factory for WebView::SetBackendFactory.
     static WebView::BackendFactory Factory();
@@ -144,7 +138,7 @@ private:
     Payload AnswerFor(const std::string& script) const;
     static double Now();
 
-    WebView& m_owner;
+    IWebViewBackendSink& m_sink;
     GlobalSwitches m_switches;
     bool m_shutDown = false;
 

@@ -13,23 +13,6 @@
 namespace Platform {
 namespace {
 
-struct GlobalSettings {
-    bool forwardConsole = false;
-    bool allowAutoPlay = false;
-    bool allowInlinePlay = false;
-    bool contentsDebugging = false;
-};
-
-GlobalSettings& Globals() {
-    static GlobalSettings settings;
-    return settings;
-}
-
-WebView::BackendFactory& Factory() {
-    static WebView::BackendFactory factory;
-    return factory;
-}
-
 void CheckRect(const Rect& frame) {
     const bool finite =
         std::isfinite(frame.x) && std::isfinite(frame.y) && std::isfinite(frame.width) && std::isfinite(frame.height);
@@ -61,48 +44,49 @@ std::string Lower(std::string text) {
 }  // namespace
 
 WebView::BackendFactory WebView::SetBackendFactory(BackendFactory factory) {
-    return std::exchange(Factory(), std::move(factory));
+    return std::exchange(WebViewEnvironment::Current().BackendFactory(), std::move(factory));
 }
 
 bool WebView::HasBackendFactory() {
-    return static_cast<bool>(Factory());
+    return static_cast<bool>(WebViewEnvironment::Current().BackendFactory());
 }
 
 void WebView::SetForwardWebConsoleToNativeOutput(bool enabled) {
-    Globals().forwardConsole = enabled;
+    WebViewEnvironment::Current().Settings().forwardConsole = enabled;
 }
 bool WebView::ForwardWebConsoleToNativeOutput() {
-    return Globals().forwardConsole;
+    return WebViewEnvironment::Current().Settings().forwardConsole;
 }
 void WebView::SetAllowAutoPlay(bool enabled) {
-    Globals().allowAutoPlay = enabled;
+    WebViewEnvironment::Current().Settings().allowAutoPlay = enabled;
 }
 bool WebView::AllowAutoPlay() {
-    return Globals().allowAutoPlay;
+    return WebViewEnvironment::Current().Settings().allowAutoPlay;
 }
 void WebView::SetAllowInlinePlay(bool enabled) {
-    Globals().allowInlinePlay = enabled;
+    WebViewEnvironment::Current().Settings().allowInlinePlay = enabled;
 }
 bool WebView::AllowInlinePlay() {
-    return Globals().allowInlinePlay;
+    return WebViewEnvironment::Current().Settings().allowInlinePlay;
 }
 void WebView::SetEnableWebContentsDebugging(bool enabled) {
-    Globals().contentsDebugging = enabled;
+    WebViewEnvironment::Current().Settings().contentsDebugging = enabled;
 }
 bool WebView::WebContentsDebuggingEnabled() {
-    return Globals().contentsDebugging;
+    return WebViewEnvironment::Current().Settings().contentsDebugging;
 }
 void WebView::ResetGlobalSettings() {
-    Globals() = GlobalSettings{};
+    WebViewEnvironment::Current().Settings() = WebViewSettings{};
 }
 
-WebView::WebView() {
+WebView::WebView() : m_environment(&WebViewEnvironment::Current()) {
     Engine::AssertMainThread();
-    if (!Factory()) {
+    const auto& factory = m_environment->BackendFactory();
+    if (!factory) {
         throw Engine::InvalidOperationException(
             "No web view backend: the host must call WebView::SetBackendFactory before it attaches a web view.");
     }
-    m_backend = Factory()(*this);
+    m_backend = factory(*this, m_environment->Settings());
     if (!m_backend) {
         throw Engine::InvalidOperationException("The web view backend factory made no backend.");
     }
@@ -113,6 +97,7 @@ WebView::WebView() {
             (*self)->OnFrame();
         }
     });
+    m_environment->m_views.push_back(this);
 }
 
 WebView::~WebView() = default;
@@ -227,6 +212,7 @@ void WebView::CleanCache() {
 
 void WebView::EvaluateJavaScript(const std::string& script, std::function<void(Payload)> completion) {
     ThrowIfClosed("EvaluateJavaScript");
+    Trace(WebViewTrafficKind::Script, 0, script, Url());
     std::weak_ptr<Component> weak = weak_from_this();
     m_backend->EvaluateJavaScript(script, [weak, completion = std::move(completion)](Payload payload) {
         auto self = std::static_pointer_cast<WebView>(weak.lock());
@@ -249,19 +235,21 @@ bool WebView::IsShown() const {
     return object && object->ActiveSelf();
 }
 
-void WebView::RaisePageStarted(const std::string& url) {
+void WebView::PageStarted(const std::string& url) {
     if (!m_closing) {
         m_pageStarted.Raise(Self(), url);
     }
 }
 
-void WebView::RaisePageFinished(int statusCode, const std::string& url) {
+void WebView::PageFinished(int statusCode, const std::string& url) {
+    Trace(WebViewTrafficKind::Finished, statusCode, {}, url);
     if (!m_closing) {
         m_pageFinished.Raise(Self(), statusCode, url);
     }
 }
 
-void WebView::RaiseLoadingError(int errorCode, const std::string& message, const Payload& payload) {
+void WebView::LoadFailed(int errorCode, const std::string& message, const Payload& payload) {
+    Trace(WebViewTrafficKind::Error, errorCode, message, payload.extra);
     if (m_closing) {
         return;
     }
@@ -272,14 +260,19 @@ void WebView::RaiseLoadingError(int errorCode, const std::string& message, const
     }
 }
 
-void WebView::RaiseOrientationChanged(ScreenOrientation orientation) {
+void WebView::OrientationChanged(ScreenOrientation orientation) {
     if (!m_closing) {
         m_orientationChanged.Raise(Self(), orientation);
     }
 }
 
-bool WebView::HandleNavigation(const std::string& url, const std::string& pageUrl) {
-    auto message = MessageUrlParser::Parse(url, m_messageSchemes, pageUrl);
+bool WebView::DecideNavigation(const NavigationRequest& request) {
+    // Seen before the subscribers: a reply can be run while the message is handled.
+    const std::string scheme = UrlCodec::SchemeOf(request.url);
+    if (std::find(m_messageSchemes.begin(), m_messageSchemes.end(), scheme) != m_messageSchemes.end()) {
+        Trace(WebViewTrafficKind::Message, 0, request.url, request.pageUrl);
+    }
+    auto message = MessageUrlParser::Parse(request.url, m_messageSchemes, request.pageUrl);
     if (!message) {
         return false;
     }
@@ -289,7 +282,7 @@ bool WebView::HandleNavigation(const std::string& url, const std::string& pageUr
     return true;
 }
 
-bool WebView::RequestClose() {
+bool WebView::CloseRequested() {
     if (m_closing) {
         return true;
     }
@@ -309,8 +302,20 @@ bool WebView::RequestClose() {
     return true;
 }
 
+void WebView::Trace(WebViewTrafficKind kind, int code, const std::string& text, const std::string& pageUrl) {
+    auto& traffic = m_environment->OnTraffic();
+    if (kind == WebViewTrafficKind::Script && m_environment->m_hostScripts > 0) {
+        return;
+    }
+    if (traffic.Count() > 0) {
+        traffic.Raise(WebViewTraffic{kind, code, text, pageUrl});
+    }
+}
+
 void WebView::OnDestroy() {
     m_closing = true;
+    auto& views = m_environment->m_views;
+    views.erase(std::remove(views.begin(), views.end(), this), views.end());
     ShutdownBackend();
     if (m_frameHookId != 0) {
         if (Engine::Runtime* runtime = Engine::Runtime::TryCurrent()) {
@@ -370,6 +375,20 @@ std::function<void()> WebView::Guarded(F completion) {
             Engine::RunGuarded(completion);
         }
     };
+}
+
+WebViewEnvironment& WebViewEnvironment::Current() {
+    return Engine::Runtime::Current().Service<WebViewEnvironment>();
+}
+
+std::vector<Engine::Handle<WebView>> WebViewEnvironment::Views() const {
+    std::vector<Engine::Handle<WebView>> views;
+    for (WebView* view : m_views) {
+        if (!view->IsClosing()) {
+            views.push_back(Engine::Handle<WebView>(std::static_pointer_cast<WebView>(view->shared_from_this())));
+        }
+    }
+    return views;
 }
 
 }  // namespace Platform

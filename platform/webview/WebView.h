@@ -10,6 +10,7 @@
 #include "platform/webview/Rect.h"
 #include "platform/webview/ScreenOrientation.h"
 #include "platform/webview/TransitionEdge.h"
+#include "platform/webview/WebViewEnvironment.h"
 #include "platform/webview/WebViewEvent.h"
 
 #include <functional>
@@ -20,11 +21,12 @@
 namespace Platform {
 
 // An embedded web view attached to a scene object. It checks and forwards every operation to
-// its backend (chosen process-wide by the host), turns the backend's reports into events for
-// its subscribers, and recognises page messages among the page's navigations. Main thread only.
-class WebView final : public Engine::Behaviour {
+// its backend (made by the runtime's backend factory), turns what the backend reports through
+// its sink into events for its subscribers, and recognises page messages among the page's
+// navigations. Main thread only.
+class WebView final : public Engine::Behaviour, private IWebViewBackendSink {
 public:
-    using BackendFactory = std::function<std::unique_ptr<IWebViewBackend>(WebView& owner)>;
+    using BackendFactory = WebViewBackendFactory;
 
     using PageStartedEvent = WebViewEvent<void(Engine::Handle<WebView> view, const std::string& url)>;
     using PageFinishedEvent = WebViewEvent<void(Engine::Handle<WebView> view, int statusCode, const std::string& url)>;
@@ -37,12 +39,13 @@ public:
 
     static constexpr const char* kDefaultMessageScheme = "webpane";
 
-    // The backend every new web view gets; returns the previous factory. Without one, attaching
-    // a web view fails.
+    // The backend every new web view of the current runtime gets; returns the previous factory.
+    // Without one, attaching a web view fails.
     static BackendFactory SetBackendFactory(BackendFactory factory);
     static bool HasBackendFactory();
 
-    // Process-wide switches, read by backends when they create a view. All off by default.
+    // Switches for every view of the current runtime, handed to a backend when it creates its
+    // view. All off by default.
     static void SetForwardWebConsoleToNativeOutput(bool enabled);
     static bool ForwardWebConsoleToNativeOutput();
     static void SetAllowAutoPlay(bool enabled);  // media may play without a user gesture
@@ -108,30 +111,30 @@ public:
     // Asked when the user wants to leave the view (the back key on Android).
     ShouldCloseEvent& OnShouldClose() { return m_shouldClose; }
 
-    // For backends. Each raises its event to every subscriber, inside the failure boundary per
-    // subscriber; nothing is raised once the view is closing.
-    void RaisePageStarted(const std::string& url);
-    void RaisePageFinished(int statusCode, const std::string& url);
-    // One failure raises both the page error and the loading error events.
-    void RaiseLoadingError(int errorCode, const std::string& message, const Payload& payload = {});
-    void RaiseOrientationChanged(ScreenOrientation orientation);
-    // Whether the navigation to `url`, asked for by the page at `pageUrl`, is a page message;
-    // if so the backend must not load it, and the message event has been raised.
-    bool HandleNavigation(const std::string& url, const std::string& pageUrl);
-    // Asks every should-close subscriber; the view closes only if all say yes (no subscriber
-    // counts as yes; a failing subscriber as no). Closing destroys this component at the end
-    // of the frame; its scene object stays. Returns whether the view closes.
-    bool RequestClose();
-
-    IWebViewBackend& Backend() const { return *m_backend; }
-
 protected:
     void OnEnable() override { SyncHostActive(); }
     void OnDisable() override { SyncHostActive(); }
     void OnDestroy() override;
 
 private:
+    // Tests reach the scripted backend of a view.
+    friend class ScriptedWebViewBackend;
+
+    // IWebViewBackendSink. Each raises its event to every subscriber, inside the failure
+    // boundary per subscriber; nothing is raised once the view is closing.
+    void PageStarted(const std::string& url) override;
+    void PageFinished(int statusCode, const std::string& url) override;
+    // One failure raises both the page error and the loading error events.
+    void LoadFailed(int errorCode, const std::string& message, const Payload& payload) override;
+    void OrientationChanged(ScreenOrientation orientation) override;
+    bool DecideNavigation(const NavigationRequest& request) override;
+    // Asks every should-close subscriber; the view closes only if all say yes (no subscriber
+    // counts as yes; a failing subscriber as no). Closing destroys this component at the end
+    // of the frame; its scene object stays.
+    bool CloseRequested() override;
+
     Engine::Handle<WebView> Self();
+    void Trace(WebViewTrafficKind kind, int code, const std::string& text, const std::string& pageUrl);
     void ThrowIfClosed(const char* operation) const;
     void OnFrame();
     // Tells the backend at once when the scene object was activated or deactivated.
@@ -140,6 +143,7 @@ private:
     template <class F>
     std::function<void()> Guarded(F completion);
 
+    WebViewEnvironment* m_environment;
     std::unique_ptr<IWebViewBackend> m_backend;
     bool m_backendShutDown = false;
     std::string m_lastUrl;

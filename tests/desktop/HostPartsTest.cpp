@@ -33,17 +33,18 @@ TEST(TrafficPrinter, NoTokenSurvivesInAReply) {
 TEST(TrafficPrinter, PrintsPageLinesAndRemembersAFailedLoad) {
     std::vector<std::string> lines;
     TrafficPrinter printer([&](const std::string& line) { lines.push_back(line); });
-    printer.OnTrace("message", R"({"method":"qavoLogin"})", "http://127.0.0.1:1/g.html");
-    printer.OnTrace("script", R"(rec('{"token":"s3cret"}'))", "");
-    printer.OnTrace("finished", "200", "http://127.0.0.1:1/g.html");
+    using Kind = Platform::WebViewTrafficKind;
+    printer.OnTraffic({Kind::Message, 0, R"({"method":"qavoLogin"})", "http://127.0.0.1:1/g.html"});
+    printer.OnTraffic({Kind::Script, 0, R"(rec('{"token":"s3cret"}'))", ""});
+    printer.OnTraffic({Kind::Finished, 200, "", "http://127.0.0.1:1/g.html"});
     EXPECT_FALSE(printer.PageFailed());
-    printer.OnTrace("error", "Connection refused", "http://127.0.0.1:2/");
+    printer.OnTraffic({Kind::Error, 2, "Connection refused", "http://127.0.0.1:2/"});
     EXPECT_TRUE(printer.PageFailed());
     EXPECT_EQ(lines, (std::vector<std::string>{
                          R"([page] message {"method":"qavoLogin"} (from http://127.0.0.1:1/g.html))",
                          R"([page] reply rec('{"token":"<redacted>"}'))",
                          "[page] finished 200 http://127.0.0.1:1/g.html",
-                         "[page] error Connection refused http://127.0.0.1:2/",
+                         "[page] error 2 Connection refused http://127.0.0.1:2/",
                      }));
 }
 

@@ -315,11 +315,54 @@ TEST_F(WebViewTest, MessageNavigationsAreRaisedNotLoaded) {
 TEST_F(WebViewTest, MessageSchemesCanBeReplaced) {
     int messages = 0;
     view->OnMessageReceived().Subscribe([&](Handle<WebView>, const Message&) { ++messages; });
-    view->SetMessageSchemes({"GameBridge", "gamebridge", "uniwebview"});
-    EXPECT_EQ(view->MessageSchemes(), (std::vector<std::string>{"gamebridge", "uniwebview"}));
-    EXPECT_FALSE(view->HandleNavigation("webpane://qavoInit?method=qavoInit", "https://game.example/"));
-    EXPECT_TRUE(view->HandleNavigation("gamebridge://qavoInit?method=qavoInit", "https://game.example/"));
+    view->SetMessageSchemes({"GameBridge", "gamebridge", "pagewire"});
+    EXPECT_EQ(view->MessageSchemes(), (std::vector<std::string>{"gamebridge", "pagewire"}));
+    EXPECT_FALSE(Backend().Navigate("webpane://qavoInit?method=qavoInit"));
+    EXPECT_TRUE(Backend().Navigate("gamebridge://qavoInit?method=qavoInit"));
     EXPECT_EQ(messages, 1);
+}
+
+// What a host prints of the page traffic comes from the component, whichever backend runs.
+TEST_F(WebViewTest, TrafficObserversSeeMessagesBeforeSubscribersAndEveryScriptLoadAndFailure) {
+    auto& backend = Backend();
+    backend.SetHistory({"https://game.example/"});
+    std::vector<std::string> seen;
+    const int id = WebViewEnvironment::Current().OnTraffic().Subscribe([&](const WebViewTraffic& t) {
+        static const char* kinds[] = {"message", "script", "finished", "error"};
+        seen.push_back(std::string(kinds[static_cast<int>(t.kind)]) + " " + std::to_string(t.code) + " " + t.text +
+                       " @" + t.pageUrl);
+    });
+    view->OnMessageReceived().Subscribe([&](Handle<WebView>, const Message&) {
+        seen.push_back("subscriber");
+        view->EvaluateJavaScript("reply()");
+    });
+
+    backend.Navigate("webpane://qavo?method=qavoLogin");
+    {
+        WebViewEnvironment::HostScripts own;  // a host's probe is no page traffic
+        view->EvaluateJavaScript("probe()");
+    }
+    backend.Navigate("https://game.example/next");
+    backend.FinishPage(200);
+    backend.FailPage(-2, "refused", Payload{-2, "refused", "http://127.0.0.1:6000/"});
+    WebViewEnvironment::Current().OnTraffic().Unsubscribe(id);
+    backend.FinishPage(200);
+
+    EXPECT_EQ(seen, (std::vector<std::string>{"message 0 webpane://qavo?method=qavoLogin @https://game.example/",
+                                              "subscriber", "script 0 reply() @https://game.example/",
+                                              "finished 200  @https://game.example/next",
+                                              "error -2 refused @http://127.0.0.1:6000/"}));
+}
+
+TEST_F(WebViewTest, TheEnvironmentListsTheViewsNeitherClosingNorDestroyed) {
+    auto second = GameObject::Create("Second")->AddComponent<WebView>();
+    auto third = GameObject::Create("Third")->AddComponent<WebView>();
+    EXPECT_EQ(WebViewEnvironment::Current().Views(), (std::vector<Handle<WebView>>{view, second, third}));
+    EXPECT_TRUE(ScriptedWebViewBackend::Of(third).PressBack());  // closing at once, destroyed later
+    EXPECT_EQ(WebViewEnvironment::Current().Views(), (std::vector<Handle<WebView>>{view, second}));
+    Engine::Component::Destroy(second);
+    driver.Step();
+    EXPECT_EQ(WebViewEnvironment::Current().Views(), (std::vector<Handle<WebView>>{view}));
 }
 
 struct CloseCase {

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/webview/IWebViewBackend.h"
+
+#include <cairo.h>
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Platform {
+
+class WebKitGtkBackend;
+
+// The host's screen for WebKitGTK views: one GtkFixed standing for the device's screen, which
+// every view of the host is placed in, and the device's side of those views (the back key, a
+// picture of what is shown). The host owns it and keeps it until its views are gone.
+class WebKitGtkScreen {
+public:
+    explicit WebKitGtkScreen(GtkFixed* container);
+    // Shuts down the views still placed here.
+    ~WebKitGtkScreen();
+    WebKitGtkScreen(const WebKitGtkScreen&) = delete;
+    WebKitGtkScreen& operator=(const WebKitGtkScreen&) = delete;
+
+    // The backend factory for WebView::SetBackendFactory: views drawn in this screen.
+    WebViewBackendFactory Factory();
+
+    // The back key: asks the newest visible view whether it closes. False when none is visible.
+    bool SendBackKey();
+
+    using SnapshotDone = std::function<void(cairo_surface_t* image, const std::string& error)>;
+    // Takes a picture of the visible part of the newest view; `done` gets it (or null and the
+    // reason) later, on the main thread. False, without calling `done`, when there is no view.
+    bool Snapshot(SnapshotDone done);
+
+    GtkFixed* Container() const { return m_container; }
+
+private:
+    friend class WebKitGtkBackend;
+
+    GtkFixed* m_container;
+    std::vector<WebKitGtkBackend*> m_views;  // oldest first
+};
+
+}  // namespace Platform

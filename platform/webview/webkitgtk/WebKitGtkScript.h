@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/webview/Payload.h"
+
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Platform {
+
+// Runs `script` in the main frame of `view`. `completion` gets the value as text (strings as
+// they are, objects and arrays as JSON, other values as JavaScript prints them) or a non-zero
+// result code and the error text. It does not run once `alive` has expired or `cancellable`
+// was cancelled.
+void EvaluateScript(WebKitWebView* view, const std::string& script, GCancellable* cancellable,
+                    std::weak_ptr<void> alive, std::function<void(Payload)> completion);
+
+// A JavaScript value as text, as EvaluateScript reports it.
+std::string ScriptValueText(JSCValue* value);
+
+}  // namespace Platform

@@ -10,7 +10,7 @@ packages=(
   openjdk-17-jdk-headless
   libwebkit2gtk-4.1-dev xvfb xauth xdg-utils
   clang-14 libclang-rt-14-dev
-  nodejs python3-gi gir1.2-webkit2-4.1
+  nodejs python3-gi gir1.2-webkit2-4.1 node-typescript
 )
 
 missing=()
@@ -19,6 +19,12 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+
+# npm packs the web client. Debian ships it apart from nodejs; other builds of nodejs bring their
+# own and conflict with Debian's package, so it is asked for only when there is none.
+if ! command -v npm >/dev/null 2>&1; then
+  missing+=(npm)
+fi
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0

@@ -1,7 +1,7 @@
 // Type declarations for qavo-bridge.js, the page-side client of the game app host.
 
 export interface CallOptions {
-  /** Reject with a QavoBridgeTimeoutError when no reply came within this many ms; 0 waits for ever. */
+  /** Reject with code "TIMEOUT" when no reply came within this many ms; 0 waits for ever. */
   timeoutMs?: number;
 }
 
@@ -47,25 +47,84 @@ export interface FailureReply {
   success: false;
   message?: string | null;
   error?: string | null;
+  /** The platform's own message, where it gave one. */
+  reason?: string;
 }
 
-/** Rejection of login/logout/pay when the host answered with success false (or an unreadable reply). */
+/**
+ * Why a call was rejected:
+ * TIMEOUT no reply within the call's timeout; FAILED the host answered with a failure;
+ * BUSY the host answered that the operation is already under way; NOT_AVAILABLE no way to
+ * reach a host (no document to send from, or the mock cannot show its prompt);
+ * INVALID_ARGUMENT bad input, nothing was sent; BAD_REPLY the reply was not a JSON object;
+ * SEND_FAILED the transport threw.
+ */
+export type QavoBridgeErrorCode =
+  'TIMEOUT' | 'FAILED' | 'BUSY' | 'NOT_AVAILABLE' | 'INVALID_ARGUMENT' | 'BAD_REPLY' | 'SEND_FAILED';
+
+/** Every rejection of login, logout and pay, and of the other calls when sending failed. */
 export interface QavoBridgeError extends Error {
-  name: 'QavoBridgeError';
-  /** The parsed reply; null when the reply could not be read. */
+  name: 'QavoBridgeError' | 'QavoBridgeTimeoutError';
+  code: Exclude<QavoBridgeErrorCode, 'INVALID_ARGUMENT'>;
+  /** The operation the error belongs to; null for the calls the host does not answer. */
+  operation: Operation | null;
+  /** The parsed failure reply (FAILED, BUSY); null otherwise. */
   reply: FailureReply | null;
+  /** The platform's own message (the reply's `reason`); null when there is none. */
+  reason: string | null;
 }
 
 /** Rejection when a call's timeout ran out before its reply came. */
-export interface QavoBridgeTimeoutError extends Error {
+export interface QavoBridgeTimeoutError extends QavoBridgeError {
   name: 'QavoBridgeTimeoutError';
   code: 'TIMEOUT';
+  reply: null;
+}
+
+/** Rejection for bad input; nothing was sent. */
+export interface QavoBridgeArgumentError extends TypeError {
+  code: 'INVALID_ARGUMENT';
 }
 
 export type Operation = 'login' | 'logout' | 'pay';
 
 /** Sends one message URL to the host. */
 export type Transport = (url: string) => void;
+
+/** Reply timeouts in ms per operation; 0 waits for ever. */
+export interface Timeouts {
+  login: number;
+  logout: number;
+  pay: number;
+}
+
+/** What a game server would learn from the payment callback, reported by the mock. */
+export interface MockPaymentOutcome {
+  orderId: string;
+  paymentId: string;
+  outcome: 'confirmed' | 'cancelled';
+  /** The total, unit price times quantity, with two decimals ("0.99"). */
+  amount: string;
+  currency: string;
+  /** ISO-8601 UTC. */
+  time: string;
+}
+
+/** Settings of the mock host (createBridge({ mock })). */
+export interface MockOptions {
+  /** Answer time of login and logout in ms (default 250). */
+  delayMs?: number;
+  /** The login token (default "mock-token-<n>"). */
+  token?: string;
+  /** Answer these operations with a failure carrying this text. */
+  fail?: Partial<Record<Operation, string>>;
+  /** The player's choice on the payment page (default: a Confirm/Cancel dialog in the page). */
+  prompt?: (order: PaymentOrder) => 'confirmed' | 'cancelled' | Promise<'confirmed' | 'cancelled'>;
+  /** Called with each payment's outcome, standing in for the game server's payment callback. */
+  onPaymentOutcome?: (outcome: MockPaymentOutcome) => void;
+  /** Opens a link for openExternalBrowser (default: window.open). */
+  openUrl?: (url: string) => void;
+}
 
 export interface BridgeOptions {
   /** The page's window (default: the global window). The bridge is stored on it under globalName. */
@@ -76,23 +135,36 @@ export interface BridgeOptions {
   transport?: Transport;
   /** The host's message scheme (default "webpane"). */
   scheme?: string;
-  /** Default reply timeout for login, logout and pay in ms; 0 (default) waits for ever. */
+  /** Reply timeouts per operation (default login 60 s, logout 15 s, pay 15 min); 0 waits for ever. */
+  timeouts?: Partial<Timeouts>;
+  /** One reply timeout for the operations `timeouts` does not name. */
   timeoutMs?: number;
+  /** Answer login, logout and pay in the page, without a host: true, or the mock's settings. */
+  mock?: boolean | MockOptions;
   /** How long a message iframe stays in the document, ms (default 1000). */
   iframeLingerMs?: number;
+  /** Timers (default: globalThis.setTimeout and clearTimeout). */
   setTimeout?: (fn: () => void, ms: number) => unknown;
   clearTimeout?: (id: unknown) => void;
 }
 
 export interface QavoBridge {
   readonly version: string;
+  /** True for a bridge made with the mock option. */
+  readonly mock: boolean;
+
+  /** True when calls can be answered: a host announced itself in this page, or this is a mock. */
+  isAvailable(): boolean;
 
   /** Asks the host to initialise the SDK again; resolves once sent. The host already does this at start. */
   init(): Promise<void>;
-  /** Resolves with the login reply; rejects with QavoBridgeError carrying the host's message. */
+  /** Resolves with the login reply; rejects with a QavoBridgeError. */
   login(options?: CallOptions): Promise<LoginReply>;
   logout(options?: CallOptions): Promise<LogoutReply>;
-  /** Resolves after the player has been to the payment page and the app has resumed. */
+  /**
+   * Resolves once the payment was created and the player came back from the payment page,
+   * whether they paid or not; the game server learns the outcome from the payment callback.
+   */
   pay(order: PaymentOrder, options?: CallOptions): Promise<PayReply>;
   /** Analytics records; resolve once sent. */
   recordLogin(): Promise<void>;
@@ -102,6 +174,8 @@ export interface QavoBridge {
 
   /** Requests of an operation in flight or waiting (one in flight per operation). */
   pending(operation: Operation): number;
+  /** The reply timeouts in force. */
+  timeouts(): Timeouts;
 
   createBridge(options?: BridgeOptions): QavoBridge;
   buildMessageUrl(method: string, params?: object, scheme?: string): string;
@@ -111,6 +185,8 @@ export interface QavoBridge {
 }
 
 export const VERSION: string;
+export const DEFAULT_TIMEOUTS: Readonly<Timeouts>;
+export const ERROR_CODES: Readonly<{ [C in QavoBridgeErrorCode]: C }>;
 export function createBridge(options?: BridgeOptions): QavoBridge;
 export function createIframeTransport(win: object, lingerMs?: number): Transport;
 export function buildMessageUrl(method: string, params?: object, scheme?: string): string;

@@ -6,13 +6,18 @@
  * and the host answers login, logout and pay by running
  *   window.<callback>('<reply JSON>')
  * This file turns that into promises. No build step, no dependencies: load it with a classic
- * <script> (it defines window.qavoBridge) or require() it (CommonJS, for node).
+ * <script> (it defines window.qavoBridge), require() it (CommonJS), or import qavo-bridge.mjs
+ * (ES module). createBridge({ mock: true }) answers locally, for a page opened in a plain browser.
  */
 (function (root, factory) {
   'use strict';
   var api = factory();
   if (typeof module === 'object' && module && module.exports) {
     module.exports = api;
+  }
+  // qavo-bridge.mjs picks the API up here after importing this file for its side effect.
+  if (typeof globalThis !== 'undefined' && typeof Symbol === 'function') {
+    globalThis[Symbol.for('qavo-bridge')] = api;
   }
   // In a page, the default bridge lives at window.qavoBridge: the host's reply calls reach it
   // through that name (window.qavoBridge._reply.<key>).
@@ -22,12 +27,32 @@
 })(typeof window !== 'undefined' ? window : typeof globalThis !== 'undefined' ? globalThis : this, function () {
   'use strict';
 
-  var VERSION = '1.0.0';
+  var VERSION = '1.1.0';
   var DEFAULT_SCHEME = 'webpane';
   var DEFAULT_GLOBAL_NAME = 'qavoBridge';
+  // The object a host defines in the page before the page's own scripts run.
+  var HOST_GLOBAL = 'qavoHost';
   // How long a message iframe stays in the document: the host decides on the navigation
   // asynchronously, and removing the frame at once could cancel it before the host sees it.
   var IFRAME_LINGER_MS = 1000;
+  // Reply timeouts. Login and logout are answered once the platform answers; a payment only
+  // after the player has been to the payment page and come back to the game.
+  var DEFAULT_TIMEOUTS = Object.freeze({ login: 60 * 1000, logout: 15 * 1000, pay: 15 * 60 * 1000 });
+  // How long the mock takes to answer login and logout, like a quick network.
+  var MOCK_DELAY_MS = 250;
+
+  var ERROR_CODES = Object.freeze({
+    TIMEOUT: 'TIMEOUT',
+    FAILED: 'FAILED',
+    BUSY: 'BUSY',
+    NOT_AVAILABLE: 'NOT_AVAILABLE',
+    INVALID_ARGUMENT: 'INVALID_ARGUMENT',
+    BAD_REPLY: 'BAD_REPLY',
+    SEND_FAILED: 'SEND_FAILED'
+  });
+
+  // Failure texts with which the host says that the operation is already under way.
+  var BUSY_TEXTS = ['A payment is already in progress'];
 
   var IDENTIFIER = /^[A-Za-z_$][A-Za-z0-9_$]*$/;
 
@@ -37,6 +62,36 @@
     logout: { method: 'qavoLogout' },
     pay: { method: 'qavoPay' }
   };
+
+  function isPlainObject(value) {
+    return value !== null && typeof value === 'object' && !Array.isArray(value);
+  }
+
+  /**
+   * Every rejection of a bridge call is one of these: `code` is one of ERROR_CODES, `reply` the
+   * host's parsed failure reply (null when there is none), `reason` the platform's own message
+   * when the host passed one on.
+   */
+  function bridgeError(code, message, details) {
+    details = details || {};
+    var error = new Error(message);
+    error.name = code === ERROR_CODES.TIMEOUT ? 'QavoBridgeTimeoutError' : 'QavoBridgeError';
+    error.code = code;
+    error.operation = details.operation || null;
+    error.reply = details.reply || null;
+    error.reason = typeof details.reason === 'string' ? details.reason : null;
+    if (details.cause !== undefined) {
+      error.cause = details.cause;
+    }
+    return error;
+  }
+
+  // Bad input stays a TypeError, with a code like every other rejection.
+  function argumentError(message) {
+    var error = new TypeError(message);
+    error.code = ERROR_CODES.INVALID_ARGUMENT;
+    return error;
+  }
 
   /**
    * The message URL for one request. The host form-URL decodes the arguments and then
@@ -48,11 +103,19 @@
   function buildMessageUrl(method, params, scheme) {
     var json = JSON.stringify(params === undefined ? {} : params);
     if (typeof json !== 'string') {
-      throw new TypeError('params must be a JSON object');
+      throw argumentError('params must be a JSON object');
     }
     json = json.replace(/%/g, '\\u0025');
     return (scheme || DEFAULT_SCHEME) + '://qavo?method=' + encodeURIComponent(method) +
       '&params=' + encodeURIComponent(json);
+  }
+
+  function timersOf(win) {
+    var owner = win && typeof win.setTimeout === 'function' ? win : globalThis;
+    return {
+      set: function (fn, ms) { return owner.setTimeout(fn, ms); },
+      clear: function (id) { return owner.clearTimeout(id); }
+    };
   }
 
   /**
@@ -64,14 +127,14 @@
     return function iframeTransport(url) {
       var doc = win && win.document;
       if (!doc) {
-        throw new Error('qavoBridge: no document to send the message from');
+        throw bridgeError(ERROR_CODES.NOT_AVAILABLE, 'qavoBridge: no document to send the message from');
       }
       var frame = doc.createElement('iframe');
       frame.style.display = 'none';
       frame.setAttribute('aria-hidden', 'true');
       frame.src = url;
       (doc.body || doc.documentElement).appendChild(frame);
-      win.setTimeout(function () {
+      timersOf(win).set(function () {
         if (frame.parentNode) {
           frame.parentNode.removeChild(frame);
         }
@@ -79,40 +142,23 @@
     };
   }
 
-  function isPlainObject(value) {
-    return value !== null && typeof value === 'object' && !Array.isArray(value);
-  }
-
-  function replyError(reply, text) {
-    var error = new Error(text);
-    error.name = 'QavoBridgeError';
-    error.reply = reply;
-    return error;
-  }
-
-  function timeoutError(operation, ms) {
-    var error = new Error('qavoBridge: ' + operation + ' got no reply within ' + ms + ' ms');
-    error.name = 'QavoBridgeTimeoutError';
-    error.code = 'TIMEOUT';
-    return error;
-  }
-
   // Reads one reply: the host passes the JSON text as a string; an object is accepted too.
-  function parseReply(raw) {
+  function parseReply(raw, operation) {
     if (isPlainObject(raw)) {
       return raw;
     }
+    var details = { operation: operation };
     if (typeof raw !== 'string') {
-      throw replyError(null, 'qavoBridge: reply is not JSON text');
+      throw bridgeError(ERROR_CODES.BAD_REPLY, 'qavoBridge: reply is not JSON text', details);
     }
     var reply;
     try {
       reply = JSON.parse(raw);
     } catch (e) {
-      throw replyError(null, 'qavoBridge: reply is not valid JSON: ' + e.message);
+      throw bridgeError(ERROR_CODES.BAD_REPLY, 'qavoBridge: reply is not valid JSON: ' + e.message, details);
     }
     if (!isPlainObject(reply)) {
-      throw replyError(null, 'qavoBridge: reply is not a JSON object');
+      throw bridgeError(ERROR_CODES.BAD_REPLY, 'qavoBridge: reply is not a JSON object', details);
     }
     return reply;
   }
@@ -123,22 +169,258 @@
     return text !== null && text !== '' ? text : 'request failed';
   }
 
-  function checkTimeout(options) {
-    if (options === undefined || options === null) {
-      return undefined;
-    }
-    if (!isPlainObject(options)) {
-      throw new TypeError('options must be an object');
-    }
-    var ms = options.timeoutMs;
+  function failureError(reply, operation) {
+    var text = failureText(reply);
+    var reason = typeof reply.reason === 'string' ? reply.reason : null;
+    var busy = BUSY_TEXTS.indexOf(text) >= 0 || BUSY_TEXTS.indexOf(reason) >= 0;
+    return bridgeError(busy ? ERROR_CODES.BUSY : ERROR_CODES.FAILED, text,
+      { operation: operation, reply: reply, reason: reason });
+  }
+
+  // A timeout in ms: a finite number >= 0, 0 meaning none; undefined when not given.
+  function checkTimeout(ms, what) {
     if (ms === undefined || ms === null) {
       return undefined;
     }
     if (typeof ms !== 'number' || !(ms >= 0) || ms === Infinity) {
-      throw new TypeError('timeoutMs must be a finite number >= 0');
+      throw argumentError(what + ' must be a finite number >= 0');
     }
     return ms;
   }
+
+  function callTimeout(callOptions) {
+    if (callOptions === undefined || callOptions === null) {
+      return undefined;
+    }
+    if (!isPlainObject(callOptions)) {
+      throw argumentError('options must be an object');
+    }
+    return checkTimeout(callOptions.timeoutMs, 'timeoutMs');
+  }
+
+  // The bridge's timeout per operation: timeouts[op], else timeoutMs, else the default.
+  function bridgeTimeouts(options) {
+    var all = checkTimeout(options.timeoutMs, 'timeoutMs');
+    var own = options.timeouts;
+    if (own !== undefined && own !== null && !isPlainObject(own)) {
+      throw argumentError('timeouts must be an object');
+    }
+    var result = {};
+    Object.keys(ANSWERED).forEach(function (operation) {
+      var ms = own ? checkTimeout(own[operation], 'timeouts.' + operation) : undefined;
+      result[operation] = ms !== undefined ? ms : all !== undefined ? all : DEFAULT_TIMEOUTS[operation];
+    });
+    return result;
+  }
+
+  // ---- Mock mode ---------------------------------------------------------------------------
+
+  function amountText(order) {
+    var item = order.item || {};
+    var price = Number(item.unitPrice === undefined ? 0 : item.unitPrice);
+    var quantity = Number(item.quantity === undefined ? 0 : item.quantity);
+    var currency = item.currency === undefined ? 'USD' : item.currency === null ? '' : String(item.currency);
+    var total = isFinite(price) && isFinite(quantity) ? (price * quantity).toFixed(2) : String(item.unitPrice);
+    return { amount: total, currency: currency, text: (total + ' ' + currency).trim() };
+  }
+
+  function styled(doc, tag, css, text) {
+    var node = doc.createElement(tag);
+    node.setAttribute('style', css);
+    if (text !== undefined) {
+      node.textContent = text;
+    }
+    return node;
+  }
+
+  /**
+   * The mock's payment page: a dialog over the game with Confirm and Cancel. Resolves with
+   * "confirmed" or "cancelled" once the player chose; Escape cancels.
+   */
+  function showPaymentPrompt(win, order) {
+    var doc = win && win.document;
+    if (!doc || typeof doc.createElement !== 'function') {
+      return Promise.reject(bridgeError(ERROR_CODES.NOT_AVAILABLE,
+        'qavoBridge mock: no document to show the payment prompt in (give mock.prompt)', { operation: 'pay' }));
+    }
+    var item = order.item || {};
+    var money = amountText(order);
+    return new Promise(function (resolve) {
+      var overlay = styled(doc, 'div', 'position:fixed;inset:0;z-index:2147483647;display:flex;' +
+        'align-items:center;justify-content:center;background:rgba(0,0,0,0.55);' +
+        'font:15px/1.4 system-ui,sans-serif;');
+      overlay.setAttribute('data-qavo-mock', 'payment');
+      var box = styled(doc, 'div', 'background:#fff;color:#1b1f2e;border-radius:12px;padding:20px 22px;' +
+        'min-width:260px;max-width:min(420px,calc(100vw - 32px));box-shadow:0 12px 40px rgba(0,0,0,0.4);');
+      box.setAttribute('role', 'dialog');
+      box.setAttribute('aria-modal', 'true');
+      box.setAttribute('aria-labelledby', 'qavo-mock-payment-title');
+      var title = styled(doc, 'h2', 'margin:0 0 8px;font-size:18px;', 'Test payment');
+      title.id = 'qavo-mock-payment-title';
+      box.appendChild(title);
+      box.appendChild(styled(doc, 'p', 'margin:0 0 10px;color:#5a6072;font-size:13px;',
+        'Mock mode: nothing is charged and nothing leaves this page.'));
+      var name = item.itemName || item.itemId || order.message || 'Item';
+      box.appendChild(styled(doc, 'p', 'margin:0;font-weight:600;', String(name)));
+      var amount = styled(doc, 'p', 'margin:4px 0;font-size:22px;font-weight:700;', money.text);
+      amount.setAttribute('data-qavo-mock', 'amount');
+      box.appendChild(amount);
+      box.appendChild(styled(doc, 'p', 'margin:0 0 14px;color:#5a6072;font-size:12px;word-break:break-all;',
+        'Order ' + String(order.orderId === undefined ? '' : order.orderId)));
+      var row = styled(doc, 'div', 'display:flex;gap:10px;justify-content:flex-end;');
+      var cancel = styled(doc, 'button', 'padding:8px 16px;border-radius:8px;border:1px solid #c5c9d6;' +
+        'background:#fff;color:#1b1f2e;font:inherit;cursor:pointer;', 'Cancel');
+      cancel.type = 'button';
+      cancel.setAttribute('data-qavo-mock', 'cancel');
+      var confirm = styled(doc, 'button', 'padding:8px 16px;border-radius:8px;border:0;background:#2f6df6;' +
+        'color:#fff;font:inherit;font-weight:600;cursor:pointer;', 'Confirm');
+      confirm.type = 'button';
+      confirm.setAttribute('data-qavo-mock', 'confirm');
+      row.appendChild(cancel);
+      row.appendChild(confirm);
+      box.appendChild(row);
+      overlay.appendChild(box);
+
+      function done(outcome) {
+        doc.removeEventListener('keydown', onKey, true);
+        if (overlay.parentNode) {
+          overlay.parentNode.removeChild(overlay);
+        }
+        resolve(outcome);
+      }
+      function onKey(event) {
+        if (event.key === 'Escape') {
+          event.preventDefault();
+          done('cancelled');
+        }
+      }
+      confirm.addEventListener('click', function () { done('confirmed'); });
+      cancel.addEventListener('click', function () { done('cancelled'); });
+      doc.addEventListener('keydown', onKey, true);
+      (doc.body || doc.documentElement).appendChild(overlay);
+      if (typeof confirm.focus === 'function') {
+        confirm.focus();
+      }
+    });
+  }
+
+  /**
+   * A stand-in for the host inside the page: answers login, logout and pay as the host would,
+   * sends nothing anywhere.
+   * mock.delayMs            answer time of login and logout (default 250)
+   * mock.token              the login token (default "mock-token-<n>")
+   * mock.fail               { login|logout|pay: text }: answer that operation with this failure
+   * mock.prompt             function(order) -> "confirmed" | "cancelled" (or a promise of it);
+   *                         default: a dialog in the page
+   * mock.onPaymentOutcome   function({orderId, paymentId, outcome, amount, currency, time}):
+   *                         what the game server would learn from the payment callback
+   * mock.openUrl            function(url) for openExternalBrowser (default: window.open)
+   */
+  function createMockHost(win, mock, timers) {
+    mock = isPlainObject(mock) ? mock : {};
+    var delay = checkTimeout(mock.delayMs, 'mock.delayMs');
+    delay = delay === undefined ? MOCK_DELAY_MS : delay;
+    var fail = isPlainObject(mock.fail) ? mock.fail : {};
+    var prompt = typeof mock.prompt === 'function' ? mock.prompt : function (order) { return showPaymentPrompt(win, order); };
+    var signedIn = false;
+    var logins = 0;
+    var payments = 0;
+
+    function later(fn) {
+      timers.set(fn, delay);
+    }
+
+    function failed(operation, member) {
+      var reply = { success: false };
+      reply[member] = String(fail[operation]);
+      return reply;
+    }
+
+    function reportOutcome(outcome) {
+      if (typeof mock.onPaymentOutcome !== 'function') {
+        return;
+      }
+      try {
+        mock.onPaymentOutcome(outcome);
+      } catch (e) {
+        // The game's handler must not cost the page its reply; its error still shows.
+        timers.set(function () { throw e; }, 0);
+      }
+    }
+
+    var handlers = {
+      qavoLogin: function (params, answer) {
+        later(function () {
+          if (fail.login !== undefined) {
+            answer(failed('login', 'message'));
+            return;
+          }
+          signedIn = true;
+          logins += 1;
+          answer({ success: true, token: typeof mock.token === 'string' ? mock.token : 'mock-token-' + logins });
+        });
+      },
+      qavoLogout: function (params, answer) {
+        later(function () {
+          if (fail.logout !== undefined) {
+            answer(failed('logout', 'message'));
+          } else if (!signedIn) {
+            answer({ success: false, message: 'Not logged in' });
+          } else {
+            signedIn = false;
+            answer({ success: true });
+          }
+        });
+      },
+      qavoPay: function (order, answer) {
+        if (fail.pay !== undefined) {
+          later(function () { answer(failed('pay', 'error')); });
+          return;
+        }
+        if (!signedIn) {
+          later(function () { answer({ success: false, error: 'Not logged in' }); });
+          return;
+        }
+        payments += 1;
+        var paymentId = 'mock-pay-' + payments;
+        var orderId = order.orderId === undefined ? '' : String(order.orderId);
+        Promise.resolve().then(function () { return prompt(order); }).then(function (outcome) {
+          var money = amountText(order);
+          reportOutcome({
+            orderId: orderId,
+            paymentId: paymentId,
+            outcome: outcome === 'confirmed' ? 'confirmed' : 'cancelled',
+            amount: money.amount,
+            currency: money.currency,
+            time: new Date().toISOString()
+          });
+          // As from the host: created, and the player came back, whatever they chose.
+          answer({ success: true, orderId: orderId, paymentId: paymentId, transactionUrl: 'about:blank#' + paymentId });
+        }, function (error) {
+          answer(error && error.code ? error : bridgeError(ERROR_CODES.FAILED,
+            error && error.message ? error.message : String(error), { operation: 'pay', cause: error }));
+        });
+      },
+      openExternalBrowser: function (params) {
+        if (typeof mock.openUrl === 'function') {
+          mock.openUrl(params.url);
+        } else if (win && typeof win.open === 'function') {
+          win.open(params.url, '_blank', 'noopener');
+        }
+      }
+    };
+
+    return function mockHost(method, params, answer) {
+      // The host reads a copy decoded from JSON, never the page's own objects.
+      var copy = JSON.parse(JSON.stringify(params === undefined ? {} : params));
+      var handler = handlers[method];
+      if (handler) {
+        handler(copy, answer);
+      }
+    };
+  }
+
+  // ---- The bridge --------------------------------------------------------------------------
 
   /**
    * Creates a bridge.
@@ -147,31 +429,48 @@
    *                      the host calls back into window.<globalName>._reply.<key>
    * options.transport    function(url) sending one message (default: a hidden iframe)
    * options.scheme       the host's message scheme (default "webpane")
-   * options.timeoutMs    default reply timeout for login/logout/pay, 0 = wait for ever
-   * options.setTimeout / options.clearTimeout   timers (default: the window's)
+   * options.timeouts     { login, logout, pay }: reply timeouts in ms, 0 = wait for ever
+   *                      (default 60 s, 15 s and 15 min)
+   * options.timeoutMs    one reply timeout for all three, where timeouts does not name one
+   * options.mock         true or mock settings (see createMockHost): answer locally
+   * options.setTimeout / options.clearTimeout   timers (default: globalThis's)
    */
   function createBridge(options) {
     options = options || {};
     var win = options.window || (typeof window !== 'undefined' ? window : undefined);
     var globalName = options.globalName || DEFAULT_GLOBAL_NAME;
     if (!IDENTIFIER.test(globalName)) {
-      throw new TypeError('globalName must be a JavaScript identifier: ' + globalName);
+      throw argumentError('globalName must be a JavaScript identifier: ' + globalName);
     }
     var scheme = options.scheme || DEFAULT_SCHEME;
-    var transport = options.transport || createIframeTransport(win, options.iframeLingerMs);
-    var defaultTimeoutMs = options.timeoutMs || 0;
+    var timeouts = bridgeTimeouts(options);
     var timers = {
-      set: options.setTimeout || function (fn, ms) { return (win || globalThis).setTimeout(fn, ms); },
-      clear: options.clearTimeout || function (id) { return (win || globalThis).clearTimeout(id); }
+      set: options.setTimeout || function (fn, ms) { return globalThis.setTimeout(fn, ms); },
+      clear: options.clearTimeout || function (id) { return globalThis.clearTimeout(id); }
     };
+    var mockHost = options.mock ? createMockHost(win, options.mock, timers) : null;
+    var transport = options.transport || createIframeTransport(win, options.iframeLingerMs);
 
     var nextKey = 1;
     var queues = { login: [], logout: [], pay: [] };
     var busy = { login: false, logout: false, pay: false };
     var reply = {};
 
-    function send(method, params) {
-      transport(buildMessageUrl(method, params, scheme));
+    // Sends one message; the mock answers an answered request through `onAnswer`.
+    function send(method, params, onAnswer) {
+      if (mockHost) {
+        mockHost(method, params, onAnswer || function () {});
+        return;
+      }
+      var url = buildMessageUrl(method, params, scheme);
+      try {
+        transport(url);
+      } catch (e) {
+        if (e && e.code && e.name === 'QavoBridgeError') {
+          throw e;
+        }
+        throw bridgeError(ERROR_CODES.SEND_FAILED, e && e.message ? e.message : String(e), { cause: e });
+      }
     }
 
     // Starts the next queued request of an operation, if the operation is idle.
@@ -205,7 +504,7 @@
         delete reply[key];
         var parsed;
         try {
-          parsed = parseReply(raw);
+          parsed = parseReply(raw, operation);
         } catch (e) {
           settle(request.reject, e);
           return;
@@ -213,7 +512,7 @@
         if (parsed.success === true) {
           settle(request.resolve, parsed);
         } else {
-          settle(request.reject, replyError(parsed, failureText(parsed)));
+          settle(request.reject, failureError(parsed, operation));
         }
       };
 
@@ -225,28 +524,46 @@
         }
       });
 
+      // The mock's answer: a reply, which takes the host's road through the JSON text, or an
+      // Error when it could not answer at all.
+      function onMockAnswer(answer) {
+        if (answer instanceof Error) {
+          delete reply[key];
+          settle(request.reject, answer);
+          return;
+        }
+        var fn = reply[key];
+        if (fn) {
+          fn(JSON.stringify(answer));
+        }
+      }
+
       try {
-        send(ANSWERED[operation].method, params);
+        send(ANSWERED[operation].method, params, onMockAnswer);
       } catch (e) {
         delete reply[key];
+        if (e && !e.operation && e.name === 'QavoBridgeError') {
+          e.operation = operation;
+        }
         settle(request.reject, e);
         return;
       }
 
-      var ms = request.timeoutMs === undefined ? defaultTimeoutMs : request.timeoutMs;
-      if (ms > 0) {
+      var ms = request.timeoutMs === undefined ? timeouts[operation] : request.timeoutMs;
+      if (ms > 0 && !settled) {
         timer = timers.set(function () {
           timer = null;
           // A late reply may still come; it is swallowed so the page sees no error for it.
           reply[key] = function () { delete reply[key]; };
-          settle(request.reject, timeoutError(operation, ms));
+          settle(request.reject, bridgeError(ERROR_CODES.TIMEOUT,
+            'qavoBridge: ' + operation + ' got no reply within ' + ms + ' ms', { operation: operation }));
         }, ms);
       }
     }
 
     function request(operation, params, callOptions) {
       return new Promise(function (resolve, reject) {
-        var timeoutMs = checkTimeout(callOptions);
+        var timeoutMs = callTimeout(callOptions);
         queues[operation].push({
           params: params,
           timeoutMs: timeoutMs,
@@ -267,7 +584,13 @@
 
     var bridge = {
       version: VERSION,
+      mock: Boolean(mockHost),
       _reply: reply,
+
+      // True when calls can be answered: a host announced itself in this page, or a mock.
+      isAvailable: function () {
+        return Boolean(mockHost) || Boolean(win && isPlainObject(win[HOST_GLOBAL]));
+      },
 
       init: function () { return notify('qavoInit'); },
 
@@ -281,10 +604,10 @@
 
       pay: function (order, callOptions) {
         if (!isPlainObject(order)) {
-          return Promise.reject(new TypeError('pay(order): order must be an object'));
+          return Promise.reject(argumentError('pay(order): order must be an object'));
         }
         if (order.item !== undefined && !isPlainObject(order.item)) {
-          return Promise.reject(new TypeError('pay(order): order.item must be an object'));
+          return Promise.reject(argumentError('pay(order): order.item must be an object'));
         }
         return request('pay', order, callOptions);
       },
@@ -295,7 +618,7 @@
 
       openExternalBrowser: function (url) {
         if (typeof url !== 'string' || !/^https?:\/\/[^\s]/i.test(url)) {
-          return Promise.reject(new TypeError('openExternalBrowser(url): url must be an http or https address'));
+          return Promise.reject(argumentError('openExternalBrowser(url): url must be an http or https address'));
         }
         return notify('openExternalBrowser', { url: url });
       },
@@ -303,9 +626,14 @@
       // Number of requests of an operation waiting behind the one in flight.
       pending: function (operation) {
         if (!queues[operation]) {
-          throw new TypeError('unknown operation: ' + operation);
+          throw argumentError('unknown operation: ' + operation);
         }
         return queues[operation].length + (busy[operation] ? 1 : 0);
+      },
+
+      // The reply timeouts in force, ms per operation (0 = none).
+      timeouts: function () {
+        return { login: timeouts.login, logout: timeouts.logout, pay: timeouts.pay };
       },
 
       createBridge: createBridge,
@@ -320,6 +648,8 @@
 
   return {
     VERSION: VERSION,
+    DEFAULT_TIMEOUTS: DEFAULT_TIMEOUTS,
+    ERROR_CODES: ERROR_CODES,
     createBridge: createBridge,
     createIframeTransport: createIframeTransport,
     buildMessageUrl: buildMessageUrl

@@ -5,7 +5,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const vm = require('node:vm');
 
-const { createBridge, createIframeTransport, buildMessageUrl } = require('../../web/qavo-bridge.js');
+const { createBridge, createIframeTransport, buildMessageUrl, DEFAULT_TIMEOUTS, ERROR_CODES } = require('../../web/qavo-bridge.js');
 const { FakePage, receive, replyCall, flush, CALLBACK_NAME } = require('./fakeHost.js');
 
 const BRIDGE_FILE = path.join(__dirname, '../../web/qavo-bridge.js');
@@ -195,6 +195,10 @@ test('bad input is refused before anything is sent', async () => {
   await assert.rejects(bridge.pay({ item: 'gem' }), TypeError);
   await assert.rejects(bridge.login({ timeoutMs: -1 }), TypeError);
   await assert.rejects(bridge.login({ timeoutMs: 'soon' }), TypeError);
+  await assert.rejects(bridge.pay(null), { code: 'INVALID_ARGUMENT' });
+  await assert.rejects(bridge.openExternalBrowser('ftp://x'), { code: 'INVALID_ARGUMENT' });
+  assert.throws(() => createBridge(page.bridgeOptions({ timeouts: { pay: -5 } })), /timeouts\.pay must be/);
+  assert.throws(() => createBridge(page.bridgeOptions({ timeoutMs: Infinity })), { code: 'INVALID_ARGUMENT' });
   assert.deepEqual(page.sent, []);
   assert.equal(bridge.pending('login'), 0);
 });
@@ -290,4 +294,188 @@ test('as a classic script it defines window.qavoBridge, reachable by the host re
   assert.equal(m.method, 'qavoLogin');
   vm.runInContext(replyCall(m.params.callback, '{"success":true,"token":"abc"}'), context);
   assert.equal((await p).token, 'abc');
+});
+
+test('every operation has a default timeout, overridable per bridge and per call', async (t) => {
+  // Seconds for login and logout, minutes for pay.
+  assert.ok(DEFAULT_TIMEOUTS.login >= 10000 && DEFAULT_TIMEOUTS.login <= 120000);
+  assert.ok(DEFAULT_TIMEOUTS.logout >= 5000 && DEFAULT_TIMEOUTS.logout <= 60000);
+  assert.ok(DEFAULT_TIMEOUTS.pay >= 5 * 60000);
+  const cases = [
+    { name: 'defaults', options: {}, expect: DEFAULT_TIMEOUTS },
+    { name: 'one for all', options: { timeoutMs: 2000 }, expect: { login: 2000, logout: 2000, pay: 2000 } },
+    { name: 'per operation over one for all', options: { timeoutMs: 2000, timeouts: { pay: 0, login: 700 } },
+      expect: { login: 700, logout: 2000, pay: 0 } }
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async () => {
+      const { page, bridge } = setup(c.options);
+      assert.deepEqual(bridge.timeouts(), { ...c.expect });
+      const calls = { login: track(bridge.login()), logout: track(bridge.logout()), pay: track(bridge.pay({})) };
+      const longest = Math.max(...Object.values(c.expect));
+      const ops = ['login', 'logout', 'pay'].filter((op) => c.expect[op] > 0).sort((x, y) => c.expect[x] - c.expect[y]);
+      for (const op of ops) {
+        const ms = c.expect[op];
+        if (page.now < ms) {
+          page.advance(ms - 1 - page.now);
+          await flush();
+          assert.equal(calls[op].settled, false, op + ' still waits just before its timeout');
+          page.advance(1);
+          await flush();
+        }
+        assert.equal(calls[op].error.code, 'TIMEOUT', op);
+        assert.equal(calls[op].error.name, 'QavoBridgeTimeoutError');
+        assert.equal(calls[op].error.operation, op);
+        assert.equal(calls[op].error.reply, null);
+        assert.equal(calls[op].error.message, 'qavoBridge: ' + op + ' got no reply within ' + ms + ' ms');
+      }
+      page.advance(longest * 10);
+      await flush();
+      if (c.expect.pay === 0) assert.equal(calls.pay.settled, false, '0 waits for ever');
+    });
+  }
+
+  await t.test('a call sets its own', async () => {
+    const { page, bridge } = setup();
+    const login = track(bridge.login({ timeoutMs: 10 }));
+    page.advance(10);
+    await flush();
+    assert.equal(login.error.code, 'TIMEOUT');
+  });
+});
+
+test('without timer options the timers are globalThis\'s, so the bridge runs in node', async (t) => {
+  t.mock.timers.enable({ apis: ['setTimeout'] });
+  // A window without timers of its own, as in node.
+  const bridge = createBridge({ window: {}, transport: () => {} });
+  const login = track(bridge.login());
+  t.mock.timers.tick(DEFAULT_TIMEOUTS.login - 1);
+  await flush();
+  assert.equal(login.settled, false);
+  t.mock.timers.tick(1);
+  await flush();
+  assert.equal(login.error.code, 'TIMEOUT');
+});
+
+test('every rejection carries a code; failure replies keep their reply and reason', async (t) => {
+  const cases = [
+    { name: 'login failure', op: (b) => b.login(), reply: { success: false, message: 'cancelled' },
+      code: 'FAILED', message: 'cancelled', reason: null },
+    { name: 'pay failure with the platform reason', op: (b) => b.pay({ orderId: '' }),
+      reply: { success: false, error: 'PaymentId or TransactionUrl is empty', reason: 'Order id is required' },
+      code: 'FAILED', message: 'PaymentId or TransactionUrl is empty', reason: 'Order id is required' },
+    { name: 'a payment already under way', op: (b) => b.pay({ orderId: 'o2' }),
+      reply: { success: false, error: 'A payment is already in progress' }, code: 'BUSY',
+      message: 'A payment is already in progress', reason: null },
+    { name: 'logout failure with a reason', op: (b) => b.logout(),
+      reply: { success: false, message: 'Logout failed', reason: 'Not logged in' },
+      code: 'FAILED', message: 'Logout failed', reason: 'Not logged in' }
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async () => {
+      const { page, bridge } = setup();
+      const p = c.op(bridge);
+      page.answer(page.last(), c.reply);
+      const error = await p.then(() => assert.fail('resolved'), (e) => e);
+      assert.deepEqual([error.code, error.name, error.message, error.reason], [c.code, 'QavoBridgeError', c.message, c.reason]);
+      assert.deepEqual(error.reply, c.reply);
+    });
+  }
+
+  await t.test('an unreadable reply, a failing transport, no document', async () => {
+    const { page, bridge } = setup();
+    const p = bridge.login();
+    vm.runInContext('window.' + page.last().params.callback + "('[]')", page.context);
+    await assert.rejects(p, { code: 'BAD_REPLY', operation: 'login' });
+
+    const failing = createBridge(page.bridgeOptions({ transport: () => { throw new Error('no frame'); } }));
+    await assert.rejects(failing.pay({}), { code: 'SEND_FAILED', message: 'no frame', operation: 'pay' });
+    await assert.rejects(failing.recordLogin(), { code: 'SEND_FAILED', operation: null });
+
+    const noDocument = createBridge({ window: {} });
+    await assert.rejects(noDocument.logout(), { code: 'NOT_AVAILABLE', operation: 'logout' });
+  });
+  assert.deepEqual(Object.values(ERROR_CODES).sort(),
+    ['BAD_REPLY', 'BUSY', 'FAILED', 'INVALID_ARGUMENT', 'NOT_AVAILABLE', 'SEND_FAILED', 'TIMEOUT']);
+});
+
+test('isAvailable tells whether a host announced itself in the page', () => {
+  const { page, bridge } = setup();
+  assert.equal(bridge.isAvailable(), false);
+  page.window.qavoHost = {};
+  assert.equal(bridge.isAvailable(), true);
+  page.window.qavoHost = 'not an announcement';
+  assert.equal(bridge.isAvailable(), false);
+  assert.equal(createBridge(page.bridgeOptions({ mock: true })).isAvailable(), true);
+});
+
+test('mock mode answers login, logout and pay in the page and sends nothing', async (t) => {
+  function mockSetup(mock) {
+    const page = new FakePage();
+    const outcomes = [];
+    const bridge = createBridge(page.bridgeOptions({
+      transport: (url) => assert.fail('mock sent ' + url),
+      mock: { onPaymentOutcome: (o) => outcomes.push(o), ...mock }
+    }));
+    // Settles a call by stepping the mock's answer time.
+    async function settle(promise) {
+      const state = track(promise);
+      for (let i = 0; i < 10 && !state.settled; ++i) {
+        page.advance(250);
+        await flush();
+      }
+      return state;
+    }
+    return { page, bridge, outcomes, settle };
+  }
+
+  await t.test('a session, with both choices on the payment prompt', async () => {
+    const choices = ['confirmed', 'cancelled'];
+    const { bridge, outcomes, settle } = mockSetup({ prompt: () => Promise.resolve(choices.shift()) });
+    assert.equal(bridge.mock, true);
+    const login = await settle(bridge.login());
+    assert.deepEqual(login.value, { success: true, token: 'mock-token-1' });
+    const order = { orderId: "o'1", item: { itemName: 'Gems', unitPrice: '0.99', quantity: 2, currency: 'EUR' } };
+    const paid = await settle(bridge.pay(order));
+    const cancelled = await settle(bridge.pay({ orderId: 'o2', item: { unitPrice: 5, quantity: 1 } }));
+    // Both come back as created-and-returned; only the outcome says which.
+    assert.deepEqual(paid.value, { success: true, orderId: "o'1", paymentId: 'mock-pay-1', transactionUrl: 'about:blank#mock-pay-1' });
+    assert.equal(cancelled.value.success, true);
+    assert.deepEqual(outcomes.map((o) => [o.orderId, o.paymentId, o.outcome, o.amount, o.currency]),
+      [["o'1", 'mock-pay-1', 'confirmed', '1.98', 'EUR'], ['o2', 'mock-pay-2', 'cancelled', '5.00', 'USD']]);
+    assert.match(outcomes[0].time, /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/);
+    assert.deepEqual((await settle(bridge.logout())).value, { success: true });
+    // The transport fails the test if anything is sent.
+    assert.equal(await bridge.recordLogin(), undefined);
+    assert.equal(await bridge.init(), undefined);
+  });
+
+  await t.test('failures as the host gives them', async () => {
+    const { bridge, settle } = mockSetup({ fail: { login: 'Login cancelled' } });
+    const login = await settle(bridge.login());
+    assert.deepEqual([login.error.code, login.error.message, login.error.reply],
+      ['FAILED', 'Login cancelled', { success: false, message: 'Login cancelled' }]);
+    assert.equal((await settle(bridge.logout())).error.message, 'Not logged in');
+    const pay = await settle(bridge.pay({ orderId: 'o' }));
+    assert.deepEqual(pay.error.reply, { success: false, error: 'Not logged in' });
+  });
+
+  await t.test('timeouts hold for the mock too', async () => {
+    const { page, bridge } = mockSetup({ prompt: () => new Promise(() => {}) });
+    const login = track(bridge.login());
+    page.advance(250);
+    await flush();
+    assert.equal(login.settled, true);
+    const pay = track(bridge.pay({ orderId: 'o' }, { timeoutMs: 1000 }));
+    page.advance(1000);
+    await flush();
+    assert.equal(pay.error.code, 'TIMEOUT');
+  });
+
+  await t.test('without a document and without a prompt, pay is not available', async () => {
+    const { bridge, settle } = mockSetup({});
+    await settle(bridge.login());
+    const pay = await settle(bridge.pay({ orderId: 'o' }));
+    assert.equal(pay.error.code, 'NOT_AVAILABLE');
+  });
 });

@@ -8,44 +8,18 @@ It checks that every message arrives once, with params that decode to JSON objec
 the page reports "autoplay: passed". Run under xvfb-run when there is no display.
 Exit status: 0 passed, 1 failed, 77 skipped (no WebKitGTK bindings).
 """
-import functools
-import http.server
 import json
 import os
 import sys
-import threading
 import urllib.parse
-import warnings
 
-warnings.filterwarnings('ignore', category=DeprecationWarning)
+from webkit_page import Gdk, GLib, GameServer, Gtk, WebKit2
 
-try:
-    import gi
-    gi.require_version('Gtk', '3.0')
-    gi.require_version('Gdk', '3.0')
-    gi.require_version('WebKit2', '4.1')
-    from gi.repository import Gdk, GLib, Gtk, WebKit2
-except (ImportError, ValueError) as e:
-    print('skipped: no WebKitGTK bindings:', e)
-    sys.exit(77)
-
-WEB_DIR = os.path.abspath(os.path.join(os.path.dirname(__file__), '..', '..', 'web'))
 TIMEOUT_S = 60
 # Sent in one task after the session: none may be lost or coalesced, "%" must survive.
 BURST_JS = ("for (var i = 0; i < 5; ++i) qavoBridge.recordLogin();"
             "qavoBridge.openExternalBrowser('https://example.com/?q=100%25&x=%41&y=100%');")
 BURST_URL = 'https://example.com/?q=100%25&x=%41&y=100%'
-
-
-class Handler(http.server.SimpleHTTPRequestHandler):
-    def translate_path(self, path):
-        path = urllib.parse.urlsplit(path).path
-        if not path.startswith('/game/'):
-            return '/nonexistent'
-        return super().translate_path(path[len('/game'):])
-
-    def log_message(self, *args):
-        pass
 
 
 def percent_decode_once(text):
@@ -148,14 +122,13 @@ class Host:
 
 
 def main():
-    server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), functools.partial(Handler, directory=WEB_DIR))
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    url = 'http://127.0.0.1:%d/game/sample-game/index.html?autoplay=1' % server.server_address[1]
+    server = GameServer()
+    url = server.url('sample-game/index.html?autoplay=1')
     screenshot = sys.argv[2] if len(sys.argv) > 2 and sys.argv[1] == '--screenshot' else None
     size = tuple(int(v) for v in os.environ.get('WEB_SMOKE_SIZE', '800x600').split('x'))
     host = Host(url, screenshot, size)
     Gtk.main()
-    server.shutdown()
+    server.close()
 
     expected = ['qavoLogin', 'qavoRecordRegistration', 'qavoRecordLogin', 'qavoPay', 'qavoLogout'] + \
         ['qavoRecordLogin'] * 5 + ['openExternalBrowser']

@@ -6,9 +6,24 @@
 (function () {
   'use strict';
 
-  var bridge = window.qavoBridge;
   var params = new URLSearchParams(window.location.search);
   var autoplayMode = params.get('autoplay') === '1';
+  // ?mock=1 plays against the bridge's mock, for a plain browser without the host.
+  var mockMode = params.get('mock') === '1';
+  var bridge = window.qavoBridge;
+  if (bridge && mockMode) {
+    bridge = bridge.createBridge({
+      mock: {
+        // What a game server would learn from the payment callback: the gems come with it.
+        onPaymentOutcome: function (outcome) {
+          if (outcome.outcome === 'confirmed') game.gems += 10;
+          log(outcome.outcome === 'confirmed' ? 'ok' : 'err', 'payment callback (mock): ' + outcome.outcome + ' ' +
+            outcome.amount + ' ' + outcome.currency + ' ' + outcome.paymentId);
+          renderHud();
+        }
+      }
+    });
+  }
 
   // ---- Game state -------------------------------------------------------------------------
 
@@ -194,6 +209,15 @@
     playerEl.setAttribute('data-state', game.signedIn ? 'in' : 'out');
   }
 
+  function setSignedIn(signedIn) {
+    game.signedIn = signedIn;
+    renderHud();
+  }
+
+  function isNotLoggedIn(error) {
+    return [error.message, error.reason].indexOf('Not logged in') >= 0;
+  }
+
   function frame(t) {
     var dt = Math.min(0.05, game.lastFrame ? (t - game.lastFrame) / 1000 : 0);
     game.lastFrame = t;
@@ -253,13 +277,26 @@
 
   var operations = {
     login: function () {
-      return bridge.login().then(function (reply) { game.signedIn = true; return reply; });
+      return bridge.login().then(function (reply) { setSignedIn(true); return reply; });
     },
     logout: function () {
-      return bridge.logout().then(function (reply) { game.signedIn = false; return reply; });
+      return bridge.logout().then(function (reply) {
+        setSignedIn(false);
+        return reply;
+      }, function (error) {
+        // The platform has no session for the player any more: the badge says so.
+        if (isNotLoggedIn(error)) setSignedIn(false);
+        throw error;
+      });
     },
     pay: function () {
-      return bridge.pay(newOrder()).then(function (reply) { game.gems += 10; return reply; });
+      // A success means the payment was created and the player came back, not that they paid.
+      // The sample has no server to hear the outcome from, so in the host it takes the reply.
+      return bridge.pay(newOrder()).then(function (reply) {
+        if (!bridge.mock) game.gems += 10;
+        renderHud();
+        return reply;
+      });
     },
     recordLogin: function () { return bridge.recordLogin(); },
     recordRegistration: function () { return bridge.recordRegistration(); },
@@ -298,7 +335,7 @@
     version: '1.0.0',
     bridge: bridge,
     state: function () {
-      return { score: game.score, gems: game.gems, signedIn: game.signedIn, autoplay: autoplayMode };
+      return { score: game.score, gems: game.gems, signedIn: game.signedIn, autoplay: autoplayMode, mock: Boolean(bridge && bridge.mock) };
     }
   };
 
@@ -313,9 +350,9 @@
       },
       order: newOrder(),
       onStep: function (step) {
-        if (step.name === 'login' && step.ok) game.signedIn = true;
-        if (step.name === 'pay' && step.ok) game.gems += 10;
-        if (step.name === 'logout' && step.ok) game.signedIn = false;
+        if (step.name === 'login' && step.ok) setSignedIn(true);
+        if (step.name === 'pay' && step.ok && !bridge.mock) game.gems += 10;
+        if (step.name === 'logout' && step.ok) setSignedIn(false);
         log(step.ok ? 'ok' : 'err', 'autoplay ' + step.name + ': ' + step.detail);
       }
     }).then(function (state) {

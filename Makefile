@@ -12,7 +12,7 @@ ASAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 
             UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 TSAN_ENV := TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
-.PHONY: all deps configure build test test-default test-asan test-tsan run bench fuzz format clean
+.PHONY: all deps configure build test test-default test-asan test-tsan test-android run bench fuzz format clean
 
 all: build
 
@@ -25,7 +25,7 @@ configure: deps
 build: configure
 	cmake --build build -j $(JOBS)
 
-test: test-default test-asan test-tsan
+test: test-default test-asan test-tsan test-android
 	@echo "All test runs passed."
 
 test-default: build
@@ -40,6 +40,13 @@ test-tsan: deps
 	cmake -S . -B build-tsan $(CMAKE_FLAGS) -DQAVO_SANITIZE=thread -DQAVO_BUILD_DESKTOP=OFF
 	cmake --build build-tsan -j $(JOBS) --target tests_tsan
 	$(TSAN_ENV) ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -L tsan
+
+# The Android app's native library, configured with the host compiler and the JDK's jni.h: it
+# must compile and link without GTK, WebKitGTK or the desktop host. A device build uses the
+# NDK's toolchain file instead (docs/android.md).
+test-android: deps
+	cmake -S . -B build-android $(CMAKE_FLAGS) -DQAVO_PLATFORM=android
+	cmake --build build-android -j $(JOBS)
 
 # The host alone: its jars come with it, the tests and benchmarks are not needed to run it.
 run: configure
@@ -59,4 +66,4 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf build build-asan build-tsan build-fuzz
+	rm -rf build build-asan build-tsan build-fuzz build-android

@@ -57,7 +57,7 @@ std::function<void(std::string_view)>& VmOutput() {
     return *output;
 }
 
-jint JNICALL VmPrintf(FILE*, const char* format, va_list args) {
+[[maybe_unused]] jint JNICALL VmPrintf(FILE*, const char* format, va_list args) {
     std::array<char, 1024> buffer{};
     va_list copy;
     va_copy(copy, args);
@@ -121,6 +121,11 @@ std::string Jvm::ResolveClassPath(const JvmOptions& options) {
 }
 
 void Jvm::Start(const JvmOptions& options) {
+#if !defined(QAVO_JVM_CAN_START)
+    // The Android library runs inside the app's VM and does not link libjvm.
+    (void)options;
+    throw std::logic_error("this build runs inside the app's Java VM: use Jvm::Attach");
+#else
     std::lock_guard lock(g_startMutex);
     if (IsRunning()) {
         throw std::logic_error("a Java VM is already running in this process");
@@ -164,6 +169,7 @@ void Jvm::Start(const JvmOptions& options) {
         throw std::runtime_error("cannot create the Java VM (JNI error " + std::to_string(result) + ")");
     }
     g_vm.store(vm);
+#endif
 }
 
 void Jvm::Attach(JavaVM* vm, jobject classLoader) {

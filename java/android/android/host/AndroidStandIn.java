@@ -18,7 +18,10 @@ public final class AndroidStandIn {
     private static final List<String> EVENTS = new ArrayList<>();
     private static final List<String> EVENT_THREADS = new ArrayList<>();
     private static final List<Dialog> SHOWING = new ArrayList<>();
+    private static final WebViewHost NO_WEB_VIEW_HOST = new NoWebViewHost();
+    private static final List<WebPage> PAGES = new ArrayList<>();
     private static volatile AndroidHost host = RECORDING_HOST;
+    private static volatile WebViewHost webViewHost = NO_WEB_VIEW_HOST;
     private static boolean finishRequested;
 
     private AndroidStandIn() {
@@ -33,15 +36,52 @@ public final class AndroidStandIn {
         return host;
     }
 
+    /** Sets the host that draws the web views' pages; null restores the default, which draws none. */
+    public static void setWebViewHost(WebViewHost newHost) {
+        webViewHost = newHost == null ? NO_WEB_VIEW_HOST : newHost;
+    }
+
+    public static WebViewHost webViewHost() {
+        return webViewHost;
+    }
+
+    /** The pages of the web views not yet destroyed, oldest first. */
+    public static WebPage[] webPages() {
+        synchronized (LOCK) {
+            return PAGES.toArray(new WebPage[0]);
+        }
+    }
+
+    /** The newest page not yet destroyed, or null. */
+    public static WebPage latestWebPage() {
+        synchronized (LOCK) {
+            return PAGES.isEmpty() ? null : PAGES.get(PAGES.size() - 1);
+        }
+    }
+
+    static void webPageCreated(WebPage page) {
+        synchronized (LOCK) {
+            PAGES.add(page);
+        }
+    }
+
+    static void webPageDestroyed(WebPage page) {
+        synchronized (LOCK) {
+            PAGES.remove(page);
+        }
+    }
+
     /** Forgets the record and the showing dialogs and restores the default host. */
     public static void reset() {
         synchronized (LOCK) {
             EVENTS.clear();
             EVENT_THREADS.clear();
             SHOWING.clear();
+            PAGES.clear();
             finishRequested = false;
         }
         host = RECORDING_HOST;
+        webViewHost = NO_WEB_VIEW_HOST;
     }
 
     /**
@@ -177,6 +217,47 @@ public final class AndroidStandIn {
 
         @Override
         public void finishActivity(Activity activity) {
+        }
+    }
+
+    /** The default web view host: draws nothing and answers nothing; tests answer through the pages. */
+    private static final class NoWebViewHost implements WebViewHost {
+        @Override
+        public void created(WebPage page) {
+        }
+
+        @Override
+        public void load(WebPage page, String url, boolean javaScriptEnabled, boolean domStorageEnabled,
+                boolean mediaNeedsGesture, int cacheMode, boolean zoom, boolean webContentsDebugging) {
+        }
+
+        @Override
+        public void evaluate(WebPage page, int id, String script) {
+        }
+
+        @Override
+        public void navigationDecided(WebPage page, int decision, boolean overridden) {
+            record("webView.navigationDecided(decision=" + decision + ",overridden=" + overridden + ")");
+        }
+
+        @Override
+        public void goBack(WebPage page) {
+        }
+
+        @Override
+        public void place(WebPage page, int left, int top, int width, int height, boolean shown) {
+        }
+
+        @Override
+        public void setBackgroundColor(WebPage page, int argb) {
+        }
+
+        @Override
+        public void clearCache(WebPage page) {
+        }
+
+        @Override
+        public void destroyed(WebPage page) {
         }
     }
 }

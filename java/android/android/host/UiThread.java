@@ -1,6 +1,7 @@
 package android.host;
 
 import java.util.ArrayDeque;
+import java.util.PriorityQueue;
 
 /**
  * The process's Android UI thread: one thread running posted work in order, as a looper
@@ -11,6 +12,9 @@ public final class UiThread {
 
     private static final Object LOCK = new Object();
     private static final ArrayDeque<Runnable> QUEUE = new ArrayDeque<>();
+    // Work due later, by due time; it counts as unfinished only once due.
+    private static final PriorityQueue<Delayed> DELAYED = new PriorityQueue<>();
+    private static long delayedSequence;
     private static int unfinished;
     private static Thread thread;
 
@@ -31,6 +35,18 @@ public final class UiThread {
             startIfNeeded();
             QUEUE.addLast(work);
             unfinished++;
+            LOCK.notifyAll();
+        }
+    }
+
+    /** Posts work to run once `delayMs` have passed, after work posted before it falls due. */
+    public static void postDelayed(Runnable work, long delayMs) {
+        if (work == null) {
+            throw new NullPointerException("work");
+        }
+        synchronized (LOCK) {
+            startIfNeeded();
+            DELAYED.add(new Delayed(System.nanoTime() + Math.max(0L, delayMs) * 1_000_000L, delayedSequence++, work));
             LOCK.notifyAll();
         }
     }
@@ -78,9 +94,22 @@ public final class UiThread {
         while (true) {
             Runnable work;
             synchronized (LOCK) {
-                while (QUEUE.isEmpty()) {
+                while (true) {
+                    long now = System.nanoTime();
+                    while (!DELAYED.isEmpty() && DELAYED.peek().dueNanos <= now) {
+                        QUEUE.addLast(DELAYED.poll().work);
+                        unfinished++;
+                    }
+                    if (!QUEUE.isEmpty()) {
+                        break;
+                    }
                     try {
-                        LOCK.wait();
+                        if (DELAYED.isEmpty()) {
+                            LOCK.wait();
+                        } else {
+                            long waitNanos = DELAYED.peek().dueNanos - now;
+                            LOCK.wait(waitNanos / 1_000_000L, (int) (waitNanos % 1_000_000L));
+                        }
                     } catch (InterruptedException e) {
                         // The UI thread lives as long as the process; ignore stray interrupts.
                     }
@@ -97,6 +126,24 @@ public final class UiThread {
                     LOCK.notifyAll();
                 }
             }
+        }
+    }
+
+    private static final class Delayed implements Comparable<Delayed> {
+        final long dueNanos;
+        final long sequence;
+        final Runnable work;
+
+        Delayed(long dueNanos, long sequence, Runnable work) {
+            this.dueNanos = dueNanos;
+            this.sequence = sequence;
+            this.work = work;
+        }
+
+        @Override
+        public int compareTo(Delayed other) {
+            int byTime = Long.compare(dueNanos, other.dueNanos);
+            return byTime != 0 ? byTime : Long.compare(sequence, other.sequence);
         }
     }
 }

@@ -1,7 +1,10 @@
 #include "sdk/MainThreadDispatcher.h"
 
 #include "engine/MainLoopWaker.h"
+#include "engine/Runtime.h"
 
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace Qavo::Sdk::Veyl {
@@ -10,7 +13,27 @@ namespace {
 // A burst larger than this gives its memory back once it has run.
 constexpr std::size_t kKeptCapacity = 4096;
 
+inline void CpuRelax() noexcept {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
 }  // namespace
+
+void MainThreadDispatcher::SpinGuard::lock() noexcept {
+    for (int spins = 0; m_locked.exchange(true, std::memory_order_acquire); ++spins) {
+        while (m_locked.load(std::memory_order_relaxed)) {
+            if (++spins < 64) {
+                CpuRelax();
+            } else {
+                std::this_thread::yield();  // the holder was preempted
+            }
+        }
+    }
+}
 
 MainThreadDispatcher::MainThreadDispatcher() = default;
 
@@ -21,14 +44,13 @@ void MainThreadDispatcher::Add(std::function<void()> action) {
     if (!action) {
         return;
     }
-    bool first = false;
     {
         std::lock_guard lock(m_guard);
-        first = m_queue.empty();
         m_queue.push_back(std::move(action));
     }
-    // A platform answer need not wait for the display's next frame; one wake per batch.
-    if (first) {
+    // A platform answer need not wait for the display's next frame. The plain load keeps the
+    // flag's cache line shared while a wake is already on its way.
+    if (!m_wakeSent.load() && !m_wakeSent.exchange(true)) {
         Engine::MainLoopWaker::Wake();
     }
 }
@@ -47,12 +69,32 @@ bool MainThreadDispatcher::TakeAdded() {
 }
 
 void MainThreadDispatcher::Update() {
-    // The emptiness test comes before each action: whatever was added meanwhile runs too.
-    while (m_next < m_ready.size() || TakeAdded()) {
-        // Off the queue before it runs: a failing action is not retried.
-        auto action = std::move(m_ready[m_next]);
-        ++m_next;
-        action();
+    try {
+        RunQueued();
+    } catch (...) {
+        // The actions behind a failing one get the next frame without waiting for an add.
+        if (auto* runtime = Engine::Runtime::TryCurrent()) {
+            runtime->RequestFrame();
+        }
+        throw;
+    }
+}
+
+void MainThreadDispatcher::RunQueued() {
+    for (;;) {
+        // The emptiness test comes before each action: whatever was added meanwhile runs too.
+        while (m_next < m_ready.size() || TakeAdded()) {
+            // Off the queue before it runs: a failing action is not retried.
+            auto action = std::move(m_ready[m_next]);
+            ++m_next;
+            action();
+        }
+        // Cleared before the last look: an add that this look misses finds the flag clear and
+        // wakes the loop itself.
+        m_wakeSent.store(false);
+        if (!TakeAdded()) {
+            return;
+        }
     }
 }
 

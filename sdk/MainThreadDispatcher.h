@@ -2,9 +2,9 @@
 
 #include "engine/Behaviour.h"
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
-#include <mutex>
 #include <vector>
 
 namespace Qavo::Sdk::Veyl {
@@ -29,16 +29,32 @@ protected:
     void Update() override;
 
 private:
+    // A lock for a few instructions: waiting threads spin instead of sleeping in the kernel,
+    // which would cost far more than the append they wait for.
+    class SpinGuard {
+    public:
+        void lock() noexcept;
+        void unlock() noexcept { m_locked.store(false, std::memory_order_release); }
+
+    private:
+        std::atomic<bool> m_locked{false};
+    };
+
+    void RunQueued();
     // Swaps what producers have added, in adding order, into the main thread's list.
     bool TakeAdded();
 
     // Producers append to m_queue under m_guard. The main thread takes the whole queue at once
     // by swapping it with its own emptied list, so it takes the guard once per batch rather
     // than once per action, never while an action runs, and the two lists keep their capacity.
-    std::mutex m_guard;
+    SpinGuard m_guard;
     std::vector<std::function<void()>> m_queue;
-    std::vector<std::function<void()>> m_ready;  // main thread only
-    std::size_t m_next = 0;                      // the oldest action in m_ready not yet run
+    // Set by the add that wakes the main loop, cleared once the drain has found the queue
+    // empty: the loop is woken at most once per drain, however many actions arrive meanwhile.
+    // On a line of its own, which adders only read while a wake is on its way.
+    alignas(64) std::atomic<bool> m_wakeSent{false};
+    alignas(64) std::vector<std::function<void()>> m_ready;  // main thread only
+    std::size_t m_next = 0;                                  // the oldest action in m_ready not yet run
 };
 
 }  // namespace Qavo::Sdk::Veyl

@@ -1,10 +1,12 @@
 #include "engine/GameObject.h"
+#include "engine/MainLoopWaker.h"
 #include "engine/TestDriver.h"
 #include "sdk/MainThreadDispatcher.h"
 #include "sdk/ResumeQueue.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -78,6 +80,47 @@ TEST_F(DispatchQueues, AFailingActionEndsTheDrainAndTheRestRunNextFrame) {
     EXPECT_EQ(ran, (Strings{"first", "second", "third", "fourth"}));
     driver.Step();
     EXPECT_EQ(ran.size(), 4u);
+}
+
+// Waking the host's main loop costs far more than an add: one wake per drain, however many
+// actions arrive before or during it.
+TEST_F(DispatchQueues, TheMainLoopIsWokenOnceUntilTheDrainHasRun) {
+    std::atomic<int> wakes{0};
+    Engine::MainLoopWaker::Set([&] { ++wakes; });
+    struct Unset {
+        ~Unset() { Engine::MainLoopWaker::Set(nullptr); }
+    } unset;
+
+    std::thread([&] {
+        dispatcher->Add([&] {
+            ran.push_back("a");
+            // Added while the drain runs: it runs in this frame, and a wake is on its way.
+            dispatcher->Add(Note("c"));
+        });
+        dispatcher->Add(Note("b"));
+    }).join();
+    EXPECT_EQ(wakes, 1);
+    driver.Step();
+    EXPECT_EQ(ran, (Strings{"a", "b", "c"}));
+    EXPECT_EQ(wakes, 1);
+
+    // The drain found the queue empty: the next add wakes again.
+    dispatcher->Add(Note("d"));
+    dispatcher->Add(Note("e"));
+    EXPECT_EQ(wakes, 2);
+    driver.Step();
+    EXPECT_EQ(ran.size(), 5u);
+}
+
+// With frames on demand nobody else asks for the frame that runs what a failure left behind.
+TEST_F(DispatchQueues, AFailureAsksForTheFrameThatRunsTheRest) {
+    dispatcher->Add(Fail("first"));
+    dispatcher->Add(Note("second"));
+    driver.Step();
+    EXPECT_TRUE(driver.GetRuntime().Demand().now);
+    driver.Step();
+    EXPECT_EQ(ran, (Strings{"first", "second"}));
+    EXPECT_TRUE(driver.GetRuntime().Demand().Idle());
 }
 
 TEST_F(DispatchQueues, AnEmptyActionIsSkipped) {

@@ -30,6 +30,10 @@ void Behaviour::OnDestroyed() {
     OnDestroy();
 }
 
+void Behaviour::RequestFrames(bool requested) {
+    Runtime::Current().SetFramesRequested(std::static_pointer_cast<Behaviour>(shared_from_this()), requested);
+}
+
 void Behaviour::StartRoutine(Task<void> routine) {
     if (!routine.Valid()) {
         return;

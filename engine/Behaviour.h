@@ -30,6 +30,11 @@ public:
     // Cancels every routine of this host.
     void StopAllRoutines();
 
+    // While requested, frames run at the host's pace for this behaviour's updates even with
+    // nothing else to do (an animation, a polling update); hosts otherwise run frames only for
+    // work that waits for one.
+    void RequestFrames(bool requested);
+
 protected:
     Behaviour();
 

@@ -47,6 +47,10 @@ void GameObject::SetActive(bool active) {
         return;
     }
     m_active = active;
+    // Views and behaviours follow the change in the next frame.
+    if (auto* runtime = Runtime::TryCurrent()) {
+        runtime->RequestFrame();
+    }
     const auto components = m_components;
     for (const auto& component : components) {
         auto behaviour = std::dynamic_pointer_cast<Behaviour>(component);

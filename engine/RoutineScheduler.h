@@ -5,6 +5,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Engine {
@@ -20,6 +21,11 @@ public:
     void RunDue(double now);
 
     std::size_t Waiting() const { return m_nextFrame.size() + m_timed.size(); }
+    bool WaitingForNextFrame() const { return !m_nextFrame.empty(); }
+    // The due time of the earliest timed wait.
+    std::optional<double> EarliestDue() const {
+        return m_timed.empty() ? std::nullopt : std::optional<double>(m_timed.front().due);
+    }
     void Clear();
 
 private:

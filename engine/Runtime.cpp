@@ -46,6 +46,7 @@ Runtime::~Runtime() {
     m_behaviours.clear();
     m_notStarted.clear();
     m_frameHooks.clear();
+    m_frameRequesters.clear();
     m_services.clear();
     g_current.store(nullptr);
 }
@@ -94,10 +95,11 @@ void Runtime::Step(float deltaSeconds) {
     m_deltaTime = deltaSeconds;
     m_time += deltaSeconds;
     ++m_frameCount;
+    m_frameRequested = false;
 
     auto hooks = m_frameHooks;
-    for (auto& [id, hook] : hooks) {
-        RunGuarded(hook);
+    for (auto& hook : hooks) {
+        RunGuarded(hook.run);
     }
 
     StartNewBehaviours();
@@ -161,14 +163,43 @@ void Runtime::OpenURL(const std::string& url) {
     }
 }
 
-int Runtime::AddFrameHook(std::function<void()> hook) {
+int Runtime::AddFrameHook(std::function<void()> hook, std::function<void(FrameDemand&)> demand) {
     const int id = m_nextHookId++;
-    m_frameHooks.emplace_back(id, std::move(hook));
+    m_frameHooks.push_back({id, std::move(hook), std::move(demand)});
     return id;
 }
 
 void Runtime::RemoveFrameHook(int id) {
-    std::erase_if(m_frameHooks, [id](const auto& entry) { return entry.first == id; });
+    std::erase_if(m_frameHooks, [id](const FrameHook& entry) { return entry.id == id; });
+}
+
+FrameDemand Runtime::Demand() const {
+    FrameDemand demand;
+    const auto activeAndEnabled = [](const std::weak_ptr<Behaviour>& weak) {
+        const auto behaviour = weak.lock();
+        return behaviour && !behaviour->IsDestroyed() && behaviour->IsActiveAndEnabled();
+    };
+    demand.now = m_frameRequested || !m_destroyObjects.empty() || !m_destroyComponents.empty() ||
+                 std::any_of(m_notStarted.begin(), m_notStarted.end(), activeAndEnabled);
+    demand.nextFrame = m_scheduler->WaitingForNextFrame() ||
+                       std::any_of(m_frameRequesters.begin(), m_frameRequesters.end(), activeAndEnabled);
+    demand.dueTime = m_scheduler->EarliestDue();
+    for (const auto& hook : m_frameHooks) {
+        if (hook.demand) {
+            hook.demand(demand);
+        }
+    }
+    return demand;
+}
+
+void Runtime::SetFramesRequested(const std::shared_ptr<Behaviour>& behaviour, bool requested) {
+    std::erase_if(m_frameRequesters, [&](const std::weak_ptr<Behaviour>& weak) {
+        const auto other = weak.lock();
+        return !other || other == behaviour;
+    });
+    if (requested) {
+        m_frameRequesters.push_back(behaviour);
+    }
 }
 
 void Runtime::StartRoutine(Task<void> routine) {

@@ -5,10 +5,12 @@
 #include "engine/SystemLanguage.h"
 #include "engine/Task.h"
 
+#include <chrono>
 #include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <typeindex>
@@ -31,6 +33,33 @@ struct PlatformInfo {
     bool isDevelopmentBuild = false;
     std::string applicationIdentifier = "games.qavo.host";
     std::string applicationVersion = "1.0.0";
+};
+
+// A socket that an engine facility waits on between frames.
+struct WatchedSocket {
+    int fd = -1;
+    bool read = false;
+    bool write = false;
+    bool operator==(const WatchedSocket&) const = default;
+};
+
+// What waits for a frame, so that a host runs frames only when there is work. With nothing
+// here the host sleeps until an event of its own, a wake (MainLoopWaker) or a socket.
+struct FrameDemand {
+    // Work that wants a frame at once: a frame asked for, a behaviour to start, an object to
+    // destroy, a change of activity, a timer of a facility that is already due.
+    bool now = false;
+    // Routines waiting for the next frame, or behaviours that asked for frames: the next frame
+    // at the host's frame pace.
+    bool nextFrame = false;
+    // The frame clock's time at which the earliest timed routine is due.
+    std::optional<double> dueTime;
+    // Real time at which a facility needs a frame (a web request's timer).
+    std::optional<std::chrono::steady_clock::time_point> wakeAt;
+    // A frame runs when one of these becomes ready.
+    std::vector<WatchedSocket> sockets;
+
+    bool Idle() const { return !now && !nextFrame && !dueTime && !wakeAt && sockets.empty(); }
 };
 
 // The engine: one scene, its frame loop and clock, focus and pause events, routines, resources
@@ -72,9 +101,16 @@ public:
     void OpenURL(const std::string& url);
 
     // Work that runs at the start of every frame, before the behaviours (engine facilities
-    // such as web requests). Returns an id for removal.
-    int AddFrameHook(std::function<void()> hook);
+    // such as web requests). `demand`, when given, adds what the facility waits for between
+    // frames. Returns an id for removal.
+    int AddFrameHook(std::function<void()> hook, std::function<void(FrameDemand&)> demand = nullptr);
     void RemoveFrameHook(int id);
+
+    // Asks for a frame at once (main thread). Other threads use MainLoopWaker::Wake.
+    void RequestFrame() { m_frameRequested = true; }
+    // Everything that waits for a frame now; a host running frames on demand asks after each
+    // frame and event. Main thread.
+    FrameDemand Demand() const;
 
     // Routines started without a host behaviour run in the runtime's own scope.
     void StartRoutine(Task<void> routine);
@@ -109,6 +145,7 @@ private:
     template <class F>
     void ForEachActiveBehaviour(F&& f);
     void StartNewBehaviours();
+    void SetFramesRequested(const std::shared_ptr<Behaviour>& behaviour, bool requested);
 
     std::thread::id m_mainThread;
     double m_time = 0.0;
@@ -126,7 +163,14 @@ private:
     std::vector<std::shared_ptr<GameObject>> m_destroyObjects;
     std::vector<std::shared_ptr<Component>> m_destroyComponents;
     std::vector<std::shared_ptr<detail::TaskStateBase>> m_retired;
-    std::vector<std::pair<int, std::function<void()>>> m_frameHooks;
+    struct FrameHook {
+        int id;
+        std::function<void()> run;
+        std::function<void(FrameDemand&)> demand;
+    };
+    std::vector<FrameHook> m_frameHooks;
+    bool m_frameRequested = false;
+    std::vector<std::weak_ptr<Behaviour>> m_frameRequesters;
     int m_nextHookId = 1;
     std::shared_ptr<RoutineScope> m_scope;
     std::vector<std::shared_ptr<detail::TaskStateBase>> m_routines;

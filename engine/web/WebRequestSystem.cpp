@@ -5,9 +5,14 @@
 #include "engine/web/WebRequest.h"
 
 #include <curl/curl.h>
+#include <poll.h>
 
+#include <algorithm>
+#include <chrono>
+#include <map>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -84,9 +89,77 @@ struct Transfer {
 
 }  // namespace
 
+using SteadyClock = std::chrono::steady_clock;
+
+// Transfers move on through libcurl's socket interface, so that between frames the host can
+// sleep until one of the sockets is ready or libcurl's timer is due.
 struct WebRequestSystem::Impl {
+    // Declared before the pool: libcurl may still report sockets while the pool is cleaned up.
+    std::map<curl_socket_t, int> sockets;  // what libcurl waits for on each (CURL_POLL_*)
+    std::optional<SteadyClock::time_point> timerDue;
     std::unique_ptr<CURLM, MultiDeleter> multi;
     std::unordered_map<WebRequest*, std::unique_ptr<Transfer>> transfers;
+
+    static int OnSocket(CURL*, curl_socket_t socket, int what, void* self, void*) {
+        auto& impl = *static_cast<Impl*>(self);
+        if (what == CURL_POLL_REMOVE) {
+            impl.sockets.erase(socket);
+        } else {
+            impl.sockets[socket] = what;
+        }
+        return 0;
+    }
+
+    static int OnTimer(CURLM*, long timeoutMs, void* self) {
+        auto& impl = *static_cast<Impl*>(self);
+        impl.timerDue =
+            timeoutMs < 0 ? std::nullopt : std::optional(SteadyClock::now() + std::chrono::milliseconds(timeoutMs));
+        return 0;
+    }
+
+    std::vector<pollfd> PollList() const {
+        std::vector<pollfd> list;
+        list.reserve(sockets.size());
+        for (const auto& [socket, what] : sockets) {
+            short events = 0;
+            if (what == CURL_POLL_IN || what == CURL_POLL_INOUT) {
+                events |= POLLIN;
+            }
+            if (what == CURL_POLL_OUT || what == CURL_POLL_INOUT) {
+                events |= POLLOUT;
+            }
+            list.push_back({socket, events, 0});
+        }
+        return list;
+    }
+
+    // Hands libcurl every socket that is ready and its timer if due, without waiting.
+    void Drive() {
+        auto list = PollList();
+        if (!list.empty() && poll(list.data(), list.size(), 0) > 0) {
+            for (const pollfd& entry : list) {
+                int mask = 0;
+                if (entry.revents & (POLLIN | POLLHUP)) {
+                    mask |= CURL_CSELECT_IN;
+                }
+                if (entry.revents & POLLOUT) {
+                    mask |= CURL_CSELECT_OUT;
+                }
+                if (entry.revents & (POLLERR | POLLNVAL)) {
+                    mask |= CURL_CSELECT_ERR;
+                }
+                if (mask != 0) {
+                    int running = 0;
+                    curl_multi_socket_action(multi.get(), entry.fd, mask, &running);
+                }
+            }
+        }
+        if (timerDue && SteadyClock::now() >= *timerDue) {
+            timerDue.reset();  // libcurl sets the next one through OnTimer
+            int running = 0;
+            curl_multi_socket_action(multi.get(), CURL_SOCKET_TIMEOUT, 0, &running);
+        }
+    }
 };
 
 namespace {
@@ -195,7 +268,12 @@ WebRequestSystem::WebRequestSystem(Runtime& runtime) : m_runtime(runtime), m_imp
     if (!m_impl->multi) {
         throw InvalidOperationException("libcurl could not create its request pool.");
     }
-    m_hookId = m_runtime.AddFrameHook([this] { Pump(); });
+    CURLM* multi = m_impl->multi.get();
+    curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &Impl::OnSocket);
+    curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, m_impl.get());
+    curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &Impl::OnTimer);
+    curl_multi_setopt(multi, CURLMOPT_TIMERDATA, m_impl.get());
+    m_hookId = m_runtime.AddFrameHook([this] { Pump(); }, [this](FrameDemand& demand) { AddDemand(demand); });
 }
 
 WebRequestSystem::~WebRequestSystem() {
@@ -241,8 +319,7 @@ void WebRequestSystem::Pump() {
     if (m_impl->transfers.empty()) {
         return;
     }
-    int running = 0;
-    curl_multi_perform(m_impl->multi.get(), &running);
+    m_impl->Drive();
 
     struct Finished {
         std::weak_ptr<WebRequest*> life;
@@ -276,7 +353,25 @@ void WebRequestSystem::WaitForActivity(std::chrono::milliseconds limit) {
     if (m_impl->transfers.empty()) {
         return;
     }
-    curl_multi_poll(m_impl->multi.get(), nullptr, 0, static_cast<int>(limit.count()), nullptr);
+    auto wait = limit;
+    if (m_impl->timerDue) {
+        const auto untilTimer = std::chrono::ceil<std::chrono::milliseconds>(*m_impl->timerDue - SteadyClock::now());
+        wait = std::clamp(untilTimer, std::chrono::milliseconds(0), limit);
+    }
+    auto list = m_impl->PollList();
+    poll(list.data(), list.size(), static_cast<int>(wait.count()));
+}
+
+void WebRequestSystem::AddDemand(FrameDemand& demand) const {
+    if (m_impl->transfers.empty()) {
+        return;
+    }
+    if (m_impl->timerDue && (!demand.wakeAt || *m_impl->timerDue < *demand.wakeAt)) {
+        demand.wakeAt = m_impl->timerDue;
+    }
+    for (const auto& entry : m_impl->PollList()) {
+        demand.sockets.push_back({entry.fd, (entry.events & POLLIN) != 0, (entry.events & POLLOUT) != 0});
+    }
 }
 
 }  // namespace Engine

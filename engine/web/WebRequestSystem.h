@@ -8,10 +8,13 @@ namespace Engine {
 
 class Runtime;
 class WebRequest;
+struct FrameDemand;
 
 // The runtime's web request facility, over libcurl's multi interface. One per runtime
 // (`Runtime::Service<WebRequestSystem>()`); it moves every request in flight on in a frame
 // hook, without ever waiting, and completes finished requests there in completion order.
+// Between frames it asks for a frame when one of its sockets is ready or libcurl's timer is
+// due (the runtime's frame demand).
 // When the runtime ends, requests still in flight are aborted (a ConnectionError "Request
 // aborted") without a completion.
 class WebRequestSystem : public std::enable_shared_from_this<WebRequestSystem> {
@@ -37,6 +40,8 @@ private:
     friend class WebRequest;
 
     void Start(WebRequest& request);
+    // Between frames: libcurl's timer and the sockets it waits on.
+    void AddDemand(FrameDemand& demand) const;
     // Removes the request's transfer; false if it was not in flight.
     bool Cancel(WebRequest& request);
 

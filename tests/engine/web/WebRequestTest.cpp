@@ -7,6 +7,9 @@
 #include "tests/engine/web/LoopbackServer.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+
+#include <chrono>
 
 #include <memory>
 #include <string>
@@ -290,6 +293,54 @@ TEST(WebRequestCreation, HeadersAndMethodsMustBeHttpTokensWithoutLineBreaks) {
     request.SetRequestHeader("X-A", "1");
     request.SetRequestHeader("x-a", "2");
     EXPECT_EQ(request.RequestHeaders(), (std::vector<WebRequest::Header>{{"X-A", "2"}}));
+}
+
+// A host that runs frames only for the runtime's demand, sleeping on its sockets and timer in
+// between, still sees every request through: a gated answer, a timeout and a plain one.
+TEST_F(WebRequests, AHostWakingOnlyForTheDemandCompletesEveryRequest) {
+    auto gated = WebRequest::Get(server.Url("/gate"));
+    auto timed = WebRequest::Get(server.Url("/gate"));
+    timed->SetTimeoutMillisecondsForTesting(100);
+    gated->Send(nullptr);
+    timed->Send(nullptr);
+    bool opened = false;
+    int sleeps = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!gated->IsDone() && std::chrono::steady_clock::now() < deadline) {
+        const Engine::FrameDemand demand = driver.GetRuntime().Demand();
+        ASSERT_FALSE(demand.Idle()) << "requests in flight, yet nothing would wake the host";
+        if (!demand.now) {
+            std::vector<pollfd> fds;
+            for (const auto& socket : demand.sockets) {
+                fds.push_back(
+                    {socket.fd, static_cast<short>((socket.read ? POLLIN : 0) | (socket.write ? POLLOUT : 0)), 0});
+            }
+            int wait = 1000;
+            if (demand.wakeAt) {
+                wait = static_cast<int>(std::clamp<long long>(
+                    std::chrono::ceil<std::chrono::milliseconds>(*demand.wakeAt - std::chrono::steady_clock::now())
+                        .count(),
+                    0, 1000));
+            }
+            poll(fds.data(), fds.size(), wait);
+            ++sleeps;
+        }
+        driver.Step();
+        if (timed->IsDone() && !opened) {
+            opened = true;
+            server.OpenGate();
+        }
+    }
+    ASSERT_TRUE(gated->IsDone());
+    EXPECT_EQ(timed->Error(), "Request timeout");
+    EXPECT_EQ(gated->Text(), "opened");
+    EXPECT_GT(sleeps, 0);
+
+    auto plain = WebRequest::Get(server.Url("/ok"));
+    plain->Send(nullptr);
+    ASSERT_TRUE(StepUntil([&] { return plain->IsDone(); }));
+    EXPECT_EQ(plain->Text(), "hello");
+    EXPECT_TRUE(driver.GetRuntime().Demand().Idle());
 }
 
 }  // namespace

@@ -33,6 +33,8 @@ std::unique_ptr<EmbeddedPlatform> EmbeddedPlatform::Start(const Settings& settin
     Sandbox::SandboxOptions options;
     options.autoConfirm = settings.autoConfirm;
     options.staticMounts.push_back(Sandbox::StaticMount{"/game", settings.webRoot});
+    // Workers only run complete requests; slow or idle connections wait on the transport's
+    // thread under the same limits and deadlines as the standalone sandbox.
     options.threads = 4;
     return std::make_unique<EmbeddedSandbox>(std::move(options));
 }

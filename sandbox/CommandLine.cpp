@@ -33,9 +33,12 @@ std::string CommandLine::Usage() {
            "  --fault ENDPOINT:SETTINGS inject a fault, e.g. validate:delay=500,status=503 or payment:drop;\n"
            "                            settings delay=MS, status=CODE, malformed, drop; endpoints\n"
            "                            login, logout, validate, payment, event, track; repeatable\n"
-           "  --threads N               worker threads (default 32)\n"
+           "  --webhook-secret SECRET   the key that signs payment outcomes (default: a random one)\n"
+           "  --callback-host HOST      also send payment outcomes to HOST (beside loopback); repeatable\n"
+           "  --threads N               worker threads that run requests (default 8)\n"
            "  --quiet                   do not log requests to standard error\n"
            "  --help                    show this text\n"
+           "  --version                 show the version\n"
            "\n"
            "Prints its base URL on standard output when it is listening; stops on SIGINT or SIGTERM.\n";
 }
@@ -47,12 +50,18 @@ CommandLine::Parsed CommandLine::Parse(const std::vector<std::string>& arguments
         const auto& argument = arguments[i];
         const auto value = [&]() -> const std::string& {
             if (i + 1 >= arguments.size()) {
-                throw std::invalid_argument("Missing value for " + argument);
+                throw std::invalid_argument(argument + " needs a value");
             }
             return arguments[++i];
         };
         if (argument == "--help" || argument == "-h") {
             parsed.help = true;
+        } else if (argument == "--version") {
+            parsed.version = true;
+        } else if (argument == "--webhook-secret") {
+            options.webhookSecret = value();
+        } else if (argument == "--callback-host") {
+            options.callbackHosts.push_back(value());
         } else if (argument == "--port") {
             options.port = ParseNumber(value(), 0, 65535, "port");
         } else if (argument == "--merchant-id") {
@@ -75,7 +84,7 @@ CommandLine::Parsed CommandLine::Parse(const std::vector<std::string>& arguments
         } else if (argument == "--quiet") {
             parsed.quiet = true;
         } else {
-            throw std::invalid_argument("Unknown argument: " + argument);
+            throw std::invalid_argument("unknown option \"" + argument + "\"");
         }
     }
     if (options.serviceToken.empty()) {

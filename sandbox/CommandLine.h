@@ -13,6 +13,7 @@ public:
     struct Parsed {
         SandboxOptions options;
         bool help = false;
+        bool version = false;
         bool quiet = false;
     };
 

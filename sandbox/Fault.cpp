@@ -4,6 +4,8 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "sandbox/Endpoints.h"
+
 namespace Sandbox {
 
 namespace {
@@ -48,7 +50,8 @@ void ApplySetting(Fault& fault, std::string_view setting) {
 }  // namespace
 
 bool Fault::IsEndpoint(std::string_view name) {
-    return std::find(ENDPOINTS.begin(), ENDPOINTS.end(), name) != ENDPOINTS.end();
+    return std::any_of(API_ENDPOINTS.begin(), API_ENDPOINTS.end(),
+                       [name](const ApiEndpoint& endpoint) { return endpoint.name == name; });
 }
 
 std::string Fault::Problem() const {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,10 +20,7 @@ struct Fault {
     // The longest delay accepted; keeps a stopping server from waiting long on a fault.
     static constexpr int MAX_DELAY_MS = 60000;
 
-    // The endpoints that take faults, as the control API and the command line name them.
-    static constexpr std::array<std::string_view, 6> ENDPOINTS = {
-        "login", "logout", "validate", "payment", "event", "track"};
-
+    // One of API_ENDPOINTS' names.
     static bool IsEndpoint(std::string_view name);
 
     // Checks the values; an empty text when they are acceptable, else what is wrong.

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -20,6 +21,9 @@ public:
 
     // Compact UTF-8; invalid UTF-8 is replaced rather than thrown on.
     static std::string Write(const Json& value);
+
+    // Names and ids must not hold one (C0 controls, NUL included, and DEL).
+    static bool HasControlCharacter(std::string_view text);
 
     // Reads an optional text member: absent or null gives an empty text, another kind fails.
     static bool OptionalText(const Json& object, const char* name, std::string& out);

@@ -1,35 +1,30 @@
 #include "sandbox/SandboxServer.h"
 
-#include <arpa/inet.h>
-#include <dirent.h>
-#include <netinet/in.h>
-#include <pthread.h>
-#include <sys/socket.h>
-
-#include <httplib.h>
-
+#include <algorithm>
 #include <atomic>
-#include <cmath>
-#include <condition_variable>
-#include <cstdlib>
-#include <limits>
 #include <mutex>
 #include <stdexcept>
-#include <thread>
+#include <string_view>
+#include <vector>
 
+#include "sandbox/Endpoints.h"
 #include "sandbox/FaultTable.h"
+#include "sandbox/HttpServer.h"
+#include "sandbox/Inspector.h"
 #include "sandbox/Pages.h"
+#include "sandbox/RequestReaders.h"
 #include "sandbox/SandboxState.h"
+#include "sandbox/Webhooks.h"
 
 namespace Sandbox {
 
 namespace {
 
+using namespace RequestReaders;
+
 constexpr const char* HOST = "127.0.0.1";
 constexpr const char* JSON_TYPE = "application/json";
 constexpr const char* HTML_TYPE = "text/html; charset=utf-8";
-constexpr std::size_t MAX_BODY_BYTES = 1 << 20;
-constexpr std::size_t MAX_USER_NAME = 64;
 constexpr const char* DEFAULT_USER = "player1";
 
 // Validation and payment codes differ; these are the platform's.
@@ -42,24 +37,16 @@ constexpr int PAYMENT_SUCCESS = 1;
 constexpr int PAYMENT_CREATION_ERROR = 0;
 constexpr int PAYMENT_HANDLER_ERROR = -1;
 constexpr int PAYMENT_ID_ERROR = -2;
+constexpr int CONTROL_ERROR = -1;
 
 constexpr const char* INVALID_IDS = "Invalid merchantId or serviceId";
 constexpr const char* INVALID_TOKEN = "Invalid token";
-constexpr const char* MALFORMED = "Malformed request";
 constexpr const char* MALFORMED_BODY = "{\"code\":0,\"data\":";
+constexpr std::string_view ID_CHARS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-";
+constexpr std::size_t MAX_ID = 64;
 
-const std::vector<std::string> EVENT_NAMES = {"completedRegistration", "login", "stepCompletion",
-                                              "tutorialCompletion", "levelAchieved"};
-
-void SendJson(httplib::Response& res, const Json& body, int status = 200) {
-    res.status = status;
-    res.set_content(JsonBody::Write(body), JSON_TYPE);
-}
-
-void SendHtml(httplib::Response& res, const std::string& html, int status = 200) {
-    res.status = status;
-    res.set_content(html, HTML_TYPE);
-}
+const std::vector<std::string> EVENT_NAMES = {"completedRegistration", "login", "stepCompletion", "tutorialCompletion",
+                                              "levelAchieved"};
 
 Json Answer(int code, const std::string& message) {
     return Json{{"code", code}, {"message", message}};
@@ -69,25 +56,33 @@ Json AnswerWithData(int code, Json data, const std::string& message) {
     return Json{{"code", code}, {"data", std::move(data)}, {"message", message}};
 }
 
-Json NotFound() {
-    return Answer(EXCEPTION_CODE, "Not found");
+HttpResponse JsonResponse(const Json& body, int status = 200) {
+    HttpResponse response;
+    response.status = status;
+    response.contentType = JSON_TYPE;
+    response.body = JsonBody::Write(body);
+    return response;
 }
 
-std::optional<Json> ObjectBody(const httplib::Request& req) {
-    auto body = JsonBody::Parse(req.body);
-    if (!body || !body->is_object()) {
-        return std::nullopt;
-    }
-    return body;
+HttpResponse HtmlResponse(std::string html, int status = 200) {
+    HttpResponse response;
+    response.status = status;
+    response.contentType = HTML_TYPE;
+    response.body = std::move(html);
+    return response;
 }
 
-std::string TextMember(const Json& object, const char* name) {
-    const auto it = object.find(name);
-    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+HttpResponse NotFound() {
+    return JsonResponse(Answer(EXCEPTION_CODE, "Not found"), 404);
 }
 
-bool IsCurrencyCode(const std::string& code) {
-    return code.size() == 3 && std::all_of(code.begin(), code.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+HttpResponse ControlError(const std::string& message, int status = 400) {
+    return JsonResponse(Answer(CONTROL_ERROR, message), status);
+}
+
+const HttpResponse& Ok() {
+    static const auto ok = JsonResponse(Answer(0, "OK"));
+    return ok;
 }
 
 bool ConstantTimeEquals(const std::string& a, const std::string& b) {
@@ -101,377 +96,357 @@ bool ConstantTimeEquals(const std::string& a, const std::string& b) {
     return diff == 0;
 }
 
-// httplib gives a handler no socket; the connection is found among the process's sockets by
-// its two addresses. Shutting it down (not closing it) leaves the descriptor to httplib, whose
-// answer then goes nowhere, and the client sees the connection end without an answer.
-void DropConnection(const httplib::Request& req) {
-    DIR* fds = opendir("/proc/self/fd");
-    if (fds == nullptr) {
-        return;
+// A route's path: literal segments and "{id}" for a payment id.
+bool MatchPath(std::string_view pattern, std::string_view path, std::vector<std::string>& captures) {
+    captures.clear();
+    while (true) {
+        const auto patternEnd = pattern.find('/', 1);
+        const auto pathEnd = path.find('/', 1);
+        const auto segment = pattern.substr(0, patternEnd);
+        const auto part = path.substr(0, pathEnd);
+        if (segment == "/{id}") {
+            const auto id = part.substr(std::min<std::size_t>(1, part.size()));
+            if (id.empty() || id.size() > MAX_ID || id.find_first_not_of(ID_CHARS) != std::string_view::npos) {
+                return false;
+            }
+            captures.emplace_back(id);
+        } else if (segment != part) {
+            return false;
+        }
+        if (patternEnd == std::string_view::npos || pathEnd == std::string_view::npos) {
+            return patternEnd == pathEnd;
+        }
+        pattern.remove_prefix(patternEnd);
+        path.remove_prefix(pathEnd);
     }
-    while (const auto* entry = readdir(fds)) {
-        char* end = nullptr;
-        const long fd = std::strtol(entry->d_name, &end, 10);
-        if (end == entry->d_name || *end != '\0') {
-            continue;
-        }
-        sockaddr_in local{};
-        sockaddr_in peer{};
-        socklen_t localSize = sizeof local;
-        socklen_t peerSize = sizeof peer;
-        const int socket = static_cast<int>(fd);
-        if (getsockname(socket, reinterpret_cast<sockaddr*>(&local), &localSize) != 0 ||
-            getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0 || local.sin_family != AF_INET) {
-            continue;
-        }
-        char peerAddress[INET_ADDRSTRLEN] = {};
-        inet_ntop(AF_INET, &peer.sin_addr, peerAddress, sizeof peerAddress);
-        if (ntohs(local.sin_port) == req.local_port && ntohs(peer.sin_port) == req.remote_port &&
-            req.remote_addr == peerAddress) {
-            shutdown(socket, SHUT_RDWR);
-            break;
-        }
-    }
-    closedir(fds);
 }
 
-// httplib listens with a backlog of 5: a burst of new connections overflows it and the
-// dropped connects are retried by the client's kernel only after a second.
-class WideBacklogServer : public httplib::Server {
-public:
-    void WidenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
+// What the API handlers share before their own work: the body read as an object, the ids
+// checked, the caller's token looked up; each endpoint answers these failures its own way.
+struct Admission {
+    Json body;
+    std::optional<UserRecord> user;
 };
 
-// Reads the order out of a payment request; the first problem found is the answer's message.
-struct OrderReading {
-    PaymentRecord payment;
-    std::string problem;
+struct AdmissionRules {
+    bool withData = true;  // failures carry "data":null
+    int malformedCode = EXCEPTION_CODE;
+    bool checkIds = true;
+    int idsCode = VALIDATE_ID_ERROR;
+    enum class Token { Ignored, Optional, Required } token = Token::Ignored;
+    int tokenCode = VALIDATE_INVALID_TOKEN;
+    int failureStatus = 200;
 };
 
-bool ReadOptionalTexts(const Json& object, std::initializer_list<std::pair<const char*, std::string*>> members) {
-    for (const auto& [name, out] : members) {
-        if (!JsonBody::OptionalText(object, name, *out)) {
-            return false;
-        }
-    }
-    return true;
+// An API handler's answer and the line the inspector shows for it.
+struct ApiAnswer {
+    Json body;
+    int status = 200;
+    std::string detail;
+};
+
+ApiAnswer Refused(Json body, int status = 200) {
+    auto detail = "refused: " + (body.contains("message") ? body["message"].get<std::string>() : std::string());
+    return ApiAnswer{std::move(body), status, std::move(detail)};
 }
 
-std::string ReadQuantity(const Json& item, int& quantity) {
-    const auto it = item.find("quantity");
-    if (it == item.end() || !it->is_number_integer()) {
-        return MALFORMED;
-    }
-    if (it->is_number_unsigned()) {
-        const auto value = it->get<std::uint64_t>();
-        if (value > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
-            return "Quantity is too large";
-        }
-        quantity = static_cast<int>(value);
-        return quantity > 0 ? std::string() : "Quantity must be positive";
-    }
-    const auto value = it->get<std::int64_t>();
-    if (value <= 0) {
-        return "Quantity must be positive";
-    }
-    if (value > std::numeric_limits<int>::max()) {
-        return "Quantity is too large";
-    }
-    quantity = static_cast<int>(value);
-    return {};
-}
-
-std::string ReadUnitPrice(const Json& item, double& unitPrice) {
-    const auto it = item.find("unitPrice");
-    if (it == item.end() || !it->is_number()) {
-        return "Unit price must be a number";
-    }
-    unitPrice = it->get<double>();
-    if (!std::isfinite(unitPrice)) {
-        return "Unit price must be a number";
-    }
-    return unitPrice < 0 ? "Unit price must not be negative" : std::string();
-}
-
-OrderReading ReadOrder(const Json& body) {
-    OrderReading reading;
-    auto& payment = reading.payment;
-    auto& item = payment.item;
-    const auto orderId = body.find("orderId");
-    if (orderId == body.end() || !orderId->is_string() || orderId->get<std::string>().empty()) {
-        reading.problem = "Order id is required";
-        return reading;
-    }
-    payment.orderId = orderId->get<std::string>();
-    const auto itemJson = body.find("item");
-    const auto hideLogo = body.find("hideLogo");
-    const bool hideLogoOk = hideLogo == body.end() || hideLogo->is_null() || hideLogo->is_boolean();
-    if (itemJson == body.end() || !itemJson->is_object() || !hideLogoOk ||
-        !ReadOptionalTexts(body, {{"callbackUrl", &payment.callbackUrl},
-                                  {"message", &payment.message},
-                                  {"languageCode", &payment.languageCode}}) ||
-        !ReadOptionalTexts(*itemJson, {{"itemId", &item.itemId},
-                                       {"itemName", &item.itemName},
-                                       {"imageUrl", &item.imageUrl},
-                                       {"description", &item.description}})) {
-        reading.problem = MALFORMED;
-        return reading;
-    }
-    payment.hideLogo = hideLogo != body.end() && hideLogo->is_boolean() && hideLogo->get<bool>();
-    if (reading.problem = ReadUnitPrice(*itemJson, item.unitPrice); !reading.problem.empty()) {
-        return reading;
-    }
-    if (reading.problem = ReadQuantity(*itemJson, item.quantity); !reading.problem.empty()) {
-        return reading;
-    }
-    if (!std::isfinite(item.unitPrice * item.quantity)) {
-        reading.problem = "Amount is too large";
-        return reading;
-    }
-    payment.currency = TextMember(body, "currency");
-    if (!IsCurrencyCode(payment.currency)) {
-        reading.problem = "Invalid currency code";
-    }
-    return reading;
-}
-
-Json FaultJson(const Fault& fault) {
-    return Json{{"delayMs", fault.delayMs}, {"status", fault.status}, {"malformed", fault.malformed}, {"drop", fault.drop}};
-}
-
-// Reads a control API fault; members left out keep their defaults.
-std::string ReadFault(const Json& body, std::string& endpoint, Fault& fault) {
-    endpoint = TextMember(body, "endpoint");
-    if (!Fault::IsEndpoint(endpoint)) {
-        return "Unknown endpoint";
-    }
-    const auto readInt = [&body](const char* name, int& out) {
-        const auto it = body.find(name);
-        if (it == body.end() || it->is_null()) {
-            return true;
-        }
-        if (!it->is_number_integer() || *it < std::numeric_limits<int>::min() || *it > std::numeric_limits<int>::max()) {
-            return false;
-        }
-        out = it->get<int>();
-        return true;
-    };
-    const auto readBool = [&body](const char* name, bool& out) {
-        const auto it = body.find(name);
-        if (it == body.end() || it->is_null()) {
-            return true;
-        }
-        if (!it->is_boolean()) {
-            return false;
-        }
-        out = it->get<bool>();
-        return true;
-    };
-    if (!readInt("delayMs", fault.delayMs) || !readInt("status", fault.status) ||
-        !readBool("malformed", fault.malformed) || !readBool("drop", fault.drop)) {
-        return MALFORMED;
-    }
-    return fault.Problem();
+std::string Money(const PaymentRecord& payment) {
+    return Pages::Amount(payment);
 }
 
 }  // namespace
 
 class SandboxServer::Impl {
 public:
-    explicit Impl(SandboxOptions options) : m_options(std::move(options)), m_files(m_options.staticMounts) {
+    SandboxOptions m_options;
+    StaticFiles m_files;
+    FaultTable m_faults;
+    SandboxState m_state;
+    std::atomic<bool> m_autoConfirm{false};
+    Inspector m_inspector;
+    std::unique_ptr<Webhooks> m_webhooks;
+
+    explicit Impl(SandboxOptions options)
+        : m_options(std::move(options)),
+          m_files(m_options.staticMounts),
+          m_state(m_options.keptRecords),
+          m_inspector([this](std::uint64_t seq, const std::string& frame) {
+              if (auto* server = m_server.load()) {
+                  server->Broadcast(seq, frame);
+              }
+          }) {
         m_autoConfirm = m_options.autoConfirm;
         for (const auto& [endpoint, fault] : m_options.faults) {
-            if (!Fault::IsEndpoint(endpoint)) {
-                throw std::invalid_argument("Unknown fault endpoint: " + endpoint);
-            }
-            if (const auto problem = fault.Problem(); !problem.empty()) {
-                throw std::invalid_argument("Fault " + endpoint + ": " + problem);
-            }
-            m_faults.Set(endpoint, fault);
+            SetFault(endpoint, fault);
         }
         if (m_options.threads < 1) {
             throw std::invalid_argument("The server needs at least one worker thread");
         }
-        Configure();
+        m_webhooks = std::make_unique<Webhooks>(
+            Webhooks::Settings{m_options.webhookSecret, m_options.callbackHosts, std::max(1, m_options.webhookAttempts),
+                               std::max(0, m_options.webhookFirstRetryMs), 5000,
+                               [this](const std::string& line) { m_inspector.AddPlatform("webhook", line); }});
         Routes();
-        Start();
+        HttpServer::Settings settings;
+        settings.host = HOST;
+        settings.port = m_options.port;
+        settings.workers = m_options.threads;
+        settings.limits = m_options.limits;
+        settings.route = [this](HttpRequest& request) { return Route(request); };
+        settings.errorAnswer = [](int status, const std::string& message) {
+            return JsonResponse(Answer(EXCEPTION_CODE, message), status);
+        };
+        settings.logger = m_options.logger;
+        m_http = std::make_unique<HttpServer>(std::move(settings));
+        m_port = m_http->Port();
+        m_server = m_http.get();
     }
 
     ~Impl() { Stop(); }
 
     void Stop() {
-        {
-            std::lock_guard lock(m_stopMutex);
-            m_stopping = true;
-        }
-        m_stopCv.notify_all();
-        m_server.stop();
-        if (m_thread.joinable()) {
-            m_thread.join();
-        }
+        m_server = nullptr;
+        m_http->Stop();
+        m_webhooks->Stop();
     }
 
     int Port() const { return m_port; }
     std::string BaseUrl() const { return "http://" + std::string(HOST) + ":" + std::to_string(m_port); }
 
-    FaultTable m_faults;
-    SandboxState m_state;
-    std::atomic<bool> m_autoConfirm{false};
+    void SetFault(const std::string& endpoint, const Fault& fault) {
+        if (!Fault::IsEndpoint(endpoint)) {
+            throw std::invalid_argument("Unknown fault endpoint: " + endpoint);
+        }
+        if (const auto problem = fault.Problem(); !problem.empty()) {
+            throw std::invalid_argument("Fault " + endpoint + ": " + problem);
+        }
+        m_faults.Set(endpoint, fault);
+    }
+
+    void SetAccount(const std::string& user) {
+        std::lock_guard lock(m_accountMutex);
+        m_account = user;
+    }
+
+    std::string Account() const {
+        std::lock_guard lock(m_accountMutex);
+        return m_account;
+    }
+
+    void Reset() {
+        m_state.Reset();
+        m_webhooks->Reset();
+        m_inspector.Reset();
+    }
 
     Json Status() const {
         auto status = m_state.Status();
+        auto dropped = status["dropped"];
+        status.erase("dropped");
+        status["deliveries"] = m_webhooks->Deliveries();
+        dropped["deliveries"] = m_webhooks->Dropped();
+        status["dropped"] = std::move(dropped);
         status["autoConfirm"] = m_autoConfirm.load();
+        const auto account = Account();
+        status["account"] = account.empty() ? Json(nullptr) : Json(account);
         Json faults = Json::object();
         for (const auto& [endpoint, fault] : m_faults.All()) {
-            faults[endpoint] = FaultJson(fault);
+            faults[endpoint] = Json{{"delayMs", fault.delayMs},
+                                    {"status", fault.status},
+                                    {"malformed", fault.malformed},
+                                    {"drop", fault.drop}};
         }
         status["faults"] = std::move(faults);
         return status;
     }
 
 private:
-    using Handler = httplib::Server::Handler;
+    using Handler = std::function<HttpResponse(const HttpRequest&)>;
+    using ApiHandler = ApiAnswer (Impl::*)(const HttpRequest&);
 
-    void Configure() {
-        const auto threads = static_cast<std::size_t>(m_options.threads);
-        m_server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-        m_server.set_payload_max_length(MAX_BODY_BYTES);
-        // httplib's default also sets SO_REUSEPORT, which lets a second server share a taken
-        // port unnoticed; address reuse alone is what a restarted server needs.
-        m_server.set_socket_options([](socket_t socket) {
-            const int yes = 1;
-            setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        });
-        m_server.set_keep_alive_max_count(1000);
-        // Stopping waits for idle kept-alive connections; clients that pause longer reconnect.
-        m_server.set_keep_alive_timeout(1);
-        // Answers go out as headers and body in separate writes; without this, Nagle's
-        // algorithm and delayed ACKs hold each answer back by tens of milliseconds.
-        m_server.set_tcp_nodelay(true);
-        m_server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-            SendJson(res, Answer(EXCEPTION_CODE, "Internal error"), 500);
-        });
-        m_server.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&,
-                                                                           httplib::Response& res) {
-            if (!res.body.empty()) {
-                return httplib::Server::HandlerResponse::Unhandled;
-            }
-            if (res.status == 404) {
-                SendJson(res, NotFound(), 404);
-            } else {
-                const int status = res.status;
-                SendJson(res, Answer(EXCEPTION_CODE, status == 413 ? "Request too large" : "Bad request"), status);
-            }
-            return httplib::Server::HandlerResponse::Handled;
-        }));
-        if (m_options.logger) {
-            m_server.set_logger([log = m_options.logger](const httplib::Request& req, const httplib::Response& res) {
-                log(req.method + " " + req.path + " " + std::to_string(res.status));
-            });
-        }
-    }
+    struct RouteEntry {
+        std::string method;
+        std::string pattern;
+        Handler handler;
+        const ApiEndpoint* api = nullptr;  // the endpoint, for the API routes that take faults
+        bool sameOriginOnly = false;       // changes state: a page elsewhere must not post here
+    };
 
-    // Runs an endpoint's handler under the fault set for it.
-    Handler Faulted(std::string endpoint, void (Impl::*handler)(const httplib::Request&, httplib::Response&)) {
-        return [this, endpoint = std::move(endpoint), handler](const httplib::Request& req, httplib::Response& res) {
-            const auto fault = m_faults.Get(endpoint);
-            if (fault.delayMs > 0) {
-                std::unique_lock lock(m_stopMutex);
-                m_stopCv.wait_for(lock, std::chrono::milliseconds(fault.delayMs), [this] { return m_stopping; });
-            }
-            if (fault.drop) {
-                DropConnection(req);  // before the request is handled: it never reached the platform
-                return;
-            }
-            (this->*handler)(req, res);
-            if (fault.status != 0) {
-                res.status = fault.status;
-            }
-            if (fault.malformed) {
-                res.set_content(MALFORMED_BODY, JSON_TYPE);
-            }
+    // The API handlers by endpoint name; the paths and fault names come from API_ENDPOINTS.
+    static ApiHandler ApiHandlerOf(std::string_view name) {
+        static const std::pair<std::string_view, ApiHandler> HANDLERS[] = {
+            {"login", &Impl::Login},           {"logout", &Impl::Logout}, {"validate", &Impl::Validate},
+            {"payment", &Impl::CreatePayment}, {"event", &Impl::Event},   {"track", &Impl::Track},
         };
+        for (const auto& [endpoint, handler] : HANDLERS) {
+            if (endpoint == name) {
+                return handler;
+            }
+        }
+        throw std::logic_error("No handler for endpoint " + std::string(name));
     }
 
-    Handler Bind(void (Impl::*handler)(const httplib::Request&, httplib::Response&)) {
-        return [this, handler](const httplib::Request& req, httplib::Response& res) { (this->*handler)(req, res); };
+    void Add(std::string method, std::string pattern, Handler handler, bool sameOriginOnly = false) {
+        m_routes.push_back(
+            RouteEntry{std::move(method), std::move(pattern), std::move(handler), nullptr, sameOriginOnly});
+    }
+
+    template <typename Member>
+    Handler Bind(Member member) {
+        return [this, member](const HttpRequest& request) { return (this->*member)(request); };
     }
 
     void Routes() {
-        m_server.Post("/api/sandbox/login", Faulted("login", &Impl::Login));
-        m_server.Post("/api/sandbox/logout", Faulted("logout", &Impl::Logout));
-        m_server.Post("/api/auth/validate", Faulted("validate", &Impl::Validate));
-        m_server.Post("/api/payment/create", Faulted("payment", &Impl::CreatePayment));
-        m_server.Post("/api/analytics/event", Faulted("event", &Impl::Event));
-        m_server.Post("/cps/track", Faulted("track", &Impl::Track));
-        m_server.Get(R"(/api/payment/([A-Za-z0-9_-]{1,64}))", Bind(&Impl::PaymentJson));
-        m_server.Get(R"(/pay/([A-Za-z0-9_-]{1,64}))", Bind(&Impl::PaymentPage));
-        m_server.Get(R"(/pay/([A-Za-z0-9_-]{1,64})/result)", Bind(&Impl::ResultPage));
-        m_server.Post(R"(/pay/([A-Za-z0-9_-]{1,64})/confirm)", Bind(&Impl::Confirm));
-        m_server.Post(R"(/pay/([A-Za-z0-9_-]{1,64})/cancel)", Bind(&Impl::Cancel));
-        m_server.Get("/api/status", [this](const httplib::Request&, httplib::Response& res) { SendJson(res, Status()); });
-        m_server.Get("/", [this](const httplib::Request&, httplib::Response& res) {
-            SendHtml(res, Pages::Dashboard(m_state.Status(), m_autoConfirm));
+        for (const auto& endpoint : API_ENDPOINTS) {
+            const auto handler = ApiHandlerOf(endpoint.name);
+            m_routes.push_back(RouteEntry{
+                "POST", std::string(endpoint.path),
+                [this, handler](const HttpRequest& request) { return JsonResponse((this->*handler)(request).body); },
+                &endpoint, false});
+        }
+        Add("GET", "/api/payment/{id}", Bind(&Impl::PaymentJson));
+        Add("GET", "/pay/{id}", Bind(&Impl::PaymentPage));
+        Add("GET", "/pay/{id}/result", Bind(&Impl::ResultPage));
+        Add(
+            "POST", "/pay/{id}/confirm", [this](const HttpRequest& r) { return Settle(r, PaymentStatus::Paid); }, true);
+        Add(
+            "POST", "/pay/{id}/cancel", [this](const HttpRequest& r) { return Settle(r, PaymentStatus::Cancelled); },
+            true);
+        Add("GET", "/api/status", [this](const HttpRequest&) { return JsonResponse(Status()); });
+        Add("GET", "/", [this](const HttpRequest&) {
+            return HtmlResponse(Pages::Dashboard(Status(), m_webhooks->Secret(), m_webhooks->AllowedHosts()));
         });
-        m_server.Post("/api/control/faults", Bind(&Impl::SetFault));
-        m_server.Delete("/api/control/faults", [this](const httplib::Request&, httplib::Response& res) {
-            m_faults.Clear();
-            SendJson(res, Answer(0, "OK"));
-        });
-        m_server.Post("/api/control/auto-confirm", Bind(&Impl::SetAutoConfirm));
-        m_server.Post("/api/control/reset", [this](const httplib::Request&, httplib::Response& res) {
-            m_state.Reset();
-            SendJson(res, Answer(0, "OK"));
-        });
-        StaticRoutes();
+        Add("GET", "/dashboard/live",
+            [this](const HttpRequest&) { return HtmlResponse(Pages::DashboardLive(Status())); });
+        Add("POST", "/api/control/faults", Bind(&Impl::SetFaultRoute), true);
+        Add(
+            "DELETE", "/api/control/faults",
+            [this](const HttpRequest&) {
+                m_faults.Clear();
+                return Ok();
+            },
+            true);
+        Add("POST", "/api/control/auto-confirm", Bind(&Impl::SetAutoConfirmRoute), true);
+        Add("POST", "/api/control/account", Bind(&Impl::SetAccountRoute), true);
+        Add("POST", "/api/control/expire", Bind(&Impl::ExpireRoute), true);
+        // The body, if any, is not read: the docs show a reset without one.
+        Add(
+            "POST", "/api/control/reset",
+            [this](const HttpRequest&) {
+                Reset();
+                return Ok();
+            },
+            true);
+        Add("POST", "/api/inspector/events", Bind(&Impl::InspectorEvent), true);
+        Add("GET", "/api/inspector/events", [this](const HttpRequest&) { return JsonResponse(m_inspector.Events()); });
+        Add("GET", "/api/inspector/stream", Bind(&Impl::InspectorStream));
+        Add("GET", "/inspector", [](const HttpRequest&) { return HtmlResponse(Pages::InspectorPage()); });
     }
 
-    void StaticRoutes() {
+    // A loopback server that trusts any Host header can be read through DNS rebinding; a
+    // state-changing route that trusts any Origin can be driven by any page in a browser.
+    bool IsOwnHost(const HttpRequest& request) const {
+        if (!request.HasHeader("host")) {
+            return true;
+        }
+        const auto host = request.Header("host");
+        const auto port = ":" + std::to_string(m_port);
+        return host == HOST + port || host == "localhost" + port;
+    }
+
+    bool IsOwnOrigin(const HttpRequest& request) const {
+        if (!request.HasHeader("origin")) {
+            return true;
+        }
+        const auto origin = request.Header("origin");
+        const auto port = ":" + std::to_string(m_port);
+        return origin == BaseUrl() || origin == "http://localhost" + port;
+    }
+
+    HttpServer::Routing Route(HttpRequest& request) {
+        HttpServer::Routing routing;
+        if (!IsOwnHost(request)) {
+            routing.handler = [](const HttpRequest&) { return JsonResponse(Answer(EXCEPTION_CODE, "Forbidden"), 403); };
+            return routing;
+        }
+        for (const auto& route : m_routes) {
+            if (route.method != request.method || !MatchPath(route.pattern, request.path, request.captures)) {
+                continue;
+            }
+            if (route.sameOriginOnly && !IsOwnOrigin(request)) {
+                routing.handler = [](const HttpRequest&) {
+                    return JsonResponse(Answer(EXCEPTION_CODE, "Forbidden"), 403);
+                };
+                return routing;
+            }
+            if (route.api != nullptr) {
+                return Faulted(*route.api);
+            }
+            routing.handler = route.handler;
+            return routing;
+        }
+        if (request.method == "GET") {
+            if (auto handler = StaticRoute(request.path)) {
+                routing.handler = std::move(handler);
+                return routing;
+            }
+        }
+        routing.handler = [](const HttpRequest&) { return NotFound(); };
+        return routing;
+    }
+
+    // An API endpoint under the fault set for it: a delay and a drop happen before the request
+    // is handled (a dropped one never reached the platform); a status or a malformed body
+    // replace the answer of a request handled as usual.
+    HttpServer::Routing Faulted(const ApiEndpoint& endpoint) {
+        const auto fault = m_faults.Get(std::string(endpoint.name));
+        HttpServer::Routing routing;
+        routing.delayMs = fault.delayMs;
+        routing.drop = fault.drop;
+        const auto handler = ApiHandlerOf(endpoint.name);
+        routing.handler = [this, handler, fault, call = endpoint.call](const HttpRequest& request) {
+            auto answer = (this->*handler)(request);
+            m_inspector.AddPlatform(call, answer.detail);
+            auto response = JsonResponse(answer.body, answer.status);
+            if (fault.status != 0) {
+                response.status = fault.status;
+            }
+            if (fault.malformed) {
+                response.body = MALFORMED_BODY;
+            }
+            return response;
+        };
+        return routing;
+    }
+
+    Handler StaticRoute(const std::string& path) {
         const auto& mounts = m_files.Mounts();
         for (std::size_t index = 0; index < mounts.size(); ++index) {
             const auto& prefix = mounts[index].prefix;
-            std::string pattern;
-            for (const char c : prefix == "/" ? std::string() : prefix) {
-                pattern += c == '.' ? std::string("\\.") : std::string(1, c);
+            const auto base = prefix == "/" ? std::string() : prefix;
+            if (path.compare(0, base.size(), base) != 0 || (path.size() > base.size() && path[base.size()] != '/')) {
+                continue;
             }
-            m_server.Get(pattern + "(/.*)?", [this, index, prefix](const httplib::Request& req, httplib::Response& res) {
-                const auto relative = req.matches[1].str();
+            const auto relative = path.substr(base.size());
+            return [this, index, prefix, relative](const HttpRequest& request) {
+                HttpResponse response;
                 if (relative.empty()) {
-                    res.set_redirect(prefix + "/");
-                    return;
+                    response.Redirect(prefix + "/", 302);
+                    return response;
                 }
                 auto answer = m_files.Serve(index, relative);
-                res.status = answer.status;
-                res.set_header("Cache-Control", "no-cache");
-                res.set_content(std::move(answer.body), answer.contentType);
-            });
+                response.status = answer.status;
+                response.headers.emplace_back("Cache-Control", "no-cache");
+                response.contentType = answer.contentType;
+                response.body = std::move(answer.body);
+                if (response.status == 200) {
+                    response.headers.emplace_back("Accept-Ranges", "bytes");
+                    ApplyByteRange(request, response);
+                }
+                return response;
+            };
         }
-    }
-
-    void Start() {
-        const bool bound = m_options.port == 0 ? (m_port = m_server.bind_to_any_port(HOST)) > 0
-                                               : m_server.bind_to_port(HOST, m_options.port);
-        if (!bound) {
-            throw std::runtime_error("Cannot listen on " + std::string(HOST) + ":" + std::to_string(m_options.port));
-        }
-        if (m_options.port != 0) {
-            m_port = m_options.port;
-        }
-        m_server.WidenBacklog();
-        m_thread = std::thread([this] {
-            // Workers inherit this mask: a client that goes away mid-answer must not raise
-            // SIGPIPE in the embedding process.
-            sigset_t pipe;
-            sigemptyset(&pipe);
-            sigaddset(&pipe, SIGPIPE);
-            pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
-            m_server.listen_after_bind();
-            m_listenEnded = true;
-        });
-        // stop() is ignored until the accept loop runs; wait for it so that Stop always works.
-        while (!m_server.is_running() && !m_listenEnded) {
-            std::this_thread::yield();
-        }
+        return {};
     }
 
     bool IdsMatch(const Json& body) const {
@@ -479,216 +454,311 @@ private:
                TextMember(body, "serviceId") == m_options.serviceId;
     }
 
-    void Login(const httplib::Request& req, httplib::Response& res) {
-        const auto body = ObjectBody(req);
+    Result<Admission, Json> Admit(const HttpRequest& request, const AdmissionRules& rules) const {
+        using Reading = Result<Admission, Json>;
+        const auto fail = [&rules](int code, const std::string& message) {
+            return Reading::Fail(rules.withData ? AnswerWithData(code, nullptr, message) : Answer(code, message));
+        };
+        auto body = ObjectBody(request.body);
         if (!body) {
-            return SendJson(res, AnswerWithData(EXCEPTION_CODE, nullptr, MALFORMED));
+            return fail(rules.malformedCode, MALFORMED);
         }
-        if (!IdsMatch(*body)) {
-            return SendJson(res, AnswerWithData(VALIDATE_ID_ERROR, nullptr, INVALID_IDS));
+        if (rules.checkIds && !IdsMatch(*body)) {
+            return fail(rules.idsCode, INVALID_IDS);
         }
-        std::string user;
-        if (!JsonBody::OptionalText(*body, "user", user) || user.size() > MAX_USER_NAME) {
-            return SendJson(res, AnswerWithData(EXCEPTION_CODE, nullptr, "Invalid user"));
+        Admission admission{std::move(*body), std::nullopt};
+        if (rules.token != AdmissionRules::Token::Ignored) {
+            const auto token = TextMember(admission.body, "token");
+            admission.user = token.empty() ? std::nullopt : m_state.UserOf(token);
+            if (!admission.user && rules.token == AdmissionRules::Token::Required) {
+                return fail(rules.tokenCode, INVALID_TOKEN);
+            }
         }
-        const auto signIn = m_state.SignIn(user.empty() ? DEFAULT_USER : user);
-        SendJson(res, AnswerWithData(0,
-                                     Json{{"token", signIn.token},
-                                          {"userSn", signIn.userSn},
-                                          {"uuid", signIn.uuid},
-                                          {"newUser", signIn.newUser}},
-                                     "OK"));
+        return Reading::Ok(std::move(admission));
     }
 
-    void Logout(const httplib::Request& req, httplib::Response& res) {
-        const auto body = ObjectBody(req);
-        if (!body) {
-            return SendJson(res, Answer(EXCEPTION_CODE, MALFORMED));
+    ApiAnswer Login(const HttpRequest& request) {
+        const auto admitted = Admit(request, {});
+        if (!admitted) {
+            return Refused(admitted.Problem());
         }
-        const auto token = TextMember(*body, "token");
-        if (token.empty() || !m_state.SignOut(token)) {
-            return SendJson(res, Answer(VALIDATE_INVALID_TOKEN, INVALID_TOKEN));
-        }
-        SendJson(res, Answer(0, "OK"));
-    }
-
-    void Validate(const httplib::Request& req, httplib::Response& res) {
-        const auto body = ObjectBody(req);
-        if (!body) {
-            return SendJson(res, AnswerWithData(EXCEPTION_CODE, nullptr, MALFORMED));
-        }
-        if (!IdsMatch(*body)) {
-            return SendJson(res, AnswerWithData(VALIDATE_ID_ERROR, nullptr, INVALID_IDS));
-        }
-        const auto token = TextMember(*body, "token");
-        const auto user = token.empty() ? std::nullopt : m_state.UserOf(token);
+        const auto user = ReadUser(admitted->body);
         if (!user) {
-            return SendJson(res, AnswerWithData(VALIDATE_INVALID_TOKEN, nullptr, INVALID_TOKEN));
+            return Refused(AnswerWithData(EXCEPTION_CODE, nullptr, user.Problem()));
         }
+        const auto account = Account();
+        const auto name = !account.empty() ? account : user->empty() ? std::string(DEFAULT_USER) : *user;
+        const auto signIn = m_state.SignIn(name);
+        if (!signIn) {
+            return Refused(AnswerWithData(EXCEPTION_CODE, nullptr, "Too many users"));
+        }
+        return {AnswerWithData(0,
+                               Json{{"token", signIn->token},
+                                    {"userSn", signIn->userSn},
+                                    {"uuid", signIn->uuid},
+                                    {"newUser", signIn->newUser}},
+                               "OK"),
+                200, name + " signed in (userSn " + signIn->userSn + (signIn->newUser ? ", new user)" : ")")};
+    }
+
+    ApiAnswer Logout(const HttpRequest& request) {
+        AdmissionRules rules;
+        rules.withData = false;
+        rules.checkIds = false;
+        const auto admitted = Admit(request, rules);
+        if (!admitted) {
+            return Refused(admitted.Problem());
+        }
+        const auto token = TextMember(admitted->body, "token");
+        const auto user = token.empty() ? std::nullopt : m_state.UserOf(token);
+        if (!user || !m_state.SignOut(token)) {
+            return Refused(Answer(VALIDATE_INVALID_TOKEN, INVALID_TOKEN));
+        }
+        return {Answer(0, "OK"), 200, user->name + " signed out (userSn " + user->userSn + ")"};
+    }
+
+    ApiAnswer Validate(const HttpRequest& request) {
+        AdmissionRules rules;
+        rules.token = AdmissionRules::Token::Required;
+        const auto admitted = Admit(request, rules);
+        if (!admitted) {
+            return Refused(admitted.Problem());
+        }
+        const auto& user = *admitted->user;
         const int success = m_options.productionCodes ? VALIDATE_PRODUCTION_SUCCESS : VALIDATE_SUCCESS;
-        SendJson(res, AnswerWithData(success, Json{{"userSn", user->userSn}, {"uuid", user->uuid}}, "OK"));
+        return {AnswerWithData(success, Json{{"userSn", user.userSn}, {"uuid", user.uuid}}, "OK"), 200,
+                "token of " + user.name + " (userSn " + user.userSn + ") is valid"};
     }
 
-    void CreatePayment(const httplib::Request& req, httplib::Response& res) {
-        const auto body = ObjectBody(req);
-        if (!body) {
-            return SendJson(res, AnswerWithData(PAYMENT_CREATION_ERROR, nullptr, MALFORMED));
+    ApiAnswer CreatePayment(const HttpRequest& request) {
+        AdmissionRules rules;
+        rules.malformedCode = PAYMENT_CREATION_ERROR;
+        rules.idsCode = PAYMENT_ID_ERROR;
+        rules.token = AdmissionRules::Token::Required;
+        rules.tokenCode = PAYMENT_HANDLER_ERROR;
+        const auto admitted = Admit(request, rules);
+        if (!admitted) {
+            return Refused(admitted.Problem());
         }
-        if (!IdsMatch(*body)) {
-            return SendJson(res, AnswerWithData(PAYMENT_ID_ERROR, nullptr, INVALID_IDS));
+        auto order = ReadOrder(admitted->body);
+        if (!order) {
+            return Refused(AnswerWithData(PAYMENT_CREATION_ERROR, nullptr, order.Problem()));
         }
-        const auto token = TextMember(*body, "token");
-        const auto user = token.empty() ? std::nullopt : m_state.UserOf(token);
-        if (!user) {
-            return SendJson(res, AnswerWithData(PAYMENT_HANDLER_ERROR, nullptr, INVALID_TOKEN));
-        }
-        auto order = ReadOrder(*body);
-        if (!order.problem.empty()) {
-            return SendJson(res, AnswerWithData(PAYMENT_CREATION_ERROR, nullptr, order.problem));
-        }
-        order.payment.userSn = user->userSn;
-        const auto payment = m_state.AddPayment(std::move(order.payment));
-        SendJson(res, AnswerWithData(PAYMENT_SUCCESS,
-                                     Json{{"paymentId", payment.paymentId},
-                                          {"paymentStatus", static_cast<int>(payment.status)},
-                                          {"orderTime", payment.orderTime},
-                                          {"transactionUrl", BaseUrl() + "/pay/" + payment.paymentId}},
-                                     "OK"));
+        order->userSn = admitted->user->userSn;
+        const auto payment = m_state.AddPayment(std::move(*order));
+        return {AnswerWithData(PAYMENT_SUCCESS,
+                               Json{{"paymentId", payment.paymentId},
+                                    {"paymentStatus", static_cast<int>(payment.status)},
+                                    {"orderTime", payment.orderTime},
+                                    {"transactionUrl", BaseUrl() + "/pay/" + payment.paymentId}},
+                               "OK"),
+                200, "payment " + payment.paymentId + " created: " + Money(payment) + " for order " + payment.orderId};
     }
 
-    void Event(const httplib::Request& req, httplib::Response& res) {
-        const auto body = ObjectBody(req);
-        if (!body) {
-            return SendJson(res, Answer(EXCEPTION_CODE, MALFORMED));
+    ApiAnswer Event(const HttpRequest& request) {
+        AdmissionRules rules;
+        rules.withData = false;
+        rules.token = AdmissionRules::Token::Optional;
+        const auto admitted = Admit(request, rules);
+        if (!admitted) {
+            return Refused(admitted.Problem());
         }
-        if (!IdsMatch(*body)) {
-            return SendJson(res, Answer(-1, INVALID_IDS));
-        }
-        const auto event = TextMember(*body, "event");
+        const auto& body = admitted->body;
+        const auto event = TextMember(body, "event");
         if (std::find(EVENT_NAMES.begin(), EVENT_NAMES.end(), event) == EVENT_NAMES.end()) {
-            return SendJson(res, Answer(-1, "Unknown event"));
+            return Refused(Answer(-1, "Unknown event"));
         }
-        const auto params = body->find("params");
-        if (params != body->end() && !params->is_null() && !params->is_object()) {
-            return SendJson(res, Answer(EXCEPTION_CODE, MALFORMED));
+        const auto params = body.find("params");
+        if (params != body.end() && !params->is_null() && !params->is_object()) {
+            return Refused(Answer(EXCEPTION_CODE, MALFORMED));
         }
-        // The token is optional; an event from a signed-in player is recorded under them.
-        const auto token = TextMember(*body, "token");
-        const auto user = token.empty() ? std::nullopt : m_state.UserOf(token);
+        // An event from a signed-in player is recorded under them.
+        const auto& user = admitted->user;
         m_state.AddEvent(Json{{"event", event},
                               {"userSn", user ? Json(user->userSn) : Json(nullptr)},
-                              {"params", params == body->end() || params->is_null() ? Json::object() : *params},
+                              {"params", params == body.end() || params->is_null() ? Json::object() : *params},
                               {"time", SandboxState::NowMs()}});
-        SendJson(res, Answer(0, "OK"));
+        return {Answer(0, "OK"), 200, event + " recorded" + (user ? " for userSn " + user->userSn : std::string())};
     }
 
-    void Track(const httplib::Request& req, httplib::Response& res) {
-        const auto expected = "Bearer " + m_options.serviceToken;
-        if (!ConstantTimeEquals(req.get_header_value("Authorization"), expected)) {
-            return SendJson(res, Answer(401, "Unauthorized"), 401);
+    ApiAnswer Track(const HttpRequest& request) {
+        if (!ConstantTimeEquals(request.Header("authorization"), "Bearer " + m_options.serviceToken)) {
+            return Refused(Answer(401, "Unauthorized"), 401);
         }
-        auto body = ObjectBody(req);
+        AdmissionRules rules;
+        rules.withData = false;
+        rules.checkIds = false;
+        rules.malformedCode = 400;
+        auto admitted = Admit(request, rules);
+        if (!admitted) {
+            return Refused(admitted.Problem(), 400);
+        }
+        const auto name = admitted->body.find("eventName");
+        if (name == admitted->body.end() || !name->is_string() || name->get<std::string>().empty()) {
+            return Refused(Answer(400, "eventName is required"), 400);
+        }
+        if (JsonBody::HasControlCharacter(name->get<std::string>())) {
+            return Refused(Answer(400, "Invalid eventName"), 400);
+        }
+        const auto eventName = name->get<std::string>();
+        m_state.AddTrack(std::move(admitted->body));
+        return {Answer(0, "OK"), 200, eventName + " recorded"};
+    }
+
+    HttpResponse PaymentJson(const HttpRequest& request) {
+        const auto payment = m_state.Payment(request.captures.at(0));
+        return payment ? JsonResponse(SandboxState::PaymentJson(*payment)) : NotFound();
+    }
+
+    HttpResponse PaymentPage(const HttpRequest& request) {
+        const auto payment = m_state.Payment(request.captures.at(0));
+        return payment ? HtmlResponse(Pages::PaymentPage(*payment, m_autoConfirm))
+                       : HtmlResponse(Pages::NotFoundPage(), 404);
+    }
+
+    HttpResponse ResultPage(const HttpRequest& request) {
+        const auto payment = m_state.Payment(request.captures.at(0));
+        return payment ? HtmlResponse(Pages::ResultPage(*payment)) : HtmlResponse(Pages::NotFoundPage(), 404);
+    }
+
+    HttpResponse Settle(const HttpRequest& request, PaymentStatus status) {
+        const auto& id = request.captures.at(0);
+        const auto settled = m_state.Settle(id, status);
+        if (!settled) {
+            return HtmlResponse(Pages::NotFoundPage(), 404);
+        }
+        if (settled->changed) {
+            m_inspector.AddPlatform("pay",
+                                    "payment " + id + " " + Pages::StatusName(status) + ": " + Money(settled->payment));
+            m_webhooks->Send(settled->payment);
+        }
+        HttpResponse response;
+        response.Redirect("/pay/" + id + "/result", 303);
+        return response;
+    }
+
+    HttpResponse SetFaultRoute(const HttpRequest& request) {
+        const auto body = ObjectBody(request.body);
         if (!body) {
-            return SendJson(res, Answer(400, MALFORMED), 400);
+            return ControlError(MALFORMED);
         }
-        const auto name = body->find("eventName");
-        if (name == body->end() || !name->is_string() || name->get<std::string>().empty()) {
-            return SendJson(res, Answer(400, "eventName is required"), 400);
+        const auto fault = ReadFault(*body);
+        if (!fault) {
+            return ControlError(fault.Problem());
         }
-        m_state.AddTrack(std::move(*body));
-        SendJson(res, Answer(0, "OK"));
+        m_faults.Set(fault->first, fault->second);
+        return Ok();
     }
 
-    void PaymentJson(const httplib::Request& req, httplib::Response& res) {
-        const auto payment = m_state.Payment(req.matches[1].str());
-        if (!payment) {
-            return SendJson(res, NotFound(), 404);
-        }
-        SendJson(res, SandboxState::PaymentJson(*payment));
-    }
-
-    void PaymentPage(const httplib::Request& req, httplib::Response& res) {
-        const auto payment = m_state.Payment(req.matches[1].str());
-        if (!payment) {
-            return SendHtml(res, Pages::NotFoundPage(), 404);
-        }
-        SendHtml(res, Pages::PaymentPage(*payment, m_autoConfirm));
-    }
-
-    void ResultPage(const httplib::Request& req, httplib::Response& res) {
-        const auto payment = m_state.Payment(req.matches[1].str());
-        if (!payment) {
-            return SendHtml(res, Pages::NotFoundPage(), 404);
-        }
-        SendHtml(res, Pages::ResultPage(*payment));
-    }
-
-    void Settle(const httplib::Request& req, httplib::Response& res, PaymentStatus status) {
-        const auto id = req.matches[1].str();
-        if (!m_state.Settle(id, status)) {
-            return SendHtml(res, Pages::NotFoundPage(), 404);
-        }
-        res.set_redirect("/pay/" + id + "/result", 303);
-    }
-
-    void Confirm(const httplib::Request& req, httplib::Response& res) { Settle(req, res, PaymentStatus::Paid); }
-    void Cancel(const httplib::Request& req, httplib::Response& res) { Settle(req, res, PaymentStatus::Cancelled); }
-
-    void SetFault(const httplib::Request& req, httplib::Response& res) {
-        const auto body = ObjectBody(req);
-        if (!body) {
-            return SendJson(res, Answer(-1, MALFORMED), 400);
-        }
-        std::string endpoint;
-        Fault fault;
-        if (const auto problem = ReadFault(*body, endpoint, fault); !problem.empty()) {
-            return SendJson(res, Answer(-1, problem), 400);
-        }
-        m_faults.Set(endpoint, fault);
-        SendJson(res, Answer(0, "OK"));
-    }
-
-    void SetAutoConfirm(const httplib::Request& req, httplib::Response& res) {
-        const auto body = ObjectBody(req);
+    HttpResponse SetAutoConfirmRoute(const HttpRequest& request) {
+        const auto body = ObjectBody(request.body);
         const auto on = body ? body->find("on") : Json::const_iterator();
         if (!body || on == body->end() || !on->is_boolean()) {
-            return SendJson(res, Answer(-1, MALFORMED), 400);
+            return ControlError(MALFORMED);
         }
         m_autoConfirm = on->get<bool>();
-        SendJson(res, Answer(0, "OK"));
+        return Ok();
     }
 
-    SandboxOptions m_options;
-    StaticFiles m_files;
-    WideBacklogServer m_server;
-    std::thread m_thread;
-    std::atomic<bool> m_listenEnded{false};
+    HttpResponse SetAccountRoute(const HttpRequest& request) {
+        const auto body = ObjectBody(request.body);
+        if (!body) {
+            return ControlError(MALFORMED);
+        }
+        const auto user = ReadUser(*body);
+        if (!user) {
+            return ControlError(user.Problem());
+        }
+        SetAccount(*user);
+        return Ok();
+    }
+
+    HttpResponse ExpireRoute(const HttpRequest& request) {
+        const auto body = ObjectBody(request.body);
+        const auto userSn = body ? TextMember(*body, "userSn") : std::string();
+        if (userSn.empty()) {
+            return ControlError(MALFORMED);
+        }
+        const auto expired = m_state.ExpireTokens(userSn);
+        if (!expired) {
+            return ControlError("Unknown user");
+        }
+        m_inspector.AddPlatform("expire", "tokens of userSn " + userSn + " expired: " + std::to_string(*expired));
+        return JsonResponse(AnswerWithData(0, Json{{"expired", *expired}}, "OK"));
+    }
+
+    HttpResponse InspectorEvent(const HttpRequest& request) {
+        if (request.body.size() > Inspector::MAX_EVENT_BYTES) {
+            return JsonResponse(Answer(EXCEPTION_CODE, "Request too large"), 413);
+        }
+        const auto body = JsonBody::Parse(request.body);
+        if (!body) {
+            return ControlError(MALFORMED);
+        }
+        const auto added = m_inspector.Add(*body);
+        return added ? Ok() : ControlError(added.Problem());
+    }
+
+    HttpResponse InspectorStream(const HttpRequest& request) {
+        HttpResponse response;
+        response.contentType = "text/event-stream; charset=utf-8";
+        auto start = std::make_shared<EventStreamStart>();
+        const auto last = request.Header("last-event-id");
+        if (!last.empty() && last.size() <= 20 && last.find_first_not_of("0123456789") == std::string::npos) {
+            start->after = std::stoull(last);
+        }
+        start->since = [this](std::uint64_t after) { return m_inspector.Since(after); };
+        response.stream = std::move(start);
+        return response;
+    }
+
+    std::vector<RouteEntry> m_routes;
+    mutable std::mutex m_accountMutex;
+    std::string m_account;
+    std::atomic<HttpServer*> m_server{nullptr};
+    std::unique_ptr<HttpServer> m_http;
     int m_port = 0;
-    std::mutex m_stopMutex;
-    std::condition_variable m_stopCv;
-    bool m_stopping = false;
 };
 
 SandboxServer::SandboxServer(SandboxOptions options) : m_impl(std::make_unique<Impl>(std::move(options))) {}
 
 SandboxServer::~SandboxServer() = default;
 
-int SandboxServer::Port() const { return m_impl->Port(); }
-std::string SandboxServer::BaseUrl() const { return m_impl->BaseUrl(); }
-void SandboxServer::SetFault(const std::string& endpoint, const Fault& fault) {
-    if (!Fault::IsEndpoint(endpoint)) {
-        throw std::invalid_argument("Unknown fault endpoint: " + endpoint);
-    }
-    if (const auto problem = fault.Problem(); !problem.empty()) {
-        throw std::invalid_argument("Fault " + endpoint + ": " + problem);
-    }
-    m_impl->m_faults.Set(endpoint, fault);
+int SandboxServer::Port() const {
+    return m_impl->Port();
 }
-void SandboxServer::ClearFaults() { m_impl->m_faults.Clear(); }
-void SandboxServer::SetAutoConfirm(bool on) { m_impl->m_autoConfirm = on; }
-bool SandboxServer::AutoConfirm() const { return m_impl->m_autoConfirm; }
-void SandboxServer::Reset() { m_impl->m_state.Reset(); }
-Json SandboxServer::Status() const { return m_impl->Status(); }
-void SandboxServer::Stop() { m_impl->Stop(); }
+std::string SandboxServer::BaseUrl() const {
+    return m_impl->BaseUrl();
+}
+void SandboxServer::SetFault(const std::string& endpoint, const Fault& fault) {
+    m_impl->SetFault(endpoint, fault);
+}
+void SandboxServer::ClearFaults() {
+    m_impl->m_faults.Clear();
+}
+void SandboxServer::SetAutoConfirm(bool on) {
+    m_impl->m_autoConfirm = on;
+}
+bool SandboxServer::AutoConfirm() const {
+    return m_impl->m_autoConfirm;
+}
+void SandboxServer::SetAccount(const std::string& user) {
+    m_impl->SetAccount(user);
+}
+std::optional<int> SandboxServer::ExpireTokens(const std::string& userSn) {
+    return m_impl->m_state.ExpireTokens(userSn);
+}
+void SandboxServer::Reset() {
+    m_impl->Reset();
+}
+Json SandboxServer::Status() const {
+    return m_impl->Status();
+}
+std::string SandboxServer::WebhookSecret() const {
+    return m_impl->m_webhooks->Secret();
+}
+void SandboxServer::Stop() {
+    m_impl->Stop();
+}
 
 }  // namespace Sandbox

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "sandbox/Fault.h"
@@ -10,7 +11,7 @@
 namespace Sandbox {
 
 // The local stand-in of the platform's servers, on 127.0.0.1. It listens from construction to
-// destruction on a thread of its own; the destructor stops it and joins every worker.
+// destruction on threads of its own; the destructor stops it and joins them.
 class SandboxServer {
 public:
     // Binds and starts. Throws std::invalid_argument for bad options and std::runtime_error
@@ -30,8 +31,14 @@ public:
     void ClearFaults();
     void SetAutoConfirm(bool on);
     bool AutoConfirm() const;
+    // Every sign-in becomes this test account ("" : the account each sign-in asks for).
+    void SetAccount(const std::string& user);
+    // Ends the user's live tokens; how many, or nothing for an unknown userSn.
+    std::optional<int> ExpireTokens(const std::string& userSn);
     void Reset();
     Json Status() const;
+    // The key that signs payment outcomes sent to callback URLs.
+    std::string WebhookSecret() const;
 
     // Stops listening and joins; idempotent. Delayed answers are cut short.
     void Stop();

@@ -1,5 +1,6 @@
 #include "sandbox/SandboxState.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "sandbox/RandomSource.h"
@@ -12,10 +13,16 @@ constexpr std::size_t TOKEN_BYTES = 16;       // 32 hex digits
 constexpr std::size_t PAYMENT_ID_BYTES = 12;  // 24 hex digits
 
 Json UserJson(const UserRecord& user) {
-    return Json{{"user", user.name},
-                {"userSn", user.userSn},
-                {"uuid", user.uuid},
-                {"signedIn", user.signedInTokens > 0}};
+    return Json{
+        {"user", user.name}, {"userSn", user.userSn}, {"uuid", user.uuid}, {"signedIn", user.signedInTokens > 0}};
+}
+
+Json Array(const std::deque<Json>& records) {
+    Json array = Json::array();
+    for (const auto& record : records) {
+        array.push_back(record);
+    }
+    return array;
 }
 
 }  // namespace
@@ -25,19 +32,31 @@ std::int64_t SandboxState::NowMs() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-SignInRecord SandboxState::SignIn(const std::string& user) {
+std::optional<SignInRecord> SandboxState::SignIn(const std::string& user) {
     auto token = RandomSource::Hex(TOKEN_BYTES);
     std::lock_guard lock(m_mutex);
     SignInRecord signIn;
     auto it = m_userByName.find(user);
     if (it == m_userByName.end()) {
+        if (m_users.size() >= MAX_USERS) {
+            return std::nullopt;
+        }
         m_users.push_back(UserRecord{user, std::to_string(m_nextSerial++), RandomSource::Uuid(), 0});
+        m_tokensOfUser.emplace_back();
         it = m_userByName.emplace(user, m_users.size() - 1).first;
         signIn.newUser = true;
     }
-    auto& record = m_users[it->second];
+    const auto index = it->second;
+    auto& tokens = m_tokensOfUser[index];
+    if (tokens.size() >= MAX_TOKENS_PER_USER) {
+        m_userByToken.erase(tokens.front());
+        tokens.pop_front();
+        --m_users[index].signedInTokens;
+    }
+    auto& record = m_users[index];
     ++record.signedInTokens;
-    m_userByToken.emplace(token, it->second);
+    m_userByToken.emplace(token, index);
+    tokens.push_back(token);
     signIn.token = std::move(token);
     signIn.userSn = record.userSn;
     signIn.uuid = record.uuid;
@@ -50,9 +69,30 @@ bool SandboxState::SignOut(const std::string& token) {
     if (it == m_userByToken.end()) {
         return false;
     }
-    --m_users[it->second].signedInTokens;
+    const auto index = it->second;
+    --m_users[index].signedInTokens;
+    auto& tokens = m_tokensOfUser[index];
+    tokens.erase(std::find(tokens.begin(), tokens.end(), token));
     m_userByToken.erase(it);
     return true;
+}
+
+std::optional<int> SandboxState::ExpireTokens(const std::string& userSn) {
+    std::lock_guard lock(m_mutex);
+    for (std::size_t index = 0; index < m_users.size(); ++index) {
+        if (m_users[index].userSn != userSn) {
+            continue;
+        }
+        auto& tokens = m_tokensOfUser[index];
+        const auto count = static_cast<int>(tokens.size());
+        for (const auto& token : tokens) {
+            m_userByToken.erase(token);
+        }
+        tokens.clear();
+        m_users[index].signedInTokens = 0;
+        return count;
+    }
+    return std::nullopt;
 }
 
 std::optional<UserRecord> SandboxState::UserOf(const std::string& token) const {
@@ -69,8 +109,13 @@ PaymentRecord SandboxState::AddPayment(PaymentRecord payment) {
     payment.status = PaymentStatus::Pending;
     payment.orderTime = NowMs();
     std::lock_guard lock(m_mutex);
+    if (m_payments.size() >= m_kept) {
+        m_paymentById.erase(m_payments.front().paymentId);
+        m_payments.pop_front();
+        ++m_dropped.payments;
+    }
     m_payments.push_back(payment);
-    m_paymentById.emplace(payment.paymentId, m_payments.size() - 1);
+    m_paymentById.emplace(payment.paymentId, &m_payments.back());
     return payment;
 }
 
@@ -80,30 +125,39 @@ std::optional<PaymentRecord> SandboxState::Payment(const std::string& paymentId)
     if (it == m_paymentById.end()) {
         return std::nullopt;
     }
-    return m_payments[it->second];
+    return *it->second;
 }
 
-std::optional<PaymentRecord> SandboxState::Settle(const std::string& paymentId, PaymentStatus status) {
+std::optional<SandboxState::Settlement> SandboxState::Settle(const std::string& paymentId, PaymentStatus status) {
     std::lock_guard lock(m_mutex);
     const auto it = m_paymentById.find(paymentId);
     if (it == m_paymentById.end()) {
         return std::nullopt;
     }
-    auto& payment = m_payments[it->second];
-    if (payment.status == PaymentStatus::Pending) {
+    auto& payment = *it->second;
+    const bool changed = payment.status == PaymentStatus::Pending;
+    if (changed) {
         payment.status = status;
     }
-    return payment;
+    return Settlement{payment, changed};
+}
+
+void SandboxState::KeepRecord(std::deque<Json>& records, Json record, std::uint64_t& dropped) {
+    if (records.size() >= m_kept) {
+        records.pop_front();
+        ++dropped;
+    }
+    records.push_back(std::move(record));
 }
 
 void SandboxState::AddEvent(Json event) {
     std::lock_guard lock(m_mutex);
-    m_events.push_back(std::move(event));
+    KeepRecord(m_events, std::move(event), m_dropped.events);
 }
 
 void SandboxState::AddTrack(Json track) {
     std::lock_guard lock(m_mutex);
-    m_tracks.push_back(std::move(track));
+    KeepRecord(m_tracks, std::move(track), m_dropped.tracks);
 }
 
 Json SandboxState::PaymentJson(const PaymentRecord& payment) {
@@ -118,13 +172,12 @@ Json SandboxState::PaymentJson(const PaymentRecord& payment) {
                 {"currency", payment.currency},
                 {"languageCode", payment.languageCode},
                 {"hideLogo", payment.hideLogo},
-                {"item",
-                 Json{{"itemId", item.itemId},
-                      {"itemName", item.itemName},
-                      {"unitPrice", item.unitPrice},
-                      {"quantity", item.quantity},
-                      {"imageUrl", item.imageUrl},
-                      {"description", item.description}}}};
+                {"item", Json{{"itemId", item.itemId},
+                              {"itemName", item.itemName},
+                              {"unitPrice", item.unitPrice},
+                              {"quantity", item.quantity},
+                              {"imageUrl", item.imageUrl},
+                              {"description", item.description}}}};
 }
 
 Json SandboxState::Status() const {
@@ -139,8 +192,10 @@ Json SandboxState::Status() const {
     }
     return Json{{"users", std::move(users)},
                 {"payments", std::move(payments)},
-                {"events", m_events},
-                {"tracks", m_tracks}};
+                {"events", Array(m_events)},
+                {"tracks", Array(m_tracks)},
+                {"dropped",
+                 Json{{"payments", m_dropped.payments}, {"events", m_dropped.events}, {"tracks", m_dropped.tracks}}}};
 }
 
 void SandboxState::Reset() {
@@ -148,10 +203,12 @@ void SandboxState::Reset() {
     m_users.clear();
     m_userByName.clear();
     m_userByToken.clear();
+    m_tokensOfUser.clear();
     m_payments.clear();
     m_paymentById.clear();
-    m_events = Json::array();
-    m_tracks = Json::array();
+    m_events.clear();
+    m_tracks.clear();
+    m_dropped = Dropped();
     m_nextSerial = FIRST_SERIAL;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -16,8 +17,25 @@ namespace Sandbox {
 // operation takes the one lock: the server's worker threads share this.
 class SandboxState {
 public:
-    // Creates the user on first sign-in; every sign-in issues a new token.
-    SignInRecord SignIn(const std::string& user);
+    // Payments, events and records kept of each kind; older ones are dropped and counted.
+    static constexpr std::size_t DEFAULT_KEPT = 1000;
+    // Users and live tokens per user; a sign-in past the first fails, past the second ends
+    // that user's oldest token.
+    static constexpr std::size_t MAX_USERS = 10000;
+    static constexpr std::size_t MAX_TOKENS_PER_USER = 100;
+
+    explicit SandboxState(std::size_t kept = DEFAULT_KEPT) : m_kept(kept < 1 ? 1 : kept) {}
+
+    struct Settlement {
+        PaymentRecord payment;
+        bool changed = false;  // it was pending and is now settled
+    };
+
+    // Creates the user on first sign-in; every sign-in issues a new token. Nothing when there
+    // are too many users.
+    std::optional<SignInRecord> SignIn(const std::string& user);
+    // Ends every live token of the user; how many there were, or nothing for an unknown user.
+    std::optional<int> ExpireTokens(const std::string& userSn);
     // Forgets the token; false when it was not a live token.
     bool SignOut(const std::string& token);
     std::optional<UserRecord> UserOf(const std::string& token) const;
@@ -27,12 +45,13 @@ public:
     std::optional<PaymentRecord> Payment(const std::string& paymentId) const;
     // Moves a pending payment to `status`; a settled one keeps its status. Nothing when the id
     // is unknown.
-    std::optional<PaymentRecord> Settle(const std::string& paymentId, PaymentStatus status);
+    std::optional<Settlement> Settle(const std::string& paymentId, PaymentStatus status);
 
     void AddEvent(Json event);
     void AddTrack(Json track);
 
-    // {"users":[..],"payments":[..],"events":[..],"tracks":[..]}, without tokens.
+    // {"users":[..],"payments":[..],"events":[..],"tracks":[..],
+    //  "dropped":{"payments":N,"events":N,"tracks":N}}, without tokens.
     Json Status() const;
     void Reset();
 
@@ -40,14 +59,25 @@ public:
     static Json PaymentJson(const PaymentRecord& payment);
 
 private:
+    struct Dropped {
+        std::uint64_t payments = 0;
+        std::uint64_t events = 0;
+        std::uint64_t tracks = 0;
+    };
+
+    void KeepRecord(std::deque<Json>& records, Json record, std::uint64_t& dropped);
+
+    std::size_t m_kept;
     mutable std::mutex m_mutex;
     std::vector<UserRecord> m_users;
     std::unordered_map<std::string, std::size_t> m_userByName;
     std::unordered_map<std::string, std::size_t> m_userByToken;
-    std::vector<PaymentRecord> m_payments;
-    std::unordered_map<std::string, std::size_t> m_paymentById;
-    Json m_events = Json::array();
-    Json m_tracks = Json::array();
+    std::vector<std::deque<std::string>> m_tokensOfUser;  // by user index, oldest first
+    std::deque<PaymentRecord> m_payments;                 // oldest first
+    std::unordered_map<std::string, PaymentRecord*> m_paymentById;
+    std::deque<Json> m_events;
+    std::deque<Json> m_tracks;
+    Dropped m_dropped;
     std::uint64_t m_nextSerial = FIRST_SERIAL;
 
     static constexpr std::uint64_t FIRST_SERIAL = 100001;

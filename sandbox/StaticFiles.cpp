@@ -20,8 +20,7 @@ bool IsPrefixChar(char c) {
 }
 
 void CheckPrefix(const std::string& prefix) {
-    const bool wellFormed = !prefix.empty() && prefix.front() == '/' &&
-                            (prefix.size() == 1 || prefix.back() != '/') &&
+    const bool wellFormed = !prefix.empty() && prefix.front() == '/' && (prefix.size() == 1 || prefix.back() != '/') &&
                             std::all_of(prefix.begin(), prefix.end(), IsPrefixChar) &&
                             prefix.find("//") == std::string::npos && prefix.find("/.") == std::string::npos;
     if (!wellFormed) {

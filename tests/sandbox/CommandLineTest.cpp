@@ -20,11 +20,18 @@ TEST(SandboxCommandLine, DefaultsMatchTheRegisteredSandboxIds) {
 }
 
 TEST(SandboxCommandLine, ReadsEveryOption) {
-    const auto parsed = CommandLine::Parse({"--port", "8123", "--merchant-id", "m", "--service-id", "s",
-                                            "--service-token", "t", "--auto-confirm", "--production-codes",
-                                            "--static", "/game=web", "--static", "public", "--fault",
-                                            "validate:delay=500,status=503", "--fault", "payment:drop",
-                                            "--fault", "track:malformed=true", "--threads", "4", "--quiet"});
+    const auto parsed = CommandLine::Parse({"--port",          "8123",
+                                            "--merchant-id",   "m",
+                                            "--service-id",    "s",
+                                            "--service-token", "t",
+                                            "--auto-confirm",  "--production-codes",
+                                            "--static",        "/game=web",
+                                            "--static",        "public",
+                                            "--fault",         "validate:delay=500,status=503",
+                                            "--fault",         "payment:drop",
+                                            "--fault",         "track:malformed=true",
+                                            "--threads",       "4",
+                                            "--quiet"});
     const auto& options = parsed.options;
     EXPECT_EQ(options.port, 8123);
     EXPECT_EQ(options.merchantId, "m");
@@ -49,10 +56,10 @@ TEST(SandboxCommandLine, BadArgumentsAreNamed) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {{"--port"}, "Missing value for --port"},
+        {{"--port"}, "--port needs a value"},
         {{"--port", "70000"}, "Invalid port: 70000"},
         {{"--port", "12ab"}, "Invalid port: 12ab"},
-        {{"--bogus"}, "Unknown argument: --bogus"},
+        {{"--bogus"}, R"(unknown option "--bogus")"},
         {{"--fault", "pay:drop"}, "Unknown fault endpoint: pay"},
         {{"--fault", "login:delay=soon"}, "Fault delay is not a number: soon"},
         {{"--fault", "login:delay=70000"}, "Fault login: delayMs must be between 0 and 60000"},

@@ -20,12 +20,39 @@ protected:
     std::vector<Request> Requests() {
         return {
             {"login", "/api/sandbox/login", [this] { return Ids(); }, {}, 0},
-            {"logout", "/api/sandbox/logout", [this] { return Json{{"token", Token()}}; }, {}, 0},
-            {"validate", "/api/auth/validate", [this] { auto b = Ids(); b["token"] = Token(); return b; }, {}, 0},
+            {"logout",
+             "/api/sandbox/logout",
+             [this] {
+                 return Json{{"token", Token()}};
+             },
+             {},
+             0},
+            {"validate",
+             "/api/auth/validate",
+             [this] {
+                 auto b = Ids();
+                 b["token"] = Token();
+                 return b;
+             },
+             {},
+             0},
             {"payment", "/api/payment/create", [this] { return PaymentBody(Token()); }, {}, 1},
-            {"event", "/api/analytics/event", [this] { auto b = Ids(); b["event"] = "login"; return b; }, {}, 0},
-            {"track", "/cps/track", [] { return Json{{"eventName", "e"}}; },
-             {{"Authorization", "Bearer sandbox-service-token"}}, 0},
+            {"event",
+             "/api/analytics/event",
+             [this] {
+                 auto b = Ids();
+                 b["event"] = "login";
+                 return b;
+             },
+             {},
+             0},
+            {"track",
+             "/cps/track",
+             [] {
+                 return Json{{"eventName", "e"}};
+             },
+             {{"Authorization", "Bearer sandbox-service-token"}},
+             0},
         };
     }
 

@@ -78,8 +78,12 @@ TEST_F(PaymentRoutes, CreationRefusals) {
         {"null price", [](Json& b) { b["item"]["unitPrice"] = nullptr; }, 0, "Unit price must be a number"},
         {"no price", [](Json& b) { b["item"].erase("unitPrice"); }, 0, "Unit price must be a number"},
         {"negative price", [](Json& b) { b["item"]["unitPrice"] = -0.5; }, 0, "Unit price must not be negative"},
-        {"overflowing amount", [](Json& b) { b["item"]["unitPrice"] = 1e308; b["item"]["quantity"] = 10; }, 0,
-         "Amount is too large"},
+        {"overflowing amount",
+         [](Json& b) {
+             b["item"]["unitPrice"] = 1e308;
+             b["item"]["quantity"] = 10;
+         },
+         0, "Amount is too large"},
         {"lower-case currency", [](Json& b) { b["currency"] = "usd"; }, 0, "Invalid currency code"},
         {"short currency", [](Json& b) { b["currency"] = "US"; }, 0, "Invalid currency code"},
         {"long currency", [](Json& b) { b["currency"] = "USDT"; }, 0, "Invalid currency code"},
@@ -189,8 +193,10 @@ TEST_F(PaymentRoutes, PagesEscapeWhatClientsSent) {
 
 TEST_F(PaymentRoutes, UnknownPaymentsAreNotFound) {
     EXPECT_EQ(Get("/api/payment/0000", 404).dump(), R"({"code":-99,"message":"Not found"})");
-    for (const auto& [method, path] : std::vector<std::pair<std::string, std::string>>{
-             {"GET", "/pay/0000"}, {"GET", "/pay/0000/result"}, {"POST", "/pay/0000/confirm"}, {"POST", "/pay/0000/cancel"}}) {
+    for (const auto& [method, path] : std::vector<std::pair<std::string, std::string>>{{"GET", "/pay/0000"},
+                                                                                       {"GET", "/pay/0000/result"},
+                                                                                       {"POST", "/pay/0000/confirm"},
+                                                                                       {"POST", "/pay/0000/cancel"}}) {
         const auto result = method == "GET" ? Client().Get(path.c_str()) : Client().Post(path.c_str());
         ASSERT_TRUE(result) << path;
         EXPECT_EQ(result->status, 404) << path;
@@ -207,10 +213,10 @@ TEST_F(PaymentRoutes, ConcurrentClientsEachGetTheirOwnPayments) {
         threads.emplace_back([&, c] {
             httplib::Client client("127.0.0.1", Server().Port());
             client.set_tcp_nodelay(true);
-            const auto login = client.Post("/api/sandbox/login",
-                                           Json{{"merchantId", MERCHANT}, {"serviceId", SERVICE},
-                                                {"user", "player" + std::to_string(c)}}.dump(),
-                                           "application/json");
+            const auto login = client.Post(
+                "/api/sandbox/login",
+                Json{{"merchantId", MERCHANT}, {"serviceId", SERVICE}, {"user", "player" + std::to_string(c)}}.dump(),
+                "application/json");
             if (!login) {
                 return;
             }

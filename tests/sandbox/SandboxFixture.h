@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,13 @@ using Sandbox::Json;
 
 inline const std::string MERCHANT = "sandbox-merchant";
 inline const std::string SERVICE = "sandbox-service";
+
+// A server that refuses a request closes while the client may still be sending it: the
+// client must see EPIPE, not die of SIGPIPE.
+inline const bool IGNORE_SIGPIPE = [] {
+    std::signal(SIGPIPE, SIG_IGN);
+    return true;
+}();
 
 // An embedded sandbox on an ephemeral loopback port and a client for it.
 class SandboxFixture : public ::testing::Test {
@@ -73,9 +81,7 @@ protected:
         return Post("/api/sandbox/login", body);
     }
 
-    std::string Token(const std::string& user = "player1") {
-        return SignIn(user)["data"]["token"].get<std::string>();
-    }
+    std::string Token(const std::string& user = "player1") { return SignIn(user)["data"]["token"].get<std::string>(); }
 
     Json PaymentBody(const std::string& token) const {
         auto body = Ids();

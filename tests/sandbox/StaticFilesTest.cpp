@@ -78,16 +78,11 @@ TEST_F(StaticFilesRoutes, NothingOutsideTheRootIsServed) {
         int status;
     };
     const std::vector<Case> cases = {
-        {"/game/../secret.txt", 403},
-        {"/game/sub/../../secret.txt", 403},
-        {"/game/%2e%2e/secret.txt", 403},
-        {"/game/..%2fsecret.txt", 403},
-        {"/game/link-out", 403},
-        {"/game/dir-out/secret.txt", 403},
-        {"/game//secret.txt", 404},
-        {"/game/" + (fs::path(m_dir) / "secret.txt").string(), 404},
-        {"/game/missing.js", 404},
-        {"/game/sub", 404},  // a directory without an index
+        {"/game/../secret.txt", 403},     {"/game/sub/../../secret.txt", 403},
+        {"/game/%2e%2e/secret.txt", 403}, {"/game/..%2fsecret.txt", 403},
+        {"/game/link-out", 403},          {"/game/dir-out/secret.txt", 403},
+        {"/game//secret.txt", 404},       {"/game/" + (fs::path(m_dir) / "secret.txt").string(), 404},
+        {"/game/missing.js", 404},        {"/game/sub", 404},  // a directory without an index
         {"/gamex/app.js", 404},
     };
     for (const auto& c : cases) {
@@ -101,7 +96,10 @@ TEST_F(StaticFilesRoutes, NothingOutsideTheRootIsServed) {
 TEST(StaticMounts, BadMountsAreRefused) {
     const auto existing = fs::temp_directory_path();
     const std::vector<Sandbox::StaticMount> bad = {
-        {"game", existing}, {"/game/", existing}, {"/../game", existing}, {"/ga me", existing},
+        {"game", existing},
+        {"/game/", existing},
+        {"/../game", existing},
+        {"/ga me", existing},
         {"/game", existing / "qavo-no-such-directory"},
     };
     for (const auto& mount : bad) {

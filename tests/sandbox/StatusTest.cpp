@@ -50,7 +50,9 @@ TEST_F(StatusRoutes, ResetForgetsUsersTokensPaymentsAndRecords) {
     EXPECT_EQ(Post("/api/control/reset", Json::object()).dump(), R"({"code":0,"message":"OK"})");
 
     EXPECT_EQ(Get("/api/status").dump(),
-              R"({"users":[],"payments":[],"events":[],"tracks":[],"autoConfirm":false,"faults":{}})");
+              R"({"users":[],"payments":[],"events":[],"tracks":[],"deliveries":[],)"
+              R"("dropped":{"payments":0,"events":0,"tracks":0,"deliveries":0},"autoConfirm":false,"account":null,)"
+              R"("faults":{}})");
     auto validate = Ids();
     validate["token"] = token;
     EXPECT_EQ(Post("/api/auth/validate", validate)["code"], 401);

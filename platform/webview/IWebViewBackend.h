@@ -29,6 +29,9 @@ struct NavigationRequest {
     // The page shown when the navigation was asked for (the committed page, not one being
     // loaded), so that a page cannot speak for the page it is navigating to.
     std::string pageUrl;
+    // False when an iframe navigates: its own page is not known to the backend, only the main
+    // frame's (`pageUrl`).
+    bool mainFrame = true;
 };
 
 // The one way back from a backend to its component. Every call comes on the main thread; none

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/Runtime.h"
+#include "platform/java/GlobalRef.h"
+#include "platform/webview/android/AndroidWebViews.h"
+
+#include <jni.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace AndroidApp {
+
+// The engine inside the app's activity: the runtime with the app shell's scene, stepped by the
+// activity's choreographer frames, and the activity's pause, focus and back key handed to it.
+// Everything runs on the Android UI thread, which is the engine's main thread here.
+class AppHost {
+public:
+    // `activity` is the engine.bridge.GameActivity being created.
+    explicit AppHost(jobject activity);
+    ~AppHost();
+    AppHost(const AppHost&) = delete;
+    AppHost& operator=(const AppHost&) = delete;
+
+    void Frame(std::int64_t frameTimeNanos);
+    void Pause(bool paused);
+    void Focus(bool hasFocus);
+    void BackPressed();
+
+private:
+    void LoadResources();
+
+    Platform::Java::GlobalRef m_activity;
+    std::unique_ptr<Engine::Runtime> m_runtime;
+    std::unique_ptr<Platform::AndroidWebViews> m_webViews;
+    std::optional<std::int64_t> m_lastFrameNanos;
+};
+
+}  // namespace AndroidApp

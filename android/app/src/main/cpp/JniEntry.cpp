@@ -1,0 +1,131 @@
+// The library's entry: JNI_OnLoad attaches the JVM layer to the app's VM and class loader and
+// registers the natives of engine.bridge.GameActivity, which drive one AppHost.
+
+#include "AndroidApp.h"
+
+#include "engine/Exception.h"
+#include "engine/Log.h"
+#include "platform/java/Jvm.h"
+#include "platform/java/LocalRef.h"
+
+#include <jni.h>
+
+#include <exception>
+#include <memory>
+#include <string>
+
+namespace {
+
+using Platform::Java::Jvm;
+using Platform::Java::LocalRef;
+
+constexpr const char* kActivityClass = "engine/bridge/GameActivity";
+
+// UI thread only, like every activity callback. Never destroyed at exit: the VM's threads may
+// still call in while the process ends, and the engine must not be torn down under them.
+std::unique_ptr<AndroidApp::AppHost>& Host() {
+    static auto* host = new std::unique_ptr<AndroidApp::AppHost>();
+    return *host;
+}
+
+// A failure must not unwind into the VM: it is logged, and the activity goes on.
+template <class F>
+void Guarded(const char* what, F&& work) {
+    try {
+        work();
+    } catch (const std::exception& error) {
+        Engine::Log::Error(std::string(what) + ": " + error.what());
+    } catch (...) {
+        Engine::Log::Error(std::string(what) + ": unknown failure");
+    }
+}
+
+void JNICALL NativeCreate(JNIEnv*, jclass, jobject activity) {
+    Guarded("GameActivity.onCreate", [&] {
+        Host().reset();
+        Host() = std::make_unique<AndroidApp::AppHost>(activity);
+    });
+}
+
+void JNICALL NativeFrame(JNIEnv*, jclass, jlong frameTimeNanos) {
+    Guarded("GameActivity frame", [&] {
+        if (Host()) {
+            Host()->Frame(frameTimeNanos);
+        }
+    });
+}
+
+void JNICALL NativePause(JNIEnv*, jclass, jboolean paused) {
+    Guarded("GameActivity pause", [&] {
+        if (Host()) {
+            Host()->Pause(paused == JNI_TRUE);
+        }
+    });
+}
+
+void JNICALL NativeFocus(JNIEnv*, jclass, jboolean hasFocus) {
+    Guarded("GameActivity focus", [&] {
+        if (Host()) {
+            Host()->Focus(hasFocus == JNI_TRUE);
+        }
+    });
+}
+
+void JNICALL NativeBackPressed(JNIEnv*, jclass) {
+    Guarded("GameActivity back key", [&] {
+        if (Host()) {
+            Host()->BackPressed();
+        }
+    });
+}
+
+void JNICALL NativeDestroy(JNIEnv*, jclass) {
+    Guarded("GameActivity.onDestroy", [&] { Host().reset(); });
+}
+
+}  // namespace
+
+extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
+    JNIEnv* env = nullptr;
+    if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK) {
+        return JNI_ERR;
+    }
+    // Inside JNI_OnLoad, FindClass uses the class loader of the class that loads the library:
+    // the app's. Threads attached later only see system classes, so the layer keeps that loader.
+    jclass activityClass = env->FindClass(kActivityClass);
+    if (activityClass == nullptr) {
+        env->ExceptionClear();
+        return JNI_ERR;
+    }
+    LocalRef<jclass> activity(env, activityClass);
+    LocalRef<jclass> classClass(env, env->GetObjectClass(activity.Get()));
+    jmethodID getClassLoader = env->GetMethodID(classClass.Get(), "getClassLoader", "()Ljava/lang/ClassLoader;");
+    if (getClassLoader == nullptr) {
+        env->ExceptionClear();
+        return JNI_ERR;
+    }
+    LocalRef<jobject> loader(env, env->CallObjectMethod(activity.Get(), getClassLoader));
+    if (env->ExceptionCheck()) {
+        env->ExceptionClear();
+        return JNI_ERR;
+    }
+    try {
+        Jvm::Attach(vm, loader.Get());
+    } catch (const std::exception&) {
+        return JNI_ERR;
+    }
+    const JNINativeMethod methods[] = {
+        {const_cast<char*>("nativeCreate"), const_cast<char*>("(Lengine/bridge/GameActivity;)V"),
+         reinterpret_cast<void*>(&NativeCreate)},
+        {const_cast<char*>("nativeFrame"), const_cast<char*>("(J)V"), reinterpret_cast<void*>(&NativeFrame)},
+        {const_cast<char*>("nativePause"), const_cast<char*>("(Z)V"), reinterpret_cast<void*>(&NativePause)},
+        {const_cast<char*>("nativeFocus"), const_cast<char*>("(Z)V"), reinterpret_cast<void*>(&NativeFocus)},
+        {const_cast<char*>("nativeBackPressed"), const_cast<char*>("()V"), reinterpret_cast<void*>(&NativeBackPressed)},
+        {const_cast<char*>("nativeDestroy"), const_cast<char*>("()V"), reinterpret_cast<void*>(&NativeDestroy)},
+    };
+    if (env->RegisterNatives(activity.Get(), methods, sizeof methods / sizeof methods[0]) != JNI_OK) {
+        env->ExceptionClear();
+        return JNI_ERR;
+    }
+    return JNI_VERSION_1_6;
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "platform/java/GlobalRef.h"
+#include "platform/webview/IWebViewBackend.h"
+#include "platform/webview/android/AndroidWebViews.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace Platform {
+
+// A web view drawn by android.webkit.WebView, reached through JNI. The view lives in a
+// FrameLayout of its own added to the activity's content; the frame is its size and margins.
+// Every view call runs on the activity's UI thread (Activity.runOnUiThread); the view's
+// reports come on that thread through engine.bridge.NativeWebViewClient and reach the sink on
+// the engine's main thread. On a device both are the same thread and nothing waits; elsewhere
+// reports are queued for the next frame, and a navigation question waits for the main
+// thread's answer.
+class AndroidWebViewBackend final : public IWebViewBackend {
+public:
+    AndroidWebViewBackend(IWebViewBackendSink& sink, const WebViewSettings& settings, Java::GlobalRef activity,
+                          std::shared_ptr<AndroidWebViews::LiveList> live);
+    ~AndroidWebViewBackend() override;
+    AndroidWebViewBackend(const AndroidWebViewBackend&) = delete;
+    AndroidWebViewBackend& operator=(const AndroidWebViewBackend&) = delete;
+
+    void Load(const std::string& url) override;
+    void EvaluateJavaScript(const std::string& script, std::function<void(Payload)> completion) override;
+    void Show(bool fade, TransitionEdge edge, float duration, std::function<void()> completion) override;
+    void Hide(bool fade, TransitionEdge edge, float duration, std::function<void()> completion) override;
+    void ApplyFrame(const Rect& frame) override;
+    void SetHostActive(bool active) override;
+
+    void SetCacheMode(CacheMode mode) override;
+    // The frame places the view; the activity's window is full screen or not by its theme.
+    void SetFullScreen(bool) override {}
+    void SetBackgroundColor(const Color& color) override;
+    // Android's web view has no toolbar, spinner or bounce of its own; the values are kept only.
+    void SetEmbeddedToolbarShown(bool) override {}
+    void SetSpinnerWhileLoading(bool) override {}
+    void SetDragInteractionEnabled(bool) override {}
+    void SetBouncesEnabled(bool) override {}
+
+    bool CanGoBack() const override { return m_canGoBack; }
+    void GoBack() override;
+    void CleanCache() override;
+    std::string Url() const override { return m_url; }
+    void Shutdown() override;
+
+    bool Visible() const { return m_visible; }
+    // The back key reached this view.
+    bool RequestClose();
+
+    // Registers the natives of engine.bridge.NativeWebViewClient (once per process).
+    static void RegisterNatives();
+
+    struct Channel;
+    struct Views;
+
+    // What the client reported, on the main thread.
+    void OnPageStarted(const std::string& url);
+    void OnHistoryChanged(const std::string& url, bool canGoBack);
+    void OnPageFinished(const std::string& url, bool canGoBack);
+    void OnLoadError(int errorCode, const std::string& description, const std::string& url);
+    void OnHttpError(int statusCode);
+    void OnEvaluated(std::uint64_t id, const std::string& json);
+    bool OnNavigation(const NavigationRequest& request);
+
+private:
+    struct Transition {
+        bool showing = true;
+        double endTime = 0.0;
+        std::function<void()> completion;
+    };
+
+    // Runs `work` on the UI thread with the views; never once the views are destroyed.
+    void OnUi(std::function<void(Views& views)> work);
+    // Each frame, before the behaviours: the reports queued for the main thread, then the transition.
+    void OnFrame();
+    void StartTransition(bool showing, float duration, std::function<void()> completion);
+    void FinishTransition();
+    void ApplyVisibility();
+
+    IWebViewBackendSink& m_sink;
+    Java::GlobalRef m_activity;
+    std::shared_ptr<AndroidWebViews::LiveList> m_live;
+    std::shared_ptr<Channel> m_channel;
+    std::shared_ptr<Views> m_views;
+    bool m_shutDown = false;
+    int m_frameHook = 0;
+
+    std::map<std::uint64_t, std::function<void(Payload)>> m_evaluations;
+    std::uint64_t m_nextEvaluation = 1;
+    std::optional<Transition> m_transition;
+    bool m_shown = false;
+    bool m_hostActive = true;
+    bool m_visible = false;
+    std::optional<bool> m_appliedVisible;
+
+    // The page as the view last reported it.
+    std::string m_url;
+    bool m_canGoBack = false;
+    int m_statusCode = 200;
+    bool m_loadFailed = false;
+};
+
+}  // namespace Platform

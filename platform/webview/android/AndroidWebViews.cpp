@@ -1,0 +1,34 @@
+#include "platform/webview/android/AndroidWebViews.h"
+
+#include "platform/webview/android/AndroidWebViewBackend.h"
+
+#include <utility>
+
+namespace Platform {
+
+AndroidWebViews::AndroidWebViews(Java::GlobalRef activity)
+    : m_activity(std::move(activity)), m_live(std::make_shared<LiveList>()) {
+    AndroidWebViewBackend::RegisterNatives();
+}
+
+AndroidWebViews::~AndroidWebViews() = default;
+
+WebViewBackendFactory AndroidWebViews::Factory() {
+    return [activity = m_activity, live = m_live](IWebViewBackendSink& sink,
+                                                  const WebViewSettings& settings) -> std::unique_ptr<IWebViewBackend> {
+        return std::make_unique<AndroidWebViewBackend>(sink, settings, activity, live);
+    };
+}
+
+bool AndroidWebViews::SendBackKey() {
+    const LiveList live = *m_live;  // a view that closes leaves the list
+    for (auto it = live.rbegin(); it != live.rend(); ++it) {
+        if ((*it)->Visible()) {
+            (*it)->RequestClose();
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace Platform

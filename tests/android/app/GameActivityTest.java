@@ -1,0 +1,171 @@
+package app;
+
+import android.app.AlertDialog;
+import android.app.Instrumentation;
+import android.host.AndroidStandIn;
+import android.host.UiThread;
+import android.host.WebPage;
+import android.webkit.WebViewClient;
+import engine.Player;
+import engine.bridge.GameActivity;
+import games.qavo.sdk.sandbox.StandIn;
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.List;
+import java.util.concurrent.Callable;
+import java.util.concurrent.CompletableFuture;
+import java.util.concurrent.TimeUnit;
+import java.util.function.Predicate;
+
+/**
+ * The Android app as the system runs it, on the desktop JVM: the system loads libqavo.so (its
+ * JNI_OnLoad attaches the JVM layer), creates and resumes GameActivity on the UI thread, and
+ * the choreographer's frames run the app shell, whose web view is android.webkit.WebView with
+ * our NativeWebViewClient. The test plays the page's side through the stand-in's WebPage.
+ * A plain program: exits non-zero on the first failure.
+ */
+public final class GameActivityTest {
+    private static final String PORTAL = "https://game.test/index.html";
+    private static final Instrumentation SYSTEM = new Instrumentation();
+
+    public static void main(String[] args) throws Exception {
+        StandIn.useScripted();
+        StandIn.scriptLoginSuccess("tok-1", true);
+        GameActivity activity = onUi(() -> {
+            GameActivity created = new GameActivity();
+            SYSTEM.callActivityOnCreate(created, null);
+            SYSTEM.callActivityOnResume(created);
+            created.onWindowFocusChanged(true);
+            return created;
+        });
+        check(Player.currentActivity == activity, "the activity is the engine's current activity");
+
+        // The scene starts on a choreographer frame: window set-up, then the hidden web view loading the portal.
+        await(e -> e.startsWith("webView.load("), "the portal loads");
+        String[] start = events("webView.load(", "clearFlags(", "addFlags(");
+        check(Arrays.asList(start).containsAll(List.of("clearFlags(1024)", "addFlags(2048)")), "window set-up");
+        check(Arrays.asList(start).contains("webView.load(url=" + PORTAL
+                + ",javaScript=true,domStorage=true,mediaNeedsGesture=false,cacheMode=2,zoom=false,debugging=false)"),
+                "load with the app's settings: " + Arrays.toString(start));
+        check(last("webView.place(").equals("webView.place(left=0,top=0,width=1280,height=720,shown=false)"),
+                "the view fills the screen, hidden: " + last("webView.place("));
+
+        WebPage page = AndroidStandIn.latestWebPage();
+        page.started(PORTAL);
+        page.committed(PORTAL, false, false);
+        page.finished(PORTAL);
+        await(e -> e.equals("webView.place(left=0,top=0,width=1280,height=720,shown=true)"), "shown once loaded");
+
+        // A page message from the trusted page is not loaded, and its reply runs in the page.
+        page.navigation(1, "webpane://qavo?method=qavoLogin&params=%7B%22callback%22%3A%22rec%22%7D", true, false, true);
+        await(e -> e.equals("webView.navigationDecided(decision=1,overridden=true)"), "the message is not loaded");
+        await(e -> e.startsWith("webView.evaluate("), "the reply runs in the page");
+        check(last("webView.evaluate(").equals(
+                "webView.evaluate(id=1,script=window.rec('{\"success\":true,\"token\":\"tok-1\"}'))"),
+                "reply: " + last("webView.evaluate("));
+        // An ordinary link loads.
+        page.navigation(2, "https://game.test/level2.html", true, false, true);
+        await(e -> e.equals("webView.navigationDecided(decision=2,overridden=false)"), "a web link loads");
+
+        // Regaining focus re-applies the frame.
+        int places = events("webView.place(").length;
+        onUi(() -> {
+            activity.onWindowFocusChanged(false);
+            activity.onWindowFocusChanged(true);
+            return null;
+        });
+        await(e -> events("webView.place(").length > places, "focus re-applies the frame");
+
+        // The back key with history goes back in the page.
+        page.committed("https://game.test/level2.html", true, false);
+        settle();
+        onUi(() -> {
+            activity.onBackPressed();
+            return null;
+        });
+        await(e -> e.equals("webView.goBack()"), "back goes back in the page");
+
+        // A failed main-frame load shows the dialog whose button closes the app.
+        page.failed(PORTAL, true, WebViewClient.ERROR_CONNECT, "net::ERR_CONNECTION_REFUSED");
+        page.finished(PORTAL);
+        await(e -> e.startsWith("showDialog("), "the load error dialog");
+        AlertDialog dialog = AndroidStandIn.topDialog();
+        check(dialog.getTitleText().equals("提示") && !dialog.isCancelable(), "dialog " + dialog.getTitleText());
+        check(AndroidStandIn.performPositiveClick(), "the button");
+        await(e -> e.equals("finish()"), "the app finishes");
+
+        // Paused, no frames; destroyed, the view goes with the engine.
+        onUi(() -> {
+            SYSTEM.callActivityOnPause(activity);
+            SYSTEM.callActivityOnDestroy(activity);
+            return null;
+        });
+        await(e -> e.equals("webView.destroy()"), "the web view is destroyed with the app");
+        settle();
+        check(AndroidStandIn.latestWebPage() == null, "no page is left");
+        check(Player.currentActivity == null, "no current activity after destruction");
+        for (String event : AndroidStandIn.events()) {
+            check(!event.startsWith("uncaught("), "nothing failed on the UI thread: " + event);
+        }
+        System.out.println("GameActivityTest passed.");
+        System.exit(0);
+    }
+
+    static void check(boolean condition, String what) {
+        if (!condition) {
+            System.out.println("FAILED: " + what);
+            for (String event : AndroidStandIn.events()) {
+                System.out.println("  " + event);
+            }
+            System.exit(1);
+        }
+    }
+
+    static <T> T onUi(Callable<T> work) throws Exception {
+        CompletableFuture<T> result = new CompletableFuture<>();
+        UiThread.post(() -> {
+            try {
+                result.complete(work.call());
+            } catch (Throwable failure) {
+                result.completeExceptionally(failure);
+            }
+        });
+        return result.get(20, TimeUnit.SECONDS);
+    }
+
+    static void settle() throws Exception {
+        // Reports reach the engine on the UI thread; one more frame has handled them.
+        Thread.sleep(100);
+    }
+
+    static String[] events(String... prefixes) {
+        List<String> out = new ArrayList<>();
+        for (String event : AndroidStandIn.events()) {
+            for (String prefix : prefixes) {
+                if (event.startsWith(prefix)) {
+                    out.add(event);
+                }
+            }
+        }
+        return out.toArray(new String[0]);
+    }
+
+    static String last(String prefix) {
+        String[] matching = events(prefix);
+        return matching.length == 0 ? "" : matching[matching.length - 1];
+    }
+
+    /** Waits for an event, at most 20 s: the frames run in real time. */
+    static void await(Predicate<String> wanted, String what) throws Exception {
+        long deadline = System.nanoTime() + 20_000_000_000L;
+        while (System.nanoTime() < deadline) {
+            for (String event : AndroidStandIn.events()) {
+                if (wanted.test(event)) {
+                    return;
+                }
+            }
+            Thread.sleep(10);
+        }
+        check(false, what);
+    }
+}

@@ -19,6 +19,7 @@
 #include "platform/java/ClassBinding.h"
 #include "platform/java/JavaCall.h"
 #include "platform/java/Jvm.h"
+#include "platform/java/LocalFrame.h"
 #include "platform/java/LocalRef.h"
 
 #include <array>
@@ -42,7 +43,10 @@ public:
             Detail::ThrowKindMismatch(method.description, "as a constructor");
         }
         auto converted = Detail::ConvertArguments(env, method, args...);
-        jobject object = env->NewObjectA(binding.Class(env), method.id, converted.values.data());
+        // The VM makes the object's reference before the constructor runs and does not hand it
+        // back when the constructor throws: only a frame around the call frees it then.
+        LocalFrame frame(env, 1);
+        jobject object = frame.PopWith(env->NewObjectA(binding.Class(env), method.id, converted.values.data()));
         return Detail::FromReference<LocalRef<jobject>>(env, object);
     }
 

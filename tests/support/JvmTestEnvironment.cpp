@@ -11,6 +11,36 @@ namespace {
 
 std::mutex g_outputMutex;
 std::string g_output;
+// The VM's output since the last check for warnings; TakeVmOutput leaves it alone, so a test
+// that clears the output cannot hide a report.
+std::string g_unchecked;
+
+// A line of the VM's output that reports JNI misuse.
+std::string WarningLines(const std::string& output) {
+    std::string warnings;
+    std::size_t start = 0;
+    while (start < output.size()) {
+        std::size_t end = output.find('\n', start);
+        end = end == std::string::npos ? output.size() : end + 1;
+        const std::string_view line(output.data() + start, end - start);
+        if (line.find("WARNING") != std::string_view::npos) {
+            warnings += line;
+        }
+        start = end;
+    }
+    return warnings;
+}
+
+// Fails the test during which the VM reported JNI misuse.
+class VmWarningCheck : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestEnd(const ::testing::TestInfo& /*test*/) override {
+        const std::string warnings = TakeVmWarnings();
+        if (!warnings.empty()) {
+            ADD_FAILURE() << "The VM reported JNI misuse during this test:\n" << warnings;
+        }
+    }
+};
 
 }  // namespace
 
@@ -28,19 +58,27 @@ void JvmTestEnvironment::SetUp() {
     options.vmOutput = [](std::string_view text) {
         std::lock_guard lock(g_outputMutex);
         g_output += text;
+        g_unchecked += text;
         std::cerr << text;
     };
     Platform::Java::Jvm::Start(options);
+    // Released by GoogleTest with the listener list.
+    ::testing::UnitTest::GetInstance()->listeners().Append(new VmWarningCheck());
 }
 
 void JvmTestEnvironment::TearDown() {
-    const std::string output = TakeVmOutput();
-    EXPECT_EQ(output.find("WARNING in native method"), std::string::npos) << output;
+    const std::string warnings = TakeVmWarnings();
+    EXPECT_EQ(warnings, "") << "The VM reported JNI misuse outside any test";
 }
 
 std::string TakeVmOutput() {
     std::lock_guard lock(g_outputMutex);
     return std::exchange(g_output, std::string());
+}
+
+std::string TakeVmWarnings() {
+    std::lock_guard lock(g_outputMutex);
+    return WarningLines(std::exchange(g_unchecked, std::string()));
 }
 
 std::vector<std::string> ToStrings(const Platform::Java::LocalRef<jobject>& array) {

@@ -12,7 +12,10 @@ namespace TestSupport {
 
 // The one VM of a test program (JNI cannot start a second), on the project's jars plus any
 // extra ones, with -Xcheck:jni: it reports JNI misuse (a call with an exception pending, a
-// leaked local reference) and the run fails on any such report. Register it once per program:
+// leaked local reference: "WARNING in native method", "WARNING: JNI local refs ... exceeds
+// capacity"). Every such report fails the test during which it was printed, whatever the test
+// did with the VM's output; a report printed between tests fails the program. Register it once
+// per program:
 //   const auto* const env = ::testing::AddGlobalTestEnvironment(new TestSupport::JvmTestEnvironment());
 class JvmTestEnvironment : public ::testing::Environment {
 public:
@@ -28,6 +31,10 @@ private:
 
 // What the VM has printed since the last call.
 std::string TakeVmOutput();
+
+// The VM's warnings since the last call, taken so that they fail no test: for a test that
+// provokes one on purpose.
+std::string TakeVmWarnings();
 
 // A Java String[] as texts; a null element reads "<null>".
 std::vector<std::string> ToStrings(const Platform::Java::LocalRef<jobject>& array);

@@ -12,6 +12,7 @@ namespace Platform::Java::Testing {
 #define QAVO_FIXTURE_METHODS(X)                                                                             \
     X(New, "<init>", "()V", Instance)                                                                       \
     X(NewNamed, "<init>", "(Ljava/lang/String;I)V", Instance)                                               \
+    X(NewFailing, "<init>", "(ZLjava/lang/String;)V", Instance)                                             \
     X(Add, "add", "(II)I", Instance)                                                                        \
     X(Scale, "scale", "(JD)J", Instance)                                                                    \
     X(Describe, "describe", "()Ljava/lang/String;", Instance)                                               \
@@ -56,5 +57,6 @@ inline const std::vector<std::string> kCalculator{"engine/bridgetest/Calculator"
 
 // Everything the VM printed since the last call (warnings, -Xcheck:jni reports).
 using TestSupport::TakeVmOutput;
+using TestSupport::TakeVmWarnings;
 
 }  // namespace Platform::Java::Testing

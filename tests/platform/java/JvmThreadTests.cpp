@@ -1,3 +1,4 @@
+#include "platform/java/JavaException.h"
 #include "platform/java/Jvm.h"
 #include "platform/java/LocalFrame.h"
 #include "platform/java/Proxy.h"
@@ -68,7 +69,7 @@ TEST(JvmThreads, LeakedLocalReferencesAreReported) {
             env->NewStringUTF("leak");  // deliberately not deleted
         }
     }).join();
-    EXPECT_NE(TakeVmOutput().find("exceeds capacity"), std::string::npos);
+    EXPECT_NE(TakeVmWarnings().find("exceeds capacity"), std::string::npos);
 }
 
 TEST(JvmThreads, HundredThousandCallsOnOneThreadLeakNoLocalReferences) {
@@ -85,6 +86,18 @@ TEST(JvmThreads, HundredThousandCallsOnOneThreadLeakNoLocalReferences) {
                 LocalRef<jobject> made = FixtureClass::New(Method::New);
                 FixtureClass::CallStatic<Text>(Method::CallEcho, calc, "x");
             }
+        }
+    }).join();
+    EXPECT_EQ(TakeVmOutput(), "");
+}
+
+// The VM makes the new object's reference before it runs the constructor; when the constructor
+// throws, that reference is never handed back and only a frame around the call frees it.
+TEST(JvmThreads, ThrowingConstructorsLeakNoLocalReferences) {
+    TakeVmOutput();
+    std::thread([] {
+        for (int i = 0; i < 100; ++i) {
+            EXPECT_THROW(FixtureClass::New(Method::NewFailing, true, "refused"), JavaException);
         }
     }).join();
     EXPECT_EQ(TakeVmOutput(), "");

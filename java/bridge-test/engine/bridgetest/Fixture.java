@@ -26,6 +26,11 @@ public class Fixture {
         this.count = count;
     }
 
+    /** A constructor that always throws, with the given message. */
+    public Fixture(boolean unused, String message) {
+        throw new IllegalArgumentException(message);
+    }
+
     public int add(int a, int b) {
         return a + b;
     }

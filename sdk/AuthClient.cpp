@@ -50,9 +50,9 @@ void AuthClient::Validate(ValidateCallback callback) {
         return;
     }
     std::weak_ptr<AuthClient> self = weak_from_this();
-    m_bridge->Validate(m_info->Token(), [self](Text userSn, Text userId) {
+    m_bridge->Validate(m_info->Token(), [self](const Text& userSn, const Text& userId, const Text& reason) {
         if (auto client = self.lock()) {
-            client->OnValidateRawCallback(std::move(userSn), std::move(userId));
+            client->OnValidateRawCallback(userSn, userId, reason);
         }
     });
 }
@@ -65,15 +65,18 @@ void AuthClient::OnLogoutCallback(std::shared_ptr<const Auth::LogoutResult> resu
     Dispatch([result = std::move(result)](AuthClient& client) { client.OnLogoutCallbackImpl(result); });
 }
 
-void AuthClient::OnValidateRawCallback(Text userSn, Text userId) {
-    Dispatch([userSn = std::move(userSn), userId = std::move(userId)](AuthClient& client) mutable {
-        client.OnValidateRawCallbackImpl(std::move(userSn), std::move(userId));
+void AuthClient::OnValidateRawCallback(Text userSn, Text userId, Text reason) {
+    Dispatch([userSn = std::move(userSn), userId = std::move(userId),
+              reason = std::move(reason)](AuthClient& client) mutable {
+        client.OnValidateRawCallbackImpl(std::move(userSn), std::move(userId), reason);
     });
 }
 
 void AuthClient::OnLoginCallbackImpl(const std::shared_ptr<const Auth::LoginResult>& result) {
     if (!result->Exception()) {
         m_info->SetToken(result->Token());
+        // A new sign-in may be another user, and an earlier failure may have been for want of one.
+        m_validateResult.reset();
     }
     // The slot is emptied before the call, so that a callback which logs in again keeps the
     // callback of that new login.
@@ -94,8 +97,8 @@ void AuthClient::OnLogoutCallbackImpl(const std::shared_ptr<const Auth::LogoutRe
     }
 }
 
-void AuthClient::OnValidateRawCallbackImpl(Text userSn, Text userId) {
-    m_validateResult = std::make_shared<const Auth::ValidateResult>(std::move(userSn), std::move(userId));
+void AuthClient::OnValidateRawCallbackImpl(Text userSn, Text userId, const Text& reason) {
+    m_validateResult = std::make_shared<const Auth::ValidateResult>(std::move(userSn), std::move(userId), reason);
     if (!m_validateResult->Exception()) {
         m_info->SetUserId(m_validateResult->UserId());
         m_info->SetUserSn(m_validateResult->UserSn());

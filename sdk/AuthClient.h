@@ -18,7 +18,9 @@ class Bridge;
 
 // The SDK's account service: login, logout and token validation through the platform bridge.
 // Bridge answers arrive on platform threads and only hop to the main thread; every change of
-// state and every callback to the caller happens on the main thread.
+// state and every callback to the caller happens on the main thread. A stored validation
+// result answers later validations until a successful login or logout drops it: either may
+// change who the token belongs to.
 class AuthClient : public std::enable_shared_from_this<AuthClient> {
 public:
     using LoginCallback = std::function<void(std::shared_ptr<const Auth::LoginResult>)>;
@@ -38,12 +40,13 @@ public:
     // Bridge answer handlers: any thread; they only queue the main-thread step.
     void OnLoginCallback(std::shared_ptr<const Auth::LoginResult> result);
     void OnLogoutCallback(std::shared_ptr<const Auth::LogoutResult> result);
-    void OnValidateRawCallback(Text userSn, Text userId);
+    // `reason`: the platform's message when validation failed, kept by the failed result.
+    void OnValidateRawCallback(Text userSn, Text userId, Text reason = std::nullopt);
 
 private:
     void OnLoginCallbackImpl(const std::shared_ptr<const Auth::LoginResult>& result);
     void OnLogoutCallbackImpl(const std::shared_ptr<const Auth::LogoutResult>& result);
-    void OnValidateRawCallbackImpl(Text userSn, Text userId);
+    void OnValidateRawCallbackImpl(Text userSn, Text userId, const Text& reason);
     void Dispatch(std::function<void(AuthClient&)> step);
 
     std::shared_ptr<Bridge> m_bridge;

@@ -1,8 +1,10 @@
 #include "sdk/PaymentClient.h"
 
 #include "sdk/AuthClient.h"
+#include "sdk/SdkException.h"
 #include "sdk/bridge/Bridge.h"
 
+#include <optional>
 #include <utility>
 
 namespace Qavo::Sdk::Veyl {
@@ -16,52 +18,101 @@ PaymentClient::PaymentClient(std::shared_ptr<Bridge> bridge, std::shared_ptr<Aut
       m_mainThreadDispatcher(std::move(mainThreadDispatcher)) {}
 
 void PaymentClient::Purchase(std::shared_ptr<Payment::PaymentData> data, PurchaseCallback paymentResultCallback) {
+    if (m_purchase != 0) {
+        if (paymentResultCallback) {
+            paymentResultCallback(
+                std::make_shared<const Payment::PurchaseResult>(std::move(data), MakeException(kPaymentInProgress)));
+        }
+        return;
+    }
+    const std::uint64_t purchase = ++m_lastPurchase;
+    m_purchase = purchase;
     m_paymentData = data;
     m_paymentResultCallback = std::move(paymentResultCallback);
     const Text token = m_authClient->Info().Token();
     std::weak_ptr<PaymentClient> self = weak_from_this();
-    m_bridge->Pay(std::move(data), token, [self](Text paymentId, std::int64_t orderTime, Text transactionUrl) {
+    try {
+        m_bridge->Pay(std::move(data), token,
+                      [self, purchase](const Text& paymentId, std::int64_t orderTime, const Text& transactionUrl,
+                                       const Text& reason) {
+                          if (auto client = self.lock()) {
+                              client->OnFinishPaymentCallback(purchase, paymentId, orderTime, transactionUrl, reason);
+                          }
+                      });
+    } catch (...) {
+        // The caller answers this purchase from the failure; nothing of it stays pending here.
+        if (m_purchase == purchase) {
+            m_purchase = 0;
+            m_paymentResultCallback = nullptr;
+        }
+        throw;
+    }
+}
+
+void PaymentClient::OnFinishPaymentCallback(std::uint64_t purchase, Text paymentId, std::int64_t orderTime,
+                                            Text transactionUrl, Text reason) {
+    std::weak_ptr<PaymentClient> self = weak_from_this();
+    m_mainThreadDispatcher->Add([self, purchase, paymentId = std::move(paymentId), orderTime,
+                                 transactionUrl = std::move(transactionUrl), reason = std::move(reason)]() mutable {
         if (auto client = self.lock()) {
-            client->OnFinishPaymentCallback(std::move(paymentId), orderTime, std::move(transactionUrl));
+            client->OnFinishPaymentCallbackImpl(purchase, std::move(paymentId), orderTime, std::move(transactionUrl),
+                                                reason);
         }
     });
 }
 
-void PaymentClient::OnFinishPaymentCallback(Text paymentId, std::int64_t orderTime, Text transactionUrl) {
-    std::weak_ptr<PaymentClient> self = weak_from_this();
-    m_mainThreadDispatcher->Add(
-        [self, paymentId = std::move(paymentId), orderTime, transactionUrl = std::move(transactionUrl)]() mutable {
-            if (auto client = self.lock()) {
-                client->OnFinishPaymentCallbackImpl(std::move(paymentId), orderTime, std::move(transactionUrl));
-            }
-        });
-}
-
-void PaymentClient::OnFinishPaymentCallbackImpl(Text paymentId, std::int64_t orderTime, Text transactionUrl) {
+void PaymentClient::OnFinishPaymentCallbackImpl(std::uint64_t purchase, Text paymentId, std::int64_t orderTime,
+                                                Text transactionUrl, const Text& reason) {
+    if (purchase != m_purchase) {
+        return;  // not the order in progress: a late answer of one already answered
+    }
     m_result = std::make_shared<const Payment::PurchaseResult>(m_paymentData, std::move(paymentId), orderTime,
-                                                               std::move(transactionUrl));
+                                                               std::move(transactionUrl), reason);
     if (m_result->Exception()) {
-        OnFinishOpenUrlCallback();
+        Deliver(purchase, m_result);
         return;
     }
     std::weak_ptr<PaymentClient> self = weak_from_this();
-    m_bridge->OpenPaymentURL(m_result->Info()->TransactionUrl(), m_result->Info()->PaymentId(), [self] {
-        auto client = self.lock();
-        if (!client) {
-            return;
-        }
-        // Queued before the page opens, so it runs when the user comes back.
-        client->m_resumeQueue->Add([self] {
-            if (auto resumed = self.lock()) {
-                resumed->OnFinishOpenUrlCallback();
+    auto queued = std::make_shared<std::optional<ResumeQueue::Ticket>>();
+    m_bridge->OpenPaymentURL(
+        m_result->Info()->TransactionUrl(), m_result->Info()->PaymentId(),
+        [self, purchase, queued] {
+            auto client = self.lock();
+            if (!client) {
+                return;
             }
+            // Queued before the page opens, so it runs when the user comes back.
+            *queued = client->m_resumeQueue->Add([self, purchase] {
+                if (auto resumed = self.lock()) {
+                    resumed->OnFinishOpenUrlCallback(purchase);
+                }
+            });
+        },
+        [self, purchase, queued](const Text& message) {
+            auto client = self.lock();
+            if (!client) {
+                return;
+            }
+            // The user never leaves the app: nothing may wait for a resume.
+            if (*queued) {
+                client->m_resumeQueue->Remove(**queued);
+            }
+            client->Deliver(purchase, std::make_shared<const Payment::PurchaseResult>(
+                                          client->m_paymentData, MakeException(kPageNotOpened, message)));
         });
-    });
 }
 
-void PaymentClient::OnFinishOpenUrlCallback() {
+void PaymentClient::OnFinishOpenUrlCallback(std::uint64_t purchase) {
+    Deliver(purchase, m_result);
+}
+
+void PaymentClient::Deliver(std::uint64_t purchase, std::shared_ptr<const Payment::PurchaseResult> result) {
+    if (purchase != m_purchase) {
+        return;
+    }
+    m_purchase = 0;
     if (auto pending = std::exchange(m_paymentResultCallback, nullptr)) {
-        pending(m_result);
+        pending(std::move(result));
     }
 }
 

@@ -19,21 +19,34 @@ class Bridge;
 
 // Runs one purchase at a time: asks the platform to create the payment, sends the user to the
 // payment page, and reports the created payment once the app has come back to the foreground.
+// Every purchase gets exactly one answer, about its own order: one started while another is
+// being created or waits for the app to resume is refused at once, and the first keeps its
+// answer.
 class PaymentClient : public std::enable_shared_from_this<PaymentClient> {
 public:
     using PurchaseCallback = std::function<void(std::shared_ptr<const Payment::PurchaseResult>)>;
 
+    static constexpr const char* kPaymentInProgress = "A payment is already in progress";
+    static constexpr const char* kPageNotOpened = "The payment page could not be opened";
+
     PaymentClient(std::shared_ptr<Bridge> bridge, std::shared_ptr<AuthClient> authClient,
                   Engine::Handle<ResumeQueue> resumeQueue, Engine::Handle<MainThreadDispatcher> mainThreadDispatcher);
 
+    // While another purchase is in progress the callback is answered before this returns, with
+    // a failure whose message is kPaymentInProgress; the bridge is not called.
     void Purchase(std::shared_ptr<Payment::PaymentData> data, PurchaseCallback paymentResultCallback);
 
-    // Bridge answer handler: any thread; it only queues the main-thread step.
-    void OnFinishPaymentCallback(Text paymentId, std::int64_t orderTime, Text transactionUrl);
+    // Bridge answer handler: any thread; it only queues the main-thread step. `reason` is the
+    // platform's message when no payment was created.
+    void OnFinishPaymentCallback(std::uint64_t purchase, Text paymentId, std::int64_t orderTime, Text transactionUrl,
+                                 Text reason);
 
 private:
-    void OnFinishPaymentCallbackImpl(Text paymentId, std::int64_t orderTime, Text transactionUrl);
-    void OnFinishOpenUrlCallback();
+    void OnFinishPaymentCallbackImpl(std::uint64_t purchase, Text paymentId, std::int64_t orderTime,
+                                     Text transactionUrl, const Text& reason);
+    void OnFinishOpenUrlCallback(std::uint64_t purchase);
+    // The one answer of the purchase in progress, if `purchase` is still that one.
+    void Deliver(std::uint64_t purchase, std::shared_ptr<const Payment::PurchaseResult> result);
 
     std::shared_ptr<Bridge> m_bridge;
     std::shared_ptr<AuthClient> m_authClient;
@@ -42,6 +55,10 @@ private:
     std::shared_ptr<Payment::PaymentData> m_paymentData;
     std::shared_ptr<const Payment::PurchaseResult> m_result;
     PurchaseCallback m_paymentResultCallback;
+    // The purchase in progress (0: none); each one gets a new number, so that an answer is only
+    // ever taken for the order it was asked for.
+    std::uint64_t m_purchase = 0;
+    std::uint64_t m_lastPurchase = 0;
 };
 
 }  // namespace Qavo::Sdk::Veyl

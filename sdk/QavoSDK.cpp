@@ -51,20 +51,33 @@ void QavoSDK::SetPlatformHelperFactory(PlatformHelperFactory factory) {
 Engine::Handle<QavoSDK> QavoSDK::Build() {
     auto sceneObject = Engine::GameObject::Create(GO_NAME());
     auto root = sceneObject->AddComponent<QavoSDK>();
-    root->Init(sceneObject);
+    try {
+        root->Init(sceneObject);
+    } catch (...) {
+        // A root that could not be built serves nobody: its object must not pile up with retries.
+        Engine::GameObject::Destroy(sceneObject);
+        throw;
+    }
     Engine::GameObject::DontDestroyOnLoad(sceneObject);
     return root;
 }
 
+bool QavoSDK::HasLiveRoot() {
+    return m_instance && m_instance->GetGameObject();
+}
+
 void QavoSDK::Initialize(const std::function<void()>& callback) {
-    m_instance = Build();
+    // A working root keeps its services, and with them the signed-in user.
+    if (!HasLiveRoot()) {
+        m_instance = Build();
+    }
     if (callback) {
         callback();
     }
 }
 
 Engine::Handle<QavoSDK> QavoSDK::Instance() {
-    if (!m_instance || !m_instance->GetGameObject()) {
+    if (!HasLiveRoot()) {
         m_instance = Build();
     }
     return m_instance;

@@ -35,8 +35,9 @@ public:
     using PlatformHelperFactory = std::function<std::shared_ptr<Mobile::IDeepLinkHelper>(const Veyl::ParameterConfig&)>;
     static void SetPlatformHelperFactory(PlatformHelperFactory factory);
 
-    // Builds a new root, records it and then runs `callback`. Failures propagate; the callback is
-    // then not run and the recorded root stays as it was.
+    // Builds a new root unless a live one is recorded, records it and then runs `callback`.
+    // Failures propagate; the callback is then not run, the recorded root stays as it was and
+    // the half-built root's scene object is destroyed (at the end of the frame).
     static void Initialize(const std::function<void()>& callback = {});
     static Engine::Handle<QavoSDK> Instance();
 
@@ -53,6 +54,7 @@ public:
 
 private:
     static Engine::Handle<QavoSDK> Build();
+    static bool HasLiveRoot();
     void Init(const Engine::Handle<Engine::GameObject>& sceneObject);
     Veyl::ParameterConfig ReadParameterConfig();
     std::string DetectLangaugeCode();

@@ -2,14 +2,26 @@
 
 #include "engine/Runtime.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace Qavo::Sdk::Veyl {
 
-void ResumeQueue::Add(std::function<void()> action) {
+ResumeQueue::Ticket ResumeQueue::Add(std::function<void()> action) {
     Engine::AssertMainThread();
+    const Ticket ticket = ++m_lastTicket;
     if (action) {
-        m_queue.push_back(std::move(action));
+        m_queue.emplace_back(ticket, std::move(action));
+    }
+    return ticket;
+}
+
+void ResumeQueue::Remove(Ticket ticket) {
+    Engine::AssertMainThread();
+    const auto found =
+        std::find_if(m_queue.begin(), m_queue.end(), [ticket](const auto& entry) { return entry.first == ticket; });
+    if (found != m_queue.end()) {
+        m_queue.erase(found);
     }
 }
 
@@ -18,7 +30,7 @@ void ResumeQueue::OnApplicationPause(bool paused) {
         return;
     }
     while (!m_queue.empty()) {
-        auto action = std::move(m_queue.front());
+        auto action = std::move(m_queue.front().second);
         m_queue.pop_front();
         action();
     }

@@ -2,8 +2,10 @@
 
 #include "engine/Behaviour.h"
 
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <utility>
 
 namespace Qavo::Sdk::Veyl {
 
@@ -15,14 +17,22 @@ namespace Qavo::Sdk::Veyl {
 // actions behind it wait for the next resume.
 class ResumeQueue : public Engine::Behaviour {
 public:
-    // Main thread only. An empty action is skipped.
-    void Add(std::function<void()> action);
+    // Names one queued action, for taking it back.
+    using Ticket = std::uint64_t;
+
+    // Main thread only. An empty action is skipped (its ticket names nothing).
+    Ticket Add(std::function<void()> action);
+    // Takes back an action that has not run yet, e.g. a delivery whose payment page never
+    // opened. Main thread only; an unknown ticket is ignored.
+    void Remove(Ticket ticket);
+    std::size_t Count() const { return m_queue.size(); }
 
 protected:
     void OnApplicationPause(bool paused) override;
 
 private:
-    std::deque<std::function<void()>> m_queue;
+    std::deque<std::pair<Ticket, std::function<void()>>> m_queue;
+    Ticket m_lastTicket = 0;
 };
 
 }  // namespace Qavo::Sdk::Veyl

@@ -17,9 +17,9 @@ constexpr std::string_view kInvalidAnswer = "Invalid validation response: ";
 
 }  // namespace
 
-ValidateResult::ValidateResult(Text userSn, Text userId) noexcept {
+ValidateResult::ValidateResult(Text userSn, Text userId, const Text& reason) noexcept {
     if (IsEmpty(userSn) || IsEmpty(userId)) {
-        m_exception = MakeException("UserSn or UserId is empty");
+        m_exception = MakeException("UserSn or UserId is empty", reason);
         return;
     }
     m_userSn = std::move(userSn);

@@ -12,8 +12,9 @@ namespace Qavo::Sdk::Veyl::Auth {
 // Nothing escapes either constructor: a bad answer ends up in Exception().
 class ValidateResult {
 public:
-    // From values: both must be non-empty, else the result fails and keeps neither.
-    ValidateResult(Text userSn, Text userId) noexcept;
+    // From values: both must be non-empty, else the result fails and keeps neither; the failure
+    // keeps `reason`, the platform's own message, when there is one (see ReasonOf).
+    ValidateResult(Text userSn, Text userId, const Text& reason = std::nullopt) noexcept;
     // From the platform's raw answer, a ValidateInfo in JSON. Keeps the response.
     explicit ValidateResult(std::shared_ptr<const RawResponse> response) noexcept;
 

@@ -11,8 +11,9 @@
 namespace Qavo::Sdk::Veyl::Mobile {
 
 // The platform helper: talks to the platform's native SDK and answers with plain values
-// through success and failure actions, on whatever thread the platform answers. An absent
-// action is skipped. Operations in slot order.
+// through success and failure actions, on whatever thread the platform answers: one of the two,
+// once per call, also when the call itself fails. An absent action is skipped. Operations in
+// slot order.
 class IDeepLinkHelper {
 public:
     using Action = std::function<void()>;
@@ -30,7 +31,8 @@ public:
                           FailureAction validateFailureAction) = 0;
     virtual void Pay(std::shared_ptr<Payment::PaymentData> paymentData, const Text& token,
                      PaySuccessAction paySuccessAction, FailureAction payFailureAction) = 0;
-    virtual void OpenPaymentURL(const Text& url, const Text& paymentId) = 0;
+    // `openFailureAction` runs, before this returns, when the page could not be opened.
+    virtual void OpenPaymentURL(const Text& url, const Text& paymentId, FailureAction openFailureAction) = 0;
     virtual void CompletedRegistrationEvent() = 0;
     virtual void LoginEvent() = 0;
     virtual void StepCompletionEvent(const Text& stepId, const Text& stepName, bool isSuccess) = 0;

@@ -7,6 +7,12 @@
 
 namespace Qavo::Sdk::Veyl {
 
+namespace {
+
+constexpr const char* kEmptyAuthentication = "The authentication is empty.";
+
+}  // namespace
+
 MobileBridge::MobileBridge(std::shared_ptr<Mobile::IDeepLinkHelper> deepLink) : m_deepLink(std::move(deepLink)) {
     if (!m_deepLink) {
         throw Engine::ArgumentException("MobileBridge needs a platform helper");
@@ -17,32 +23,36 @@ MobileBridge::MobileBridge(std::shared_ptr<Mobile::IDeepLinkHelper> deepLink) : 
 // platform thread.
 
 void MobileBridge::Login(LoginCallback callback) {
+    auto fail = [callback](const Text& message) {
+        if (callback) {
+            callback(std::make_shared<const Auth::LoginResult>(MakeException(ValueOr(message))));
+        }
+    };
     m_deepLink->Login(
-        [callback](const Text& token, bool /*newUserInSerivce*/) {
-            if (!callback) {
-                return;
-            }
+        [callback, fail](const Text& token, bool /*newUserInSerivce*/) {
+            // A login without a token signed nobody in: nothing may be stored as one.
             if (IsEmpty(token)) {
-                callback(std::make_shared<const Auth::LoginResult>(Text("The authentication is empty.")));
-            } else {
+                fail(Text(kEmptyAuthentication));
+            } else if (callback) {
                 callback(std::make_shared<const Auth::LoginResult>(token));
             }
         },
-        [callback](const Text& message) {
-            if (callback) {
-                callback(std::make_shared<const Auth::LoginResult>(MakeException(ValueOr(message))));
-            }
-        });
+        fail);
 }
 
 void MobileBridge::Logout(LogoutCallback callback) {
-    // A failed logout is answered as a plain one: the message goes no further.
-    auto answer = [callback] {
-        if (callback) {
-            callback(std::make_shared<const Auth::LogoutResult>());
-        }
-    };
-    m_deepLink->Logout(answer, [answer](const Text& /*message*/) { answer(); });
+    m_deepLink->Logout(
+        [callback] {
+            if (callback) {
+                callback(std::make_shared<const Auth::LogoutResult>());
+            }
+        },
+        [callback](const Text& message) {
+            // The user is still signed in: the caller must hear that the logout failed.
+            if (callback) {
+                callback(std::make_shared<const Auth::LogoutResult>(MakeException(ValueOr(message))));
+            }
+        });
 }
 
 void MobileBridge::Validate(const Text& token, ValidateCallback callback) {
@@ -50,12 +60,12 @@ void MobileBridge::Validate(const Text& token, ValidateCallback callback) {
         token,
         [callback](const Text& userSn, const Text& userId) {
             if (callback) {
-                callback(userSn, userId);
+                callback(userSn, userId, std::nullopt);
             }
         },
-        [callback](const Text& /*message*/) {
+        [callback](const Text& message) {
             if (callback) {
-                callback(Text(""), Text(""));
+                callback(Text(""), Text(""), message);
             }
         });
 }
@@ -65,21 +75,26 @@ void MobileBridge::Pay(std::shared_ptr<Payment::PaymentData> data, const Text& t
         std::move(data), token,
         [callback](const Text& paymentId, std::int64_t orderTime, const Text& url) {
             if (callback) {
-                callback(paymentId, orderTime, url);
+                callback(paymentId, orderTime, url, std::nullopt);
             }
         },
-        [callback](const Text& /*message*/) {
+        [callback](const Text& message) {
             if (callback) {
-                callback(Text(""), 0, Text(""));
+                callback(Text(""), 0, Text(""), message);
             }
         });
 }
 
-void MobileBridge::OpenPaymentURL(const Text& url, const Text& paymentId, OpenPaymentURLCallback callback) {
+void MobileBridge::OpenPaymentURL(const Text& url, const Text& paymentId, OpenPaymentURLCallback callback,
+                                  OpenPaymentURLFailure failure) {
     if (callback) {
         callback();
     }
-    m_deepLink->OpenPaymentURL(url, paymentId);
+    m_deepLink->OpenPaymentURL(url, paymentId, [failure](const Text& message) {
+        if (failure) {
+            failure(message);
+        }
+    });
 }
 
 }  // namespace Qavo::Sdk::Veyl

@@ -18,10 +18,10 @@ constexpr std::string_view kInvalidAnswer = "Invalid payment response: ";
 }  // namespace
 
 PurchaseResult::PurchaseResult(std::shared_ptr<PaymentData> data, Text paymentId, std::int64_t orderTime,
-                               Text transactionUrl) noexcept
+                               Text transactionUrl, const Text& reason) noexcept
     : m_data(std::move(data)) {
     if (IsEmpty(paymentId) || IsEmpty(transactionUrl)) {
-        m_exception = MakeException("PaymentId or TransactionUrl is empty");
+        m_exception = MakeException("PaymentId or TransactionUrl is empty", reason);
         return;
     }
     try {
@@ -30,6 +30,9 @@ PurchaseResult::PurchaseResult(std::shared_ptr<PaymentData> data, Text paymentId
         m_exception = std::current_exception();
     }
 }
+
+PurchaseResult::PurchaseResult(std::shared_ptr<PaymentData> data, std::exception_ptr exception) noexcept
+    : m_data(std::move(data)), m_exception(std::move(exception)) {}
 
 PurchaseResult::PurchaseResult(std::shared_ptr<PaymentData> data, std::shared_ptr<const RawResponse> response) noexcept
     : m_data(std::move(data)), m_response(std::move(response)) {

@@ -17,9 +17,12 @@ namespace Qavo::Sdk::Veyl::Payment {
 // up in Exception().
 class PurchaseResult {
 public:
-    // From values: the payment identifier and page address must both be non-empty.
-    PurchaseResult(std::shared_ptr<PaymentData> data, Text paymentId, std::int64_t orderTime,
-                   Text transactionUrl) noexcept;
+    // From values: the payment identifier and page address must both be non-empty; the failure
+    // keeps `reason`, the platform's own message, when there is one (see ReasonOf).
+    PurchaseResult(std::shared_ptr<PaymentData> data, Text paymentId, std::int64_t orderTime, Text transactionUrl,
+                   const Text& reason = std::nullopt) noexcept;
+    // A purchase that failed before or after the platform's answer, for `exception`.
+    PurchaseResult(std::shared_ptr<PaymentData> data, std::exception_ptr exception) noexcept;
     // From the platform's raw answer, a PaymentRawInfo in JSON. Keeps the response.
     PurchaseResult(std::shared_ptr<PaymentData> data, std::shared_ptr<const RawResponse> response) noexcept;
 

@@ -64,7 +64,9 @@ public:
         lastPayment = data;
         fake.Pay(std::move(data), token, std::move(success), std::move(failure));
     }
-    void OpenPaymentURL(const Text& url, const Text& id) override { fake.OpenPaymentURL(url, id); }
+    void OpenPaymentURL(const Text& url, const Text& id, FailureAction failure) override {
+        fake.OpenPaymentURL(url, id, std::move(failure));
+    }
     void CompletedRegistrationEvent() override { fake.CompletedRegistrationEvent(); }
     void LoginEvent() override { fake.LoginEvent(); }
     void StepCompletionEvent(const Text& id, const Text& name, bool ok) override {

@@ -341,13 +341,15 @@ TEST_F(MessageTable, DecodingParsingAndDispatch) {
     }
 }
 
-TEST_F(PageBridgeTest, EveryInitRequestBuildsTheSdkAgain) {
+TEST_F(PageBridgeTest, AnInitRequestKeepsTheWorkingSdkAndItsSession) {
     const auto root = Qavo::Sdk::Veyl::QavoSDK::Instance();
+    Qavo::Sdk::Veyl::QavoSDK::AuthClient()->Info().SetToken(std::string("tok"));
     const int builds = helperBuilds;
     Send(MessageUrl("qavoInit", std::nullopt));
     Send(MessageUrl("qavoInit", "{}"));
-    EXPECT_EQ(helperBuilds, builds + 2);
-    EXPECT_NE(Qavo::Sdk::Veyl::QavoSDK::Instance(), root);
+    EXPECT_EQ(helperBuilds, builds);
+    EXPECT_EQ(Qavo::Sdk::Veyl::QavoSDK::Instance(), root);
+    EXPECT_EQ(Qavo::Sdk::Veyl::QavoSDK::AuthClient()->Info().Token(), "tok") << "nobody was signed out";
 }
 
 TEST_F(MessageTable, SecurityRules) {

@@ -65,16 +65,12 @@ TEST_F(QavoManagerTest, TheSingletonLivesOnItsOwnObjectAndIsRebuiltAfterItIsDest
 
 TEST_F(QavoManagerTest, InitializeSdkRunsTheCallbackWhetherItSucceedsOrFails) {
     int called = 0;
-    QavoManager::Instance()->InitializeSDK([&] { ++called; });
-    EXPECT_EQ(called, 1);
-    EXPECT_TRUE(driver.LogEntries().empty());
-
     BreakSdk("platform down");
     QavoManager::Instance()->InitializeSDK([&] {
         ++called;
         EXPECT_EQ(driver.LogEntries().size(), 2u) << "after both error lines";
     });
-    EXPECT_EQ(called, 2);
+    EXPECT_EQ(called, 1);
     const auto entries = driver.LogEntries();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0], (LogEntry{LogLevel::Error, "Qavo SDK 初始化失败: platform down"}));
@@ -84,6 +80,12 @@ TEST_F(QavoManagerTest, InitializeSdkRunsTheCallbackWhetherItSucceedsOrFails) {
     driver.ClearLogs();
     QavoManager::Instance()->InitializeSDK({});
     EXPECT_EQ(driver.LogEntries().size(), 2u) << "with no callback it only logs";
+
+    failure = nullptr;
+    driver.ClearLogs();
+    QavoManager::Instance()->InitializeSDK([&] { ++called; });
+    EXPECT_EQ(called, 2);
+    EXPECT_TRUE(driver.LogEntries().empty());
 }
 
 TEST_F(QavoManagerTest, AFailedCallAnswersWithAFailedRecordCarryingTheSameException) {

@@ -2,6 +2,7 @@
 
 #include "sdk/AuthClient.h"
 #include "sdk/QavoSDK.h"
+#include "sdk/SdkException.h"
 #include "sdk/auth/LoginResult.h"
 #include "sdk/auth/LogoutResult.h"
 #include "sdk/auth/ValidateResult.h"
@@ -36,6 +37,7 @@ struct FaultCase {
     Sandbox::Fault fault;
     std::optional<std::string> failure;  // the message the facade's callback gets; absent: success
     bool prefixOnly = false;             // the message carries a parser's detail after this
+    const char* reason = nullptr;        // the platform's message kept behind it; null: not checked
 };
 
 const Sandbox::Fault kDrop{.drop = true};
@@ -51,21 +53,21 @@ const FaultCase kCases[] = {
     {"LoginWrongMerchant", Operation::Login, Setup::WrongMerchant, nullptr, {}, "Invalid merchantId or serviceId"},
 
     {"ValidateDropped", Operation::Validate, Setup::SignedIn, "validate", kDrop, kValidateFailed},
-    {"ValidateUnavailable", Operation::Validate, Setup::SignedIn, "validate", k503, kValidateFailed},
+    {"ValidateUnavailable", Operation::Validate, Setup::SignedIn, "validate", k503, kValidateFailed, false, "HTTP 503"},
     {"ValidateMalformed", Operation::Validate, Setup::SignedIn, "validate", kMalformed, kValidateFailed},
     {"ValidateDelayed", Operation::Validate, Setup::SignedIn, "validate", kDelay, std::nullopt},
     {"ValidateWrongMerchant", Operation::Validate, Setup::WrongMerchant, nullptr, {}, kValidateFailed},
     {"ValidateUnknownToken", Operation::Validate, Setup::UnknownToken, nullptr, {}, kValidateFailed},
 
     {"PurchaseDropped", Operation::Purchase, Setup::SignedIn, "payment", kDrop, kPaymentFailed},
-    {"PurchaseUnavailable", Operation::Purchase, Setup::SignedIn, "payment", k503, kPaymentFailed},
+    {"PurchaseUnavailable", Operation::Purchase, Setup::SignedIn, "payment", k503, kPaymentFailed, false, "HTTP 503"},
     {"PurchaseMalformed", Operation::Purchase, Setup::SignedIn, "payment", kMalformed, kPaymentFailed},
     {"PurchaseDelayed", Operation::Purchase, Setup::SignedIn, "payment", kDelay, std::nullopt},
     {"PurchaseWrongMerchant", Operation::Purchase, Setup::WrongMerchant, nullptr, {}, kPaymentFailed},
     {"PurchaseUnknownToken", Operation::Purchase, Setup::UnknownToken, nullptr, {}, kPaymentFailed},
 
-    // A failed logout reads as a completed one: the platform's message goes no further.
-    {"LogoutUnavailable", Operation::Logout, Setup::SignedIn, "logout", k503, std::nullopt},
+    // A failed logout is a failure: the user is still signed in.
+    {"LogoutUnavailable", Operation::Logout, Setup::SignedIn, "logout", k503, "HTTP 503"},
 };
 
 // How one operation ended, as the facade's callback saw it.
@@ -104,7 +106,7 @@ protected:
             Answers<Auth::LogoutResult> answers;
             manager->Logout(answers.Callback());
             Outcome outcome = Await(answers);
-            EXPECT_EQ(QavoSDK::AuthClient()->Info().Token(), std::nullopt);
+            EXPECT_EQ(IsEmpty(QavoSDK::AuthClient()->Info().Token()), outcome.answered && !outcome.error);
             return outcome;
         }
         case Operation::Validate: {
@@ -177,6 +179,9 @@ TEST_P(SdkFaultTest, ReachesTheFacadeAsTheRulesSay) {
         EXPECT_EQ(message.rfind(*c.failure, 0), 0u) << message;
     } else {
         EXPECT_EQ(message, *c.failure);
+    }
+    if (c.reason) {
+        EXPECT_EQ(ReasonOf(outcome.error), c.reason);
     }
     if (c.operation == Operation::Login) {
         EXPECT_EQ(driver.LogTexts(LogLevel::Error), Strings{"loginFailure : " + message});

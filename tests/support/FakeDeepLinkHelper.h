@@ -27,6 +27,7 @@ public:
     std::int64_t orderTime = 1700000000000;
     Text paymentUrl = std::string("https://pay.test/pay-1");
     Text payFailure;
+    Text openFailure;
 
     void InitSDK(const Qavo::Sdk::Veyl::ParameterConfig&, Action) override { calls.push_back("InitSDK"); }
     void Login(LoginSuccessAction success, FailureAction failure) override {
@@ -46,8 +47,11 @@ public:
         calls.push_back("Pay(" + data->orderId.value_or("null") + "," + token.value_or("null") + ")");
         payFailure ? failure(payFailure) : success(paymentId, orderTime, paymentUrl);
     }
-    void OpenPaymentURL(const Text& url, const Text& id) override {
+    void OpenPaymentURL(const Text& url, const Text& id, FailureAction failure) override {
         calls.push_back("OpenPaymentURL(" + url.value_or("null") + "," + id.value_or("null") + ")");
+        if (openFailure) {
+            failure(openFailure);
+        }
     }
     void CompletedRegistrationEvent() override { calls.push_back("CompletedRegistrationEvent"); }
     void LoginEvent() override { calls.push_back("LoginEvent"); }

@@ -11,6 +11,7 @@
 #include "sdk/bridge/android/AndroidOnLogoutCallback.h"
 #include "sdk/payment/PurchaseResult.h"
 
+#include <atomic>
 #include <exception>
 #include <string>
 #include <utility>
@@ -31,6 +32,17 @@ void Answer(const F& action, Args&&... args) {
     if (action) {
         action(std::forward<Args>(args)...);
     }
+}
+
+// `action`, run only if no other action sharing `answered` has run: the platform's answer and
+// the failure of the call itself may both come, on different threads.
+template <class F>
+F Once(const std::shared_ptr<std::atomic<bool>>& answered, F action) {
+    return [answered, action = std::move(action)](const auto&... args) {
+        if (!answered->exchange(true)) {
+            Answer(action, args...);
+        }
+    };
 }
 
 // The platform answered a validation: both identifiers or a failure message.
@@ -88,35 +100,49 @@ void AndroidDeepLinkHelper::InitSDK(const ParameterConfig& parameterConfig, Acti
     sdk = GlobalRef(Jvm::Env(), instance.Get());
 }
 
-void AndroidDeepLinkHelper::Guarded(std::string_view logName, const std::function<void()>& work) {
+void AndroidDeepLinkHelper::Guarded(std::string_view logName, const FailureAction& failure,
+                                    const std::function<void()>& work) {
+    std::string message;
     try {
         work();
+        return;
     } catch (...) {
-        Engine::Log::Error("Exception in " + std::string(logName) + " : " +
-                           Engine::ExceptionMessage(std::current_exception()));
+        message = Engine::ExceptionMessage(std::current_exception());
+        Engine::Log::Error("Exception in " + std::string(logName) + " : " + message);
     }
+    Answer(failure, Text(std::move(message)));
 }
 
 void AndroidDeepLinkHelper::Login(LoginSuccessAction loginSuccessAction, FailureAction loginFailureAction) {
-    Guarded("Login", [&] {
-        const AndroidOnLoginCallback callback(std::move(loginSuccessAction), std::move(loginFailureAction));
+    auto answered = std::make_shared<std::atomic<bool>>(false);
+    auto success = Once(answered, std::move(loginSuccessAction));
+    auto failure = Once(answered, std::move(loginFailureAction));
+    Guarded("Login", failure, [&] {
+        const AndroidOnLoginCallback callback(success, failure);
         QavoSDKClass::Call(sdk, QavoSDKClass::Method::Login, callback.ToJava());
     });
 }
 
 void AndroidDeepLinkHelper::Logout(Action logoutSuccessAction, FailureAction logoutFailureAction) {
-    Guarded("logout", [&] {
-        const AndroidOnLogoutCallback callback(std::move(logoutSuccessAction), std::move(logoutFailureAction));
+    auto answered = std::make_shared<std::atomic<bool>>(false);
+    auto success = Once(answered, std::move(logoutSuccessAction));
+    auto failure = Once(answered, std::move(logoutFailureAction));
+    Guarded("logout", failure, [&] {
+        const AndroidOnLogoutCallback callback(success, failure);
         QavoSDKClass::Call(sdk, QavoSDKClass::Method::Logout, callback.ToJava());
     });
 }
 
 void AndroidDeepLinkHelper::Validate(const Text& token, ValidateSuccessAction validateSuccessAction,
                                      FailureAction validateFailureAction) {
-    Guarded("validate", [&] {
+    auto answered = std::make_shared<std::atomic<bool>>(false);
+    auto success = Once(answered, std::move(validateSuccessAction));
+    auto failure = Once(answered, std::move(validateFailureAction));
+    Guarded("validate", failure, [&] {
         const AndroidOnHttpCallback callback(
-            [success = std::move(validateSuccessAction), failure = std::move(validateFailureAction)](
-                std::shared_ptr<const RawResponse> response) { AnswerValidate(response, success, failure); },
+            [success, failure](std::shared_ptr<const RawResponse> response) {
+                AnswerValidate(response, success, failure);
+            },
             token);
         QavoSDKClass::Call(sdk, QavoSDKClass::Method::Validate, token, callback.ToJava());
     });
@@ -124,7 +150,10 @@ void AndroidDeepLinkHelper::Validate(const Text& token, ValidateSuccessAction va
 
 void AndroidDeepLinkHelper::Pay(std::shared_ptr<Payment::PaymentData> paymentData, const Text& token,
                                 PaySuccessAction paySuccessAction, FailureAction payFailureAction) {
-    Guarded("pay", [&] {
+    auto answered = std::make_shared<std::atomic<bool>>(false);
+    auto success = Once(answered, std::move(paySuccessAction));
+    auto failure = Once(answered, std::move(payFailureAction));
+    Guarded("pay", failure, [&] {
         if (!paymentData || !paymentData->item) {
             throw Engine::ArgumentException(!paymentData ? "paymentData is null" : "paymentData.item is null");
         }
@@ -136,46 +165,48 @@ void AndroidDeepLinkHelper::Pay(std::shared_ptr<Payment::PaymentData> paymentDat
             PaymentDataClass::New(PaymentDataClass::Method::Construct, paymentData->orderId, paymentData->callbackUrl,
                                   paymentData->message, javaItem, paymentData->currency);
         const AndroidOnHttpCallback callback(
-            [paymentData, success = std::move(paySuccessAction), failure = std::move(payFailureAction)](
-                std::shared_ptr<const RawResponse> response) { AnswerPay(paymentData, response, success, failure); },
+            [paymentData, success, failure](std::shared_ptr<const RawResponse> response) {
+                AnswerPay(paymentData, response, success, failure);
+            },
             token);
         QavoSDKClass::Call(sdk, QavoSDKClass::Method::Pay, javaData, token, callback.ToJava());
     });
 }
 
-void AndroidDeepLinkHelper::OpenPaymentURL(const Text& url, const Text& paymentId) {
-    Guarded("openPaymentURL", [&] { QavoSDKClass::Call(sdk, QavoSDKClass::Method::OpenPaymentURL, url, paymentId); });
+void AndroidDeepLinkHelper::OpenPaymentURL(const Text& url, const Text& paymentId, FailureAction openFailureAction) {
+    Guarded("openPaymentURL", openFailureAction,
+            [&] { QavoSDKClass::Call(sdk, QavoSDKClass::Method::OpenPaymentURL, url, paymentId); });
 }
 
 void AndroidDeepLinkHelper::CompletedRegistrationEvent() {
-    Guarded("completedRegistrationEvent", [&] {
+    Guarded("completedRegistrationEvent", nullptr, [&] {
         DataAnalystManagerClass::Call(DataAnalystManager(sdk),
                                       DataAnalystManagerClass::Method::CompletedRegistrationEvent);
     });
 }
 
 void AndroidDeepLinkHelper::LoginEvent() {
-    Guarded("loginEvent", [&] {
+    Guarded("loginEvent", nullptr, [&] {
         DataAnalystManagerClass::Call(DataAnalystManager(sdk), DataAnalystManagerClass::Method::LoginEvent);
     });
 }
 
 void AndroidDeepLinkHelper::StepCompletionEvent(const Text& stepId, const Text& stepName, bool isSuccess) {
-    Guarded("stepCompletionEvent", [&] {
+    Guarded("stepCompletionEvent", nullptr, [&] {
         DataAnalystManagerClass::Call(DataAnalystManager(sdk), DataAnalystManagerClass::Method::StepCompletionEvent,
                                       stepId, stepName, isSuccess);
     });
 }
 
 void AndroidDeepLinkHelper::TutorialCompletionEvent(const Text& tutorialId, const Text& tutorialName) {
-    Guarded("tutorialCompletionEvent", [&] {
+    Guarded("tutorialCompletionEvent", nullptr, [&] {
         DataAnalystManagerClass::Call(DataAnalystManager(sdk), DataAnalystManagerClass::Method::TutorialCompletionEvent,
                                       tutorialId, tutorialName);
     });
 }
 
 void AndroidDeepLinkHelper::LevelAchievedEvent(int level, int score) {
-    Guarded("levelAchievedEvent", [&] {
+    Guarded("levelAchievedEvent", nullptr, [&] {
         DataAnalystManagerClass::Call(DataAnalystManager(sdk), DataAnalystManagerClass::Method::LevelAchievedEvent,
                                       level, score);
     });

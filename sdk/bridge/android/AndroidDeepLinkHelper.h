@@ -13,8 +13,10 @@ namespace Qavo::Sdk::Veyl::Android {
 // threads and only build values and call the actions there.
 //
 // The constructor (and InitSDK) lets failures through: without the activity or the SDK
-// classes there is no helper. Every other operation catches whatever the Java side throws,
-// logs "Exception in <operation> : <message>" at error level and calls no action.
+// classes there is no helper. Every other operation catches whatever the Java side throws
+// and logs "Exception in <operation> : <message>" at error level; an operation that answers
+// then answers with its failure action and that message. Each call answers once: an answer the
+// platform gives after its call failed is dropped.
 class AndroidDeepLinkHelper final : public Mobile::IDeepLinkHelper {
 public:
     // Reads the activity from engine.Player.currentActivity (throws if it is null), then
@@ -29,7 +31,7 @@ public:
                   FailureAction validateFailureAction) override;
     void Pay(std::shared_ptr<Payment::PaymentData> paymentData, const Text& token, PaySuccessAction paySuccessAction,
              FailureAction payFailureAction) override;
-    void OpenPaymentURL(const Text& url, const Text& paymentId) override;
+    void OpenPaymentURL(const Text& url, const Text& paymentId, FailureAction openFailureAction) override;
     void CompletedRegistrationEvent() override;
     void LoginEvent() override;
     void StepCompletionEvent(const Text& stepId, const Text& stepName, bool isSuccess) override;
@@ -37,8 +39,8 @@ public:
     void LevelAchievedEvent(int level, int score) override;
 
 private:
-    // Runs `work`; a failure is logged under `logName` and goes no further.
-    static void Guarded(std::string_view logName, const std::function<void()>& work);
+    // Runs `work`; a failure is logged under `logName` and handed to `failure` when given.
+    static void Guarded(std::string_view logName, const FailureAction& failure, const std::function<void()>& work);
 
     // Global references: they outlive the calls that made them and are used across threads.
     Platform::Java::GlobalRef veylActivity;

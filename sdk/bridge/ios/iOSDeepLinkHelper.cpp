@@ -54,7 +54,8 @@ void iOSDeepLinkHelper::Pay(std::shared_ptr<Payment::PaymentData> /*paymentData*
     Answer(payFailureAction, Text(kNotSupported));
 }
 
-void iOSDeepLinkHelper::OpenPaymentURL(const Text& /*url*/, const Text& /*paymentId*/) {
+void iOSDeepLinkHelper::OpenPaymentURL(const Text& /*url*/, const Text& /*paymentId*/,
+                                       FailureAction /*openFailureAction*/) {
     WarnCalled("OpenPaymentURL");
 }
 

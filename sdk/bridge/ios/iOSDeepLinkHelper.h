@@ -18,7 +18,7 @@ public:
                   FailureAction validateFailureAction) override;
     void Pay(std::shared_ptr<Payment::PaymentData> paymentData, const Text& token, PaySuccessAction paySuccessAction,
              FailureAction payFailureAction) override;
-    void OpenPaymentURL(const Text& url, const Text& paymentId) override;
+    void OpenPaymentURL(const Text& url, const Text& paymentId, FailureAction openFailureAction) override;
     void CompletedRegistrationEvent() override;
     void LoginEvent() override;
     void StepCompletionEvent(const Text& stepId, const Text& stepName, bool isSuccess) override;

@@ -41,6 +41,7 @@ public final class JavaStandInsTest {
         tests.put("reset forgets everything", JavaStandInsTest::resetForgetsEverything);
         tests.put("http: sign-in, validation, payment, events, logout", JavaStandInsTest::httpRoundTrip);
         tests.put("http: platform and transport failures", JavaStandInsTest::httpFailures);
+        tests.put("http: a burst of calls runs on a few threads, answered in order", JavaStandInsTest::httpBurst);
         tests.put("ui thread runs posted work in order", JavaStandInsTest::uiThreadRunsPostedWork);
         tests.put("window setup is observable", JavaStandInsTest::windowSetupIsObservable);
         tests.put("dialog button runs on the ui thread", JavaStandInsTest::dialogButtonRunsOnUiThread);
@@ -399,6 +400,46 @@ public final class JavaStandInsTest {
         } finally {
             System.clearProperty("qavo.sandbox.url");
         }
+    }
+
+    private static void httpBurst() throws Exception {
+        try (FakeSandbox sandbox = new FakeSandbox()) {
+            System.setProperty("qavo.sandbox.url", sandbox.url());
+            sandbox.answer("/api/auth/validate", 200, "{\"code\":0,\"data\":{\"userSn\":\"1\",\"uuid\":\"u\"}}");
+            QavoSDK sdk = newSdk();
+            List<Integer> order = new ArrayList<>();
+            int calls = 300;
+            for (int i = 0; i < calls; i++) {
+                int call = i;
+                sdk.validate("t", result -> {
+                    synchronized (order) {
+                        order.add(call);
+                    }
+                });
+            }
+            int threads = countThreads("qavo-sdk-http-");
+            Check.isTrue(StandIn.awaitAnswers(30_000), "every call answered");
+            Check.isTrue(threads <= 5, "threads while " + calls + " calls wait: " + threads);
+            List<Integer> expected = new ArrayList<>();
+            for (int i = 0; i < calls; i++) {
+                expected.add(i);
+            }
+            synchronized (order) {
+                Check.eq(expected, order, "answers in the order of the calls");
+            }
+        } finally {
+            System.clearProperty("qavo.sandbox.url");
+        }
+    }
+
+    private static int countThreads(String prefix) {
+        int count = 0;
+        for (Thread thread : Thread.getAllStackTraces().keySet()) {
+            if (thread.getName().startsWith(prefix) && thread.isAlive()) {
+                count++;
+            }
+        }
+        return count;
     }
 
     // --- Android stand-ins ---

@@ -294,7 +294,7 @@ TEST_F(AndroidDeepLinkHelperTest, PayWithoutARequestIsLoggedAndNotSent) {
     auto noItem = Purchase();
     noItem->item = nullptr;
     helper->Pay(noItem, Text("tok"), PaySuccess(), Failure());
-    EXPECT_TRUE(Answers().empty());
+    EXPECT_EQ(Answers(), (Strings{"failure(paymentData is null)", "failure(paymentData.item is null)"}));
     EXPECT_TRUE(Calls().empty());
     EXPECT_EQ(logs.Entries(),
               (std::vector<LogEntry>{{LogLevel::Error, "Exception in pay : paymentData is null"},
@@ -303,8 +303,9 @@ TEST_F(AndroidDeepLinkHelperTest, PayWithoutARequestIsLoggedAndNotSent) {
 
 TEST_F(AndroidDeepLinkHelperTest, OpenPaymentURLHandsThePageToThePlatform) {
     auto helper = MakeHelper();
-    helper->OpenPaymentURL(Text("https://pay.example/p-1"), Text("p-1"));
+    helper->OpenPaymentURL(Text("https://pay.example/p-1"), Text("p-1"), Failure());
     EXPECT_EQ(Calls(), Strings{"openPaymentURL(url=https://pay.example/p-1,paymentId=p-1)"});
+    EXPECT_TRUE(Answers().empty());
     EXPECT_EQ(OpenedPaymentPages(), Strings{"url=https://pay.example/p-1,paymentId=p-1"});
 }
 
@@ -328,45 +329,72 @@ TEST_F(AndroidDeepLinkHelperTest, EachEventFetchesTheAnalyticsObjectAnew) {
 
 // --- The guard ----------------------------------------------------------------------------
 
-TEST_F(AndroidDeepLinkHelperTest, AJavaExceptionIsLoggedUnderTheOperationsNameAndNothingAnswers) {
+// Logged as before; an operation that answers then answers with its failure and the
+// exception's message, so its caller is never left waiting. Analytics answer nothing.
+TEST_F(AndroidDeepLinkHelperTest, AJavaExceptionIsLoggedUnderTheOperationsNameAndAnsweredAsAFailure) {
     struct Case {
         const char* javaMethod;
         std::function<void(AndroidDeepLinkHelper&)> call;
         std::string logged;
+        Strings answers;
     };
     const Case cases[] = {
-        {"login", [this](AndroidDeepLinkHelper& h) { h.Login(LoginSuccess(), Failure()); },
-         "Exception in Login : login broke"},
-        {"logout", [this](AndroidDeepLinkHelper& h) { h.Logout([this] { recorder.Add("logoutSuccess"); }, Failure()); },
-         "Exception in logout : logout broke"},
-        {"validate", [this](AndroidDeepLinkHelper& h) { h.Validate(Text("abc"), ValidateSuccess(), Failure()); },
-         "Exception in validate : validate broke"},
-        {"pay", [this](AndroidDeepLinkHelper& h) { h.Pay(Purchase(), Text("tok"), PaySuccess(), Failure()); },
-         "Exception in pay : pay broke"},
-        {"openPaymentURL", [](AndroidDeepLinkHelper& h) { h.OpenPaymentURL(Text("u"), Text("p")); },
-         "Exception in openPaymentURL : openPaymentURL broke"},
-        {"completedRegistrationEvent", [](AndroidDeepLinkHelper& h) { h.CompletedRegistrationEvent(); },
-         "Exception in completedRegistrationEvent : completedRegistrationEvent broke"},
-        {"loginEvent", [](AndroidDeepLinkHelper& h) { h.LoginEvent(); }, "Exception in loginEvent : loginEvent broke"},
-        {"stepCompletionEvent", [](AndroidDeepLinkHelper& h) { h.StepCompletionEvent(Text("a"), Text("b"), false); },
-         "Exception in stepCompletionEvent : stepCompletionEvent broke"},
-        {"tutorialCompletionEvent", [](AndroidDeepLinkHelper& h) { h.TutorialCompletionEvent(Text("a"), Text("b")); },
-         "Exception in tutorialCompletionEvent : tutorialCompletionEvent broke"},
-        {"levelAchievedEvent", [](AndroidDeepLinkHelper& h) { h.LevelAchievedEvent(1, 2); },
-         "Exception in levelAchievedEvent : levelAchievedEvent broke"},
+        {"login",
+         [this](AndroidDeepLinkHelper& h) { h.Login(LoginSuccess(), Failure()); },
+         "Exception in Login : login broke",
+         {"failure(login broke)"}},
+        {"logout",
+         [this](AndroidDeepLinkHelper& h) { h.Logout([this] { recorder.Add("logoutSuccess"); }, Failure()); },
+         "Exception in logout : logout broke",
+         {"failure(logout broke)"}},
+        {"validate",
+         [this](AndroidDeepLinkHelper& h) { h.Validate(Text("abc"), ValidateSuccess(), Failure()); },
+         "Exception in validate : validate broke",
+         {"failure(validate broke)"}},
+        {"pay",
+         [this](AndroidDeepLinkHelper& h) { h.Pay(Purchase(), Text("tok"), PaySuccess(), Failure()); },
+         "Exception in pay : pay broke",
+         {"failure(pay broke)"}},
+        {"openPaymentURL",
+         [this](AndroidDeepLinkHelper& h) { h.OpenPaymentURL(Text("u"), Text("p"), Failure()); },
+         "Exception in openPaymentURL : openPaymentURL broke",
+         {"failure(openPaymentURL broke)"}},
+        {"completedRegistrationEvent",
+         [](AndroidDeepLinkHelper& h) { h.CompletedRegistrationEvent(); },
+         "Exception in completedRegistrationEvent : completedRegistrationEvent broke",
+         {}},
+        {"loginEvent",
+         [](AndroidDeepLinkHelper& h) { h.LoginEvent(); },
+         "Exception in loginEvent : loginEvent broke",
+         {}},
+        {"stepCompletionEvent",
+         [](AndroidDeepLinkHelper& h) { h.StepCompletionEvent(Text("a"), Text("b"), false); },
+         "Exception in stepCompletionEvent : stepCompletionEvent broke",
+         {}},
+        {"tutorialCompletionEvent",
+         [](AndroidDeepLinkHelper& h) { h.TutorialCompletionEvent(Text("a"), Text("b")); },
+         "Exception in tutorialCompletionEvent : tutorialCompletionEvent broke",
+         {}},
+        {"levelAchievedEvent",
+         [](AndroidDeepLinkHelper& h) { h.LevelAchievedEvent(1, 2); },
+         "Exception in levelAchievedEvent : levelAchievedEvent broke",
+         {}},
         // The analytics object itself cannot be had: logged under the event's name.
-        {"getDataAnalystManager", [](AndroidDeepLinkHelper& h) { h.LoginEvent(); },
-         "Exception in loginEvent : getDataAnalystManager broke"},
+        {"getDataAnalystManager",
+         [](AndroidDeepLinkHelper& h) { h.LoginEvent(); },
+         "Exception in loginEvent : getDataAnalystManager broke",
+         {}},
     };
     auto helper = MakeHelper();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.javaMethod);
         logs.Clear();
+        recorder.Clear();
         StandInClass::CallStatic(StandInClass::Method::ScriptThrow, c.javaMethod, std::string(c.javaMethod) + " broke");
         c.call(*helper);
         EXPECT_EQ(logs.Entries(), (std::vector<LogEntry>{{LogLevel::Error, c.logged}}));
+        EXPECT_EQ(Answers(), c.answers);
     }
-    EXPECT_TRUE(Answers().empty());
 }
 
 }  // namespace

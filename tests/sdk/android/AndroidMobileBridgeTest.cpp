@@ -50,7 +50,7 @@ TEST_F(AndroidMobileBridgeTest, LoginValidateAndPayRoundTrip) {
 
     StandInClass::CallStatic(StandInClass::Method::ScriptHttpResult, "validate", 200,
                              R"({"code":0,"data":{"userSn":"SN-77","uuid":"uuid-77"},"message":"OK"})", nullptr);
-    bridge->Validate(Text("tok-77"), [this](const Text& userSn, const Text& userId) {
+    bridge->Validate(Text("tok-77"), [this](const Text& userSn, const Text& userId, const Text&) {
         recorder.Add("validate(" + Show(userSn) + "," + Show(userId) + ")");
     });
     ASSERT_EQ(Answers(), (Strings{"login(tok-77,ok)", "validate(SN-77,uuid-77)"}));
@@ -63,15 +63,17 @@ TEST_F(AndroidMobileBridgeTest, LoginValidateAndPayRoundTrip) {
                                                        Text("Two gems"));
     auto data = std::make_shared<Payment::PaymentData>(Text("order-77"), Text("https://game/cb"), Text("hi"), item,
                                                        Text("USD"));
-    bridge->Pay(data, Text("tok-77"), [this](const Text& paymentId, std::int64_t orderTime, const Text& url) {
-        recorder.Add("pay(" + Show(paymentId) + "," + std::to_string(orderTime) + "," + Show(url) + ")");
-    });
+    bridge->Pay(data, Text("tok-77"),
+                [this](const Text& paymentId, std::int64_t orderTime, const Text& url, const Text&) {
+                    recorder.Add("pay(" + Show(paymentId) + "," + std::to_string(orderTime) + "," + Show(url) + ")");
+                });
     ASSERT_EQ(Answers(),
               (Strings{"login(tok-77,ok)", "validate(SN-77,uuid-77)", "pay(pay-77,42,https://pay.example/77)"}));
 
     // The bridge's callback runs before the platform opens the page.
-    bridge->OpenPaymentURL(Text("https://pay.example/77"), Text("pay-77"),
-                           [this] { recorder.Add("opened before: " + std::to_string(OpenedPaymentPages().size())); });
+    bridge->OpenPaymentURL(
+        Text("https://pay.example/77"), Text("pay-77"),
+        [this] { recorder.Add("opened before: " + std::to_string(OpenedPaymentPages().size())); }, nullptr);
     EXPECT_EQ(recorder.Events().back(), "opened before: 0");
     EXPECT_EQ(OpenedPaymentPages(), Strings{"url=https://pay.example/77,paymentId=pay-77"});
 
@@ -92,17 +94,19 @@ TEST_F(AndroidMobileBridgeTest, FailuresBecomeTheClientsEncodings) {
     });
     StandInClass::CallStatic(StandInClass::Method::ScriptHttpResult, "validate", 200,
                              R"({"code":0,"data":{"userSn":"SN","uuid":""},"message":"OK"})", nullptr);
-    bridge->Validate(Text("t"), [this](const Text& userSn, const Text& userId) {
-        recorder.Add("validate(" + Show(userSn) + "," + Show(userId) + ")");
+    bridge->Validate(Text("t"), [this](const Text& userSn, const Text& userId, const Text& reason) {
+        recorder.Add("validate(" + Show(userSn) + "," + Show(userId) + "," + Show(reason) + ")");
     });
     StandInClass::CallStatic(StandInClass::Method::ScriptHttpResult, "pay", 200,
                              R"({"code":-2,"data":null,"message":"Unknown merchant"})", nullptr);
     bridge->Pay(std::make_shared<Payment::PaymentData>(Text("o"), Text("c"), Text("m"),
                                                        std::make_shared<Payment::PaymentItem>(), Text("USD")),
-                Text("t"), [this](const Text& paymentId, std::int64_t orderTime, const Text& url) {
-                    recorder.Add("pay(" + Show(paymentId) + "," + std::to_string(orderTime) + "," + Show(url) + ")");
+                Text("t"), [this](const Text& paymentId, std::int64_t orderTime, const Text& url, const Text& reason) {
+                    recorder.Add("pay(" + Show(paymentId) + "," + std::to_string(orderTime) + "," + Show(url) + "," +
+                                 Show(reason) + ")");
                 });
-    EXPECT_EQ(Answers(), (Strings{"login(<null>,Login cancelled)", "validate(,)", "pay(,0,)"}));
+    EXPECT_EQ(Answers(), (Strings{"login(<null>,Login cancelled)", "validate(,,UserSn or UserId is empty)",
+                                  "pay(,0,,Unknown merchant)"}));
 }
 
 }  // namespace

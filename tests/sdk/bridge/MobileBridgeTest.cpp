@@ -1,11 +1,13 @@
 #include "engine/Exception.h"
 #include "engine/TestDriver.h"
+#include "sdk/SdkException.h"
 #include "sdk/bridge/MobileBridge.h"
 #include "sdk/bridge/ios/iOSDeepLinkHelper.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -57,8 +59,13 @@ public:
         paySuccess = std::move(s);
         payFailure = std::move(f);
     }
-    void OpenPaymentURL(const Text& url, const Text& paymentId) override {
+    Text openFailure;  // the page cannot be opened, for this reason
+
+    void OpenPaymentURL(const Text& url, const Text& paymentId, FailureAction failure) override {
         calls.push_back("OpenPaymentURL " + ValueOr(url) + " " + ValueOr(paymentId));
+        if (openFailure) {
+            failure(openFailure);
+        }
     }
     void CompletedRegistrationEvent() override {}
     void LoginEvent() override {}
@@ -85,11 +92,13 @@ TEST_F(MobileBridgeTest, LoginOutcomes) {
     EXPECT_EQ(results[0]->Token(), "tok");
     EXPECT_FALSE(results[0]->Exception());
 
+    // A login without a token is a failure: no text may pass for a token.
     for (const Text& empty : {Text(""), Text(std::nullopt)}) {
         bridge.Login(collect);
         helper->loginSuccess(empty, false);
-        EXPECT_EQ(results.back()->Token(), "The authentication is empty.");
-        EXPECT_FALSE(results.back()->Exception());
+        EXPECT_FALSE(results.back()->Token());
+        EXPECT_EQ(Engine::ExceptionMessage(results.back()->Exception()), "The authentication is empty.");
+        EXPECT_FALSE(ReasonOf(results.back()->Exception()));
     }
 
     bridge.Login(collect);
@@ -99,35 +108,42 @@ TEST_F(MobileBridgeTest, LoginOutcomes) {
     EXPECT_FALSE(results.back()->Token());
 }
 
-TEST_F(MobileBridgeTest, LogoutFailureLooksLikeSuccess) {
+TEST_F(MobileBridgeTest, LogoutFailureStaysAFailure) {
     std::vector<std::shared_ptr<const LogoutResult>> results;
     bridge.Logout([&](auto result) { results.push_back(result); });
     helper->logoutSuccess();
     bridge.Logout([&](auto result) { results.push_back(result); });
-    helper->logoutFailure(Text("network"));
+    helper->logoutFailure(Text("Not logged in"));
     ASSERT_EQ(results.size(), 2u);
     EXPECT_FALSE(results[0]->Exception());
-    EXPECT_FALSE(results[1]->Exception());
+    EXPECT_EQ(Engine::ExceptionMessage(results[1]->Exception()), "Not logged in");
 }
 
 TEST_F(MobileBridgeTest, ValidateAndPayOutcomes) {
-    std::vector<std::pair<Text, Text>> validations;
-    bridge.Validate(Text("tok"), [&](const Text& sn, const Text& id) { validations.emplace_back(sn, id); });
+    std::vector<std::tuple<Text, Text, Text>> validations;
+    auto validated = [&](const Text& sn, const Text& id, const Text& reason) {
+        validations.emplace_back(sn, id, reason);
+    };
+    bridge.Validate(Text("tok"), validated);
     EXPECT_EQ(helper->validateToken, "tok");
     helper->validateSuccess(Text("S1"), Text("U1"));
-    bridge.Validate(std::nullopt, [&](const Text& sn, const Text& id) { validations.emplace_back(sn, id); });
+    bridge.Validate(std::nullopt, validated);
     EXPECT_FALSE(helper->validateToken);
     helper->validateFailure(Text("expired"));
-    EXPECT_EQ(validations, (std::vector<std::pair<Text, Text>>{{"S1", "U1"}, {"", ""}}));
+    EXPECT_EQ(validations,
+              (std::vector<std::tuple<Text, Text, Text>>{{"S1", "U1", std::nullopt}, {"", "", "expired"}}));
 
     struct Paid {
         Text id;
         std::int64_t time;
         Text url;
+        Text reason;
     };
     std::vector<Paid> paid;
     auto data = std::make_shared<Payment::PaymentData>();
-    auto collect = [&](const Text& id, std::int64_t time, const Text& url) { paid.push_back({id, time, url}); };
+    auto collect = [&](const Text& id, std::int64_t time, const Text& url, const Text& reason) {
+        paid.push_back({id, time, url, reason});
+    };
     bridge.Pay(data, Text("tok"), collect);
     EXPECT_EQ(helper->payData, data);
     EXPECT_EQ(helper->payToken, "tok");
@@ -138,16 +154,27 @@ TEST_F(MobileBridgeTest, ValidateAndPayOutcomes) {
     EXPECT_EQ(paid[0].id, "P1");
     EXPECT_EQ(paid[0].time, 1717);
     EXPECT_EQ(paid[0].url, "https://pay/1");
+    EXPECT_FALSE(paid[0].reason);
     EXPECT_EQ(paid[1].id, "");
     EXPECT_EQ(paid[1].time, 0);
     EXPECT_EQ(paid[1].url, "");
+    EXPECT_EQ(paid[1].reason, "declined");
 }
 
 TEST_F(MobileBridgeTest, OpenPaymentUrlCallsTheCallbackBeforeTheHelper) {
-    bridge.OpenPaymentURL(Text("https://pay/1"), Text("P1"), [&] { helper->calls.push_back("callback"); });
-    bridge.OpenPaymentURL(Text("https://pay/2"), Text("P2"), nullptr);
+    Strings failures;
+    auto failed = [&](const Text& message) { failures.push_back(ValueOr(message)); };
+    bridge.OpenPaymentURL(
+        Text("https://pay/1"), Text("P1"), [&] { helper->calls.push_back("callback"); }, failed);
+    bridge.OpenPaymentURL(Text("https://pay/2"), Text("P2"), nullptr, nullptr);
     EXPECT_EQ(helper->calls,
               (Strings{"callback", "OpenPaymentURL https://pay/1 P1", "OpenPaymentURL https://pay/2 P2"}));
+    EXPECT_TRUE(failures.empty());
+
+    helper->openFailure = "No activity to open the page";
+    bridge.OpenPaymentURL(Text("https://pay/3"), Text("P3"), nullptr, failed);
+    EXPECT_NO_THROW(bridge.OpenPaymentURL(Text("https://pay/4"), Text("P4"), nullptr, nullptr));
+    EXPECT_EQ(failures, Strings{"No activity to open the page"});
 }
 
 TEST_F(MobileBridgeTest, AnAbsentCallbackIsSkipped) {
@@ -175,16 +202,17 @@ TEST(IOSDeepLinkHelperTest, ThroughTheMobileBridgeEverythingIsUnsupportedButLogo
     EXPECT_FALSE(logout->Exception());
 
     std::pair<Text, Text> validated{"x", "x"};
-    bridge.Validate(Text("t"), [&](const Text& sn, const Text& id) { validated = {sn, id}; });
+    bridge.Validate(Text("t"), [&](const Text& sn, const Text& id, const Text&) { validated = {sn, id}; });
     EXPECT_EQ(validated, (std::pair<Text, Text>{"", ""}));
 
     Text paymentId = "x";
     bridge.Pay(std::make_shared<Payment::PaymentData>(), Text("t"),
-               [&](const Text& id, std::int64_t, const Text&) { paymentId = id; });
+               [&](const Text& id, std::int64_t, const Text&, const Text&) { paymentId = id; });
     EXPECT_EQ(paymentId, "");
 
     int opened = 0;
-    bridge.OpenPaymentURL(Text("u"), Text("p"), [&] { ++opened; });
+    bridge.OpenPaymentURL(
+        Text("u"), Text("p"), [&] { ++opened; }, nullptr);
     EXPECT_EQ(opened, 1);
     helper->CompletedRegistrationEvent();
     helper->LoginEvent();

@@ -2,6 +2,7 @@
 
 #include "sdk/AuthClient.h"
 #include "sdk/MainThreadDispatcher.h"
+#include "sdk/SdkException.h"
 
 #include "engine/GameObject.h"
 #include "engine/TestDriver.h"
@@ -89,7 +90,7 @@ TEST_F(AuthClientTest, ValidationIsStoredAndAnswersLaterCallsAtOnceUntilLogout) 
     EXPECT_EQ(bridge->validateTokens, (std::vector<Qavo::Sdk::Veyl::Text>{std::nullopt}))
         << "before any login the token is absent";
     SignIn("tok");
-    bridge->validates.back()(std::string("sn-1"), std::string("uid-1"));
+    bridge->validates.back()(std::string("sn-1"), std::string("uid-1"), std::nullopt);
     driver.Step();
     EXPECT_EQ(client->Info().UserSn(), "sn-1");
     EXPECT_EQ(client->Info().UserId(), "uid-1");
@@ -113,19 +114,43 @@ TEST_F(AuthClientTest, ValidationIsStoredAndAnswersLaterCallsAtOnceUntilLogout) 
 TEST_F(AuthClientTest, AFailedValidationIsStoredTooAndSaysWhy) {
     std::shared_ptr<const Auth::ValidateResult> got;
     client->Validate([&](auto result) { got = result; });
-    bridge->validates.back()(std::string(""), std::string(""));
+    bridge->validates.back()(std::string(""), std::string(""), std::string("Token expired"));
     driver.Step();
     ASSERT_TRUE(got && got->Exception());
     EXPECT_EQ(Engine::ExceptionMessage(got->Exception()), "UserSn or UserId is empty");
+    EXPECT_EQ(Qavo::Sdk::Veyl::ReasonOf(got->Exception()), "Token expired") << "the platform's own message";
     std::shared_ptr<const Auth::ValidateResult> again;
     client->Validate([&](auto result) { again = result; });
     EXPECT_EQ(again, got) << "the stored failure answers too";
 }
 
+TEST_F(AuthClientTest, ASuccessfulLoginDropsTheStoredValidation) {
+    client->Validate({});
+    bridge->validates.back()(std::string(""), std::string(""), std::nullopt);  // nobody signed in yet
+    driver.Step();
+
+    client->Login({});
+    bridge->logins.back()(std::make_shared<Auth::LoginResult>(Failure("cancelled")));
+    driver.Step();
+    client->Validate({});
+    EXPECT_EQ(bridge->validates.size(), 1u) << "a failed login changes nothing";
+
+    SignIn("tok");
+    std::shared_ptr<const Auth::ValidateResult> got;
+    client->Validate([&](auto result) { got = result; });
+    EXPECT_FALSE(got) << "not the stored failure";
+    ASSERT_EQ(bridge->validates.size(), 2u) << "the platform is asked again";
+    EXPECT_EQ(bridge->validateTokens.back(), "tok");
+    bridge->validates.back()(std::string("sn"), std::string("uid"), std::nullopt);
+    driver.Step();
+    ASSERT_TRUE(got);
+    EXPECT_FALSE(got->Exception());
+}
+
 TEST_F(AuthClientTest, AFailedLogoutKeepsTheTokenAndTheStoredValidation) {
     SignIn("tok");
     client->Validate({});
-    bridge->validates.back()(std::string("sn"), std::string("uid"));
+    bridge->validates.back()(std::string("sn"), std::string("uid"), std::nullopt);
     driver.Step();
     std::shared_ptr<const Auth::LogoutResult> got;
     client->Logout([&](auto result) { got = result; });

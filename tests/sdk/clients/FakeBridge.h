@@ -24,6 +24,7 @@ public:
     std::vector<Text> payTokens;
     std::vector<std::shared_ptr<Qavo::Sdk::Veyl::Payment::PaymentData>> payData;
     std::function<void()> onPay;  // e.g. throw
+    Text openFailure;             // the payment page cannot be opened, for this reason
 
     void Login(LoginCallback callback) override {
         calls.push_back("Login");
@@ -48,10 +49,14 @@ public:
         payTokens.push_back(token);
         pays.push_back(std::move(callback));
     }
-    void OpenPaymentURL(const Text& url, const Text& paymentId, OpenPaymentURLCallback callback) override {
+    void OpenPaymentURL(const Text& url, const Text& paymentId, OpenPaymentURLCallback callback,
+                        OpenPaymentURLFailure failure) override {
         calls.push_back("OpenPaymentURL(" + url.value_or("null") + "," + paymentId.value_or("null") + ")");
         if (callback) {
             callback();
+        }
+        if (openFailure && failure) {
+            failure(openFailure);
         }
     }
 

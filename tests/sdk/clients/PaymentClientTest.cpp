@@ -4,6 +4,7 @@
 #include "sdk/MainThreadDispatcher.h"
 #include "sdk/PaymentClient.h"
 #include "sdk/ResumeQueue.h"
+#include "sdk/SdkException.h"
 
 #include "engine/GameObject.h"
 #include "engine/TestDriver.h"
@@ -17,6 +18,7 @@ namespace {
 using Qavo::Sdk::Veyl::AuthClient;
 using Qavo::Sdk::Veyl::MainThreadDispatcher;
 using Qavo::Sdk::Veyl::PaymentClient;
+using Qavo::Sdk::Veyl::ReasonOf;
 using Qavo::Sdk::Veyl::ResumeQueue;
 namespace Payment = Qavo::Sdk::Veyl::Payment;
 using SdkTest::FakeBridge;
@@ -56,7 +58,7 @@ TEST_F(PaymentClientTest, ACreatedPaymentIsDeliveredOnlyAfterPauseAndResume) {
     EXPECT_EQ(bridge->payTokens, (std::vector<Qavo::Sdk::Veyl::Text>{std::nullopt})) << "nobody signed in";
     auto answer = bridge->pays.back();
     FakeBridge::FromAnotherThread(
-        [answer] { answer(std::string("pay-1"), 1700000000000, std::string("https://pay/1")); });
+        [answer] { answer(std::string("pay-1"), 1700000000000, std::string("https://pay/1"), std::nullopt); });
     driver.StepFrames(3);
     EXPECT_EQ(bridge->calls, (std::vector<std::string>{"Pay", "OpenPaymentURL(https://pay/1,pay-1)"}));
     EXPECT_EQ(calls, 0) << "the user is still on the payment page";
@@ -78,26 +80,70 @@ TEST_F(PaymentClientTest, ACreatedPaymentIsDeliveredOnlyAfterPauseAndResume) {
 TEST_F(PaymentClientTest, AFailedCreationIsDeliveredAtOnceOnTheMainThread) {
     std::shared_ptr<const Payment::PurchaseResult> got;
     client->Purchase(Order("o-1"), [&](auto result) { got = result; });
-    bridge->pays.back()(std::string(""), 0, std::string(""));
+    bridge->pays.back()(std::string(""), 0, std::string(""), std::string("Order id is required"));
     EXPECT_FALSE(got);
     driver.Step();
     ASSERT_TRUE(got && got->Exception());
     EXPECT_EQ(Engine::ExceptionMessage(got->Exception()), "PaymentId or TransactionUrl is empty");
+    EXPECT_EQ(ReasonOf(got->Exception()), "Order id is required");
     EXPECT_FALSE(got->Info());
     EXPECT_EQ(bridge->calls, (std::vector<std::string>{"Pay"}));
 }
 
-TEST_F(PaymentClientTest, ASecondPurchaseWhileWaitingTakesTheDelivery) {
-    int first = 0;
-    std::shared_ptr<const Payment::PurchaseResult> second;
-    client->Purchase(Order("o-1"), [&](auto) { ++first; });
-    bridge->pays.back()(std::string("pay-1"), 1, std::string("https://pay/1"));
+// While one purchase is being created or waits for the user to come back, another is refused
+// at once; the first keeps its own answer, about its own order.
+TEST_F(PaymentClientTest, APurchaseWhileAnotherIsInProgressIsRefusedAtOnce) {
+    for (const bool pageOpened : {false, true}) {
+        SCOPED_TRACE(pageOpened ? "waiting for resume" : "waiting for the platform");
+        auto order = Order("o-1");
+        std::vector<std::shared_ptr<const Payment::PurchaseResult>> first;
+        client->Purchase(order, [&](auto result) { first.push_back(result); });
+        auto answer = bridge->pays.back();
+        if (pageOpened) {
+            answer(std::string("pay-1"), 1, std::string("https://pay/1"), std::nullopt);
+            driver.Step();
+        }
+        const std::size_t pays = bridge->pays.size();
+
+        auto other = Order("o-2");
+        std::shared_ptr<const Payment::PurchaseResult> refused;
+        client->Purchase(other, [&](auto result) { refused = result; });
+        ASSERT_TRUE(refused) << "answered before Purchase returns";
+        EXPECT_EQ(Engine::ExceptionMessage(refused->Exception()), "A payment is already in progress");
+        EXPECT_EQ(refused->Data(), other);
+        EXPECT_FALSE(refused->Info());
+        EXPECT_EQ(bridge->pays.size(), pays) << "the platform is not asked";
+
+        if (!pageOpened) {
+            answer(std::string("pay-1"), 1, std::string("https://pay/1"), std::nullopt);
+            driver.Step();
+        }
+        driver.PauseAndResume();
+        ASSERT_EQ(first.size(), 1u);
+        EXPECT_EQ(first[0]->Data(), order);
+        ASSERT_TRUE(first[0]->Info());
+        EXPECT_EQ(first[0]->Info()->PaymentId(), "pay-1");
+    }
+}
+
+TEST_F(PaymentClientTest, APageThatCannotBeOpenedFailsThePurchaseAtOnce) {
+    bridge->openFailure = std::string("No activity found to handle the page");
+    auto order = Order("o-1");
+    std::vector<std::shared_ptr<const Payment::PurchaseResult>> got;
+    client->Purchase(order, [&](auto result) { got.push_back(result); });
+    bridge->pays.back()(std::string("pay-1"), 1, std::string("https://pay/1"), std::nullopt);
     driver.Step();
-    client->Purchase(Order("o-2"), [&](auto result) { second = result; });
+    ASSERT_EQ(got.size(), 1u) << "no pause needed";
+    EXPECT_EQ(Engine::ExceptionMessage(got[0]->Exception()), "The payment page could not be opened");
+    EXPECT_EQ(ReasonOf(got[0]->Exception()), "No activity found to handle the page");
+    EXPECT_EQ(got[0]->Data(), order);
+    EXPECT_EQ(resumeQueue->Count(), 0u) << "nothing waits for a resume";
     driver.PauseAndResume();
-    EXPECT_EQ(first, 0);
-    ASSERT_TRUE(second);
-    EXPECT_EQ(second->Info()->PaymentId(), "pay-1") << "the then-stored result goes to the second callback";
+    EXPECT_EQ(got.size(), 1u);
+
+    bridge->openFailure.reset();
+    client->Purchase(Order("o-2"), [&](auto result) { got.push_back(result); });
+    EXPECT_EQ(got.size(), 1u) << "the next purchase is not refused";
 }
 
 TEST_F(PaymentClientTest, TheSignedInTokenGoesWithThePaymentAndABridgeFailurePropagates) {
@@ -106,9 +152,16 @@ TEST_F(PaymentClientTest, TheSignedInTokenGoesWithThePaymentAndABridgeFailurePro
     driver.Step();
     client->Purchase(Order("o-1"), {});
     EXPECT_EQ(bridge->payTokens.back(), "tok");
+    bridge->pays.back()(std::string(""), 0, std::string(""), std::nullopt);
+    driver.Step();
 
     bridge->onPay = [] { throw std::runtime_error("bridge down"); };
     EXPECT_THROW(client->Purchase(Order("o-2"), {}), std::runtime_error);
+    bridge->onPay = nullptr;
+    int answers = 0;
+    client->Purchase(Order("o-3"), [&](auto) { ++answers; });
+    EXPECT_EQ(answers, 0) << "a purchase whose call failed is no longer in progress";
+    EXPECT_EQ(bridge->payTokens.size(), 2u) << "o-1 and o-3 reached the platform";
 }
 
 }  // namespace

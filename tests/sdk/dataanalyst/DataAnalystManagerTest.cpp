@@ -38,7 +38,7 @@ public:
     void Pay(std::shared_ptr<Payment::PaymentData>, const Text&, PaySuccessAction, FailureAction) override {
         events.push_back("Pay");
     }
-    void OpenPaymentURL(const Text&, const Text&) override { events.push_back("OpenPaymentURL"); }
+    void OpenPaymentURL(const Text&, const Text&, FailureAction) override { events.push_back("OpenPaymentURL"); }
     void CompletedRegistrationEvent() override { events.push_back("CompletedRegistrationEvent"); }
     void LoginEvent() override { events.push_back("LoginEvent"); }
     void StepCompletionEvent(const Text& stepId, const Text& stepName, bool isSuccess) override {

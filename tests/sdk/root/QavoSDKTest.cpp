@@ -42,6 +42,16 @@ protected:
         return count;
     }
 
+    // Destroys the current root, so that the next use builds a new one.
+    void DropRoot() {
+        for (const auto& object : driver.GetRuntime().Objects()) {
+            if (object->Name() == "QavoVeylSDK") {
+                Engine::GameObject::Destroy(object);
+            }
+        }
+        driver.Step();
+    }
+
     std::shared_ptr<FakeDeepLinkHelper> helper = std::make_shared<FakeDeepLinkHelper>();
     std::exception_ptr helperFailure;
     std::vector<Qavo::Sdk::Veyl::ParameterConfig> configs;
@@ -87,6 +97,7 @@ TEST_F(QavoSDKTest, AnEmptyLanguageCodeIsDetectedFromTheDevice) {
     driver.Resources().AddText("qavo_conf", R"({"merchantId":"m","serviceId":"s","environment":"production"})");
     for (const auto& [language, code] : cases) {
         driver.SetSystemLanguage(language);
+        DropRoot();
         driver.ClearLogs();
         QavoSDK::Initialize();
         EXPECT_EQ(QavoSDK::ParameterConfig()->LanguageCode(), code) << Engine::ToString(language);
@@ -96,22 +107,30 @@ TEST_F(QavoSDKTest, AnEmptyLanguageCodeIsDetectedFromTheDevice) {
     }
 }
 
-TEST_F(QavoSDKTest, TheFirstAccessorCallInitialisesAndASecondInitializeReplacesTheRoot) {
+// A repeated initialisation (a page sending "qavoInit" again) must not sign the user out.
+TEST_F(QavoSDKTest, TheFirstAccessorCallInitialisesAndASecondInitializeKeepsTheRootAndItsSession) {
     driver.Resources().AddText("qavo_conf", kConfig);
     auto auth = QavoSDK::AuthClient();
     EXPECT_TRUE(auth);
     EXPECT_EQ(RootObjects(), 1u);
     EXPECT_EQ(QavoSDK::AuthClient(), auth);
+    auth->Info().SetToken(std::string("tok"));
+
+    int called = 0;
+    QavoSDK::Initialize([&] { ++called; });
+    EXPECT_EQ(called, 1);
+    EXPECT_EQ(RootObjects(), 1u);
+    EXPECT_EQ(QavoSDK::AuthClient(), auth);
+    EXPECT_EQ(QavoSDK::AuthClient()->Info().Token(), "tok");
+    EXPECT_EQ(configs.size(), 1u) << "the platform SDK is not set up again";
+
+    DropRoot();
     QavoSDK::Initialize();
-    EXPECT_EQ(RootObjects(), 2u) << "the earlier root stays alive";
-    EXPECT_NE(QavoSDK::AuthClient(), auth);
+    EXPECT_EQ(RootObjects(), 1u);
+    EXPECT_NE(QavoSDK::AuthClient(), auth) << "a root that is gone is built anew";
 }
 
-TEST_F(QavoSDKTest, AFailedInitialisationLeavesTheRecordedRootAndSkipsTheCallback) {
-    driver.Resources().AddText("qavo_conf", kConfig);
-    QavoSDK::Initialize();
-    auto first = QavoSDK::Instance();
-
+TEST_F(QavoSDKTest, AFailedInitialisationLeavesNothingBehindAndSkipsTheCallback) {
     struct Case {
         const char* name;
         const char* config;  // nullptr: no resource
@@ -134,23 +153,36 @@ TEST_F(QavoSDKTest, AFailedInitialisationLeavesTheRecordedRootAndSkipsTheCallbac
             driver.Resources().AddText("qavo_conf", c.config);
         }
         helperFailure = c.helperFails ? std::make_exception_ptr(std::runtime_error("no Java SDK here")) : nullptr;
-        const std::size_t before = RootObjects();
-        bool called = false;
-        try {
-            QavoSDK::Initialize([&] { called = true; });
-            ADD_FAILURE() << "initialisation succeeded";
-        } catch (const std::exception& e) {
-            if (c.message) {
-                EXPECT_EQ(std::string(e.what()), c.message);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            bool called = false;
+            try {
+                QavoSDK::Initialize([&] { called = true; });
+                ADD_FAILURE() << "initialisation succeeded";
+            } catch (const std::exception& e) {
+                if (c.message) {
+                    EXPECT_EQ(std::string(e.what()), c.message);
+                }
             }
+            EXPECT_FALSE(called);
+            EXPECT_THROW(QavoSDK::Instance(), std::exception) << "no root was recorded";
         }
-        EXPECT_FALSE(called);
-        EXPECT_EQ(QavoSDK::Instance(), first);
-        EXPECT_EQ(RootObjects(), before + 1) << "the half-built object stays in the scene";
+        driver.Step();
+        EXPECT_EQ(RootObjects(), 0u) << "no half-built object stays in the scene, however often retried";
     }
+
+    driver.Resources().Remove("qavo_conf");
+    driver.Resources().AddText("qavo_conf", kConfig);
+    helperFailure = nullptr;
+    QavoSDK::Initialize();
+    auto good = QavoSDK::Instance();
+    driver.Resources().Remove("qavo_conf");
+    bool called = false;
+    QavoSDK::Initialize([&] { called = true; });
+    EXPECT_TRUE(called) << "the working root answers, whatever the resource says now";
+    EXPECT_EQ(QavoSDK::Instance(), good);
     driver.GetRuntime().LoadScene();
     driver.Step();
-    EXPECT_EQ(RootObjects(), 1u) << "only the good root was marked to survive scene changes";
+    EXPECT_EQ(RootObjects(), 1u);
 }
 
 TEST_F(QavoSDKTest, TheDefaultHelperFailsWithoutTheJavaSdk) {

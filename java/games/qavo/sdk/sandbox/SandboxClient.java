@@ -15,14 +15,20 @@ import java.nio.charset.StandardCharsets;
 import java.time.Duration;
 import java.util.LinkedHashMap;
 import java.util.Map;
+import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.ExecutorService;
-import java.util.concurrent.Executors;
+import java.util.concurrent.LinkedBlockingQueue;
+import java.util.concurrent.ThreadFactory;
+import java.util.concurrent.ThreadPoolExecutor;
+import java.util.concurrent.TimeUnit;
 import java.util.concurrent.atomic.AtomicInteger;
 import java.util.function.Consumer;
 
 /**
  * HTTP mode: each call is one request to the sandbox platform, made and answered on the
- * SDK's own threads ("qavo-sdk-http-N"), never on the caller's.
+ * SDK's own threads ("qavo-sdk-http-N"), never on the caller's. A few threads make the
+ * requests, however many calls come in; the answers are handed on one at a time, in the order
+ * of the calls.
  */
 final class SandboxClient {
     static final String URL_PROPERTY = "qavo.sandbox.url";
@@ -33,12 +39,20 @@ final class SandboxClient {
     // Bounds a request the server never answers, so no SDK thread waits forever.
     private static final Duration REQUEST_TIMEOUT = Duration.ofSeconds(30);
 
+    static final int REQUEST_THREADS = 4;
+    // Idle threads end after this, so a burst of calls leaves no threads behind.
+    private static final long IDLE_SECONDS = 5;
+
     private static final AtomicInteger THREADS = new AtomicInteger();
-    private static final ExecutorService EXECUTOR = Executors.newCachedThreadPool(work -> {
+    private static final ThreadFactory FACTORY = work -> {
         Thread thread = new Thread(work, THREAD_PREFIX + THREADS.incrementAndGet());
         thread.setDaemon(true);
         return thread;
-    });
+    };
+    private static final ExecutorService REQUESTS = boundedPool(REQUEST_THREADS);
+    private static final ExecutorService ANSWERS = boundedPool(1);
+    // The answer of the latest call; the next answer waits for it.
+    private static CompletableFuture<Void> lastAnswer = CompletableFuture.completedFuture(null);
     private static final HttpClient CLIENT = HttpClient.newBuilder()
             .version(HttpClient.Version.HTTP_1_1)
             .connectTimeout(CONNECT_TIMEOUT)
@@ -70,7 +84,7 @@ final class SandboxClient {
     static void logout(Session session, LogoutCallback callback) {
         String token = session.token();
         if (token == null) {
-            run(() -> callback.onFailure("Not logged in"));
+            inOrder(CompletableFuture.completedFuture(null), ignored -> callback.onFailure("Not logged in"));
             return;
         }
         Map<String, Object> body = session.body();
@@ -158,22 +172,34 @@ final class SandboxClient {
         return null;
     }
 
-    private static void post(String path, Map<String, Object> body, Consumer<HttpResult> then) {
-        String json = Json.write(body);
-        run(() -> then.accept(exchange(path, json)));
+    private static ExecutorService boundedPool(int threads) {
+        ThreadPoolExecutor pool = new ThreadPoolExecutor(threads, threads, IDLE_SECONDS, TimeUnit.SECONDS,
+                new LinkedBlockingQueue<>(), FACTORY);
+        pool.allowCoreThreadTimeOut(true);
+        return pool;
     }
 
-    private static void run(Runnable work) {
+    private static void post(String path, Map<String, Object> body, Consumer<HttpResult> then) {
+        String json = Json.write(body);
+        inOrder(CompletableFuture.supplyAsync(() -> exchange(path, json), REQUESTS)
+                .exceptionally(failure -> new HttpResult(0, null, describe(failure))), then);
+    }
+
+    /** Hands `result` to `then` on the answer thread once every earlier call has been answered. */
+    private static <T> void inOrder(CompletableFuture<T> result, Consumer<T> then) {
         StandIn.answerStarted();
-        EXECUTOR.execute(() -> {
-            try {
-                work.run();
-            } catch (Throwable failure) {
-                Dispatch.report("A callback failed on " + Thread.currentThread().getName(), failure);
-            } finally {
-                StandIn.answerDone();
-            }
-        });
+        synchronized (SandboxClient.class) {
+            lastAnswer = lastAnswer.thenCombineAsync(result, (ignored, value) -> {
+                try {
+                    then.accept(value);
+                } catch (Throwable failure) {
+                    Dispatch.report("A callback failed on " + Thread.currentThread().getName(), failure);
+                } finally {
+                    StandIn.answerDone();
+                }
+                return null;
+            }, ANSWERS);
+        }
     }
 
     private static HttpResult exchange(String path, String json) {

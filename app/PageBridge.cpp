@@ -231,7 +231,7 @@ void PageBridge::HandleLogout(const Request& request, const std::string& callbac
 void PageBridge::AnswerAuthRequest(const Request& request, const std::string& callbackName,
                                    const std::exception_ptr& failure, Value successReply, const char* successNote,
                                    const char* failureNote) {
-    const Value reply = failure ? Value{{"success", false}, {"message", MessageOf(failure)}} : std::move(successReply);
+    const Value reply = failure ? PageReply::Failure("message", failure) : std::move(successReply);
     if (callbackName.empty()) {
         Engine::Log::Info(failure ? failureNote : successNote);
         return;
@@ -274,8 +274,7 @@ void PageBridge::HandlePay(const Request& request, const Value& payJsonData) {
                 const auto& response = result->Response();
                 Engine::Log::Info("支付失败: " + (response ? MessageOf(response->Exception()) : std::string()));
                 if (!callbackName.empty()) {
-                    ReplyLater(bridge, request, callbackName,
-                               Value{{"success", false}, {"error", MessageOf(result->Exception())}});
+                    ReplyLater(bridge, request, callbackName, PageReply::Failure("error", result->Exception()));
                 }
                 return;
             }

@@ -1,5 +1,9 @@
 #include "app/PageReply.h"
 
+#include "sdk/SdkException.h"
+
+#include "engine/Exception.h"
+
 namespace AppShell {
 namespace {
 
@@ -60,6 +64,14 @@ std::string PageReply::EscapeForSingleQuotedLiteral(std::string_view json) {
         }
     }
     return out;
+}
+
+Engine::Json::Value PageReply::Failure(std::string_view member, const std::exception_ptr& failure) {
+    Engine::Json::Value reply{{"success", false}, {std::string(member), Engine::ExceptionMessage(failure)}};
+    if (const auto reason = Qavo::Sdk::Veyl::ReasonOf(failure)) {
+        reply["reason"] = *reason;
+    }
+    return reply;
 }
 
 std::string PageReply::BuildCall(std::string_view callback, std::string_view json) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/Json.h"
+
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -19,6 +22,11 @@ public:
 
     // "window." + callback + "('" + escaped json + "')".
     static std::string BuildCall(std::string_view callback, std::string_view json);
+
+    // A failure reply: {"success":false,<member>:<the failure's message>}, followed by
+    // "reason" when the SDK's own text stands in for a message of the platform's, so that the
+    // game can show the real cause.
+    static Engine::Json::Value Failure(std::string_view member, const std::exception_ptr& failure);
 };
 
 }  // namespace AppShell

@@ -123,9 +123,12 @@ void QavoManager::Purchase(const std::shared_ptr<Payment::PaymentData>& paymentD
     try {
         QavoSDK::PaymentClient()->Purchase(paymentData, callback);
     } catch (...) {
-        Engine::Log::Error("Qavo 购买失败: " + MessageOf(std::current_exception()));
+        const std::string message = MessageOf(std::current_exception());
+        Engine::Log::Error("Qavo 购买失败: " + message);
         if (callback) {
-            callback(std::make_shared<const Payment::PurchaseResult>(paymentData, std::nullopt, 0, std::nullopt));
+            // The fixed text stays the failure's message; what went wrong comes along as its reason.
+            callback(std::make_shared<const Payment::PurchaseResult>(paymentData, std::nullopt, 0, std::nullopt,
+                                                                     message));
         }
     }
 }

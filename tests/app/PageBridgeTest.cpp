@@ -200,6 +200,12 @@ TEST_F(MessageTable, LoginAndLogoutRequests) {
          {R"(window.cb('{"success":false,"message":"cancelled"}'))"},
          Received("qavoLogin", R"({"callback":"cb"})"),
          {"Login"}},
+        {"a login without a token is a failure",
+         MessageUrl("qavoLogin", R"({"callback":"cb"})"),
+         [](PageBridgeTest& t) { t.helper->fake.loginToken = ""; },
+         {R"(window.cb('{"success":false,"message":"The authentication is empty."}'))"},
+         Received("qavoLogin", R"({"callback":"cb"})"),
+         {"Login"}},
         {"a failed login without a callback only notes the failure",
          MessageUrl("qavoLogin", R"({"callback":""})"),
          [](PageBridgeTest& t) { t.helper->fake.loginFailure = "cancelled"; },
@@ -226,6 +232,12 @@ TEST_F(MessageTable, LoginAndLogoutRequests) {
          {},
          Received("qavoLogout", R"({"callback":""})") +
              std::vector<LogEntry>{{LogLevel::Info, "退出登录成功，无回调函数"}},
+         {"Logout"}},
+        {"a logout the platform refuses replies with its message",
+         MessageUrl("qavoLogout", R"({"callback":"cb"})"),
+         [](PageBridgeTest& t) { t.helper->fake.logoutFailure = "Not logged in"; },
+         {R"(window.cb('{"success":false,"message":"Not logged in"}'))"},
+         Received("qavoLogout", R"({"callback":"cb"})"),
          {"Logout"}},
         {"a logout the facade catches replies with the exception's message",
          MessageUrl("qavoLogout", R"({"callback":"cb"})"),
@@ -607,7 +619,10 @@ TEST_F(PayTest, ASuccessfulPaymentRepliesOnResumeWithTheOrderIdThePageSent) {
 }
 
 TEST_F(PayTest, PaymentOutcomesAndTheirLines) {
-    const std::string failed = R"({"success":false,"error":"PaymentId or TransactionUrl is empty"})";
+    // The specified failure text, then what really went wrong.
+    const auto failed = [](const std::string& reason) {
+        return R"({"success":false,"error":"PaymentId or TransactionUrl is empty","reason":")" + reason + R"("})";
+    };
     struct Case {
         const char* name;
         std::string params;
@@ -625,8 +640,8 @@ TEST_F(PayTest, PaymentOutcomesAndTheirLines) {
          {"Pay(o,null)", "OpenPaymentURL(https://pay.test/pay-1,pay-1)"}},
         {"the platform made no payment",
          R"({"callback":"cb","orderId":"o"})",
-         [](PayTest& t) { t.helper->fake.payFailure = "declined"; },
-         {"window.cb('" + failed + "')"},
+         [](PayTest& t) { t.helper->fake.payFailure = "Order id is required"; },
+         {"window.cb('" + failed("Order id is required") + "')"},
          {"result:…", "支付失败: PaymentId or TransactionUrl is empty", "支付失败: "},
          {"Pay(o,null)"}},
         {"the platform made no payment, no callback",
@@ -638,9 +653,15 @@ TEST_F(PayTest, PaymentOutcomesAndTheirLines) {
         {"a purchase the facade catches",
          R"({"callback":"cb","orderId":"o"})",
          [](PayTest& t) { t.BreakSdk("no SDK"); },
-         {"window.cb('" + failed + "')"},
+         {"window.cb('" + failed("no SDK") + "')"},
          {"Qavo 购买失败: no SDK", "result:…", "支付失败: PaymentId or TransactionUrl is empty", "支付失败: "},
          {}},
+        {"the payment page cannot be opened",
+         R"({"callback":"cb","orderId":"o"})",
+         [](PayTest& t) { t.helper->fake.openFailure = "No browser to open the page"; },
+         {R"(window.cb('{"success":false,"error":"The payment page could not be opened","reason":"No browser to open the page"}'))"},
+         {"result:…", "支付失败: The payment page could not be opened", "支付失败: "},
+         {"Pay(o,null)", "OpenPaymentURL(https://pay.test/pay-1,pay-1)"}},
         {"a quantity that is not whole makes no purchase",
          R"({"callback":"cb","item":{"quantity":2.5}})",
          {},

@@ -127,8 +127,8 @@ void QavoManager::Purchase(const std::shared_ptr<Payment::PaymentData>& paymentD
         Engine::Log::Error("Qavo 购买失败: " + message);
         if (callback) {
             // The fixed text stays the failure's message; what went wrong comes along as its reason.
-            callback(std::make_shared<const Payment::PurchaseResult>(paymentData, std::nullopt, 0, std::nullopt,
-                                                                     message));
+            callback(
+                std::make_shared<const Payment::PurchaseResult>(paymentData, std::nullopt, 0, std::nullopt, message));
         }
     }
 }

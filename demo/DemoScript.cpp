@@ -8,6 +8,7 @@
 #include "sdk/payment/PaymentItem.h"
 
 #include "engine/Exception.h"
+#include "engine/Log.h"
 
 using Qavo::Sdk::Veyl::QavoSDK;
 using Qavo::Sdk::Veyl::ValueOr;
@@ -28,11 +29,30 @@ Engine::Handle<DemoScript> DemoScript::Self() {
 }
 
 void DemoScript::Start() {
-    registerButton->AddClickListener([this] { Login(); });
-    loginButton->AddClickListener([this] { Login(); });
-    logoutButton->AddClickListener([this] { Logout(); });
-    validateButton->AddClickListener([this] { Validate(); });
-    paymentButton->AddClickListener([this] { Purchase(); });
+    struct Binding {
+        const char* name;
+        const Engine::Handle<Engine::Button>& button;
+        void (DemoScript::*action)();
+    };
+    const Binding bindings[] = {
+        {"registerButton", registerButton, &DemoScript::Login},
+        {"loginButton", loginButton, &DemoScript::Login},
+        {"logoutButton", logoutButton, &DemoScript::Logout},
+        {"validateButton", validateButton, &DemoScript::Validate},
+        {"paymentButton", paymentButton, &DemoScript::Purchase},
+    };
+    for (const Binding& binding : bindings) {
+        if (!binding.button) {
+            Engine::Log::Error(std::string("DemoScript: ") + binding.name + " is not set in the scene");
+            continue;
+        }
+        // A button may outlive the screen: the listener asks the handle whether it is still there.
+        binding.button->AddClickListener([self = Self(), action = binding.action] {
+            if (self) {
+                (self.Get()->*action)();
+            }
+        });
+    }
     QavoSDK::Initialize();
 }
 

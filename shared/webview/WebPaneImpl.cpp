@@ -103,7 +103,7 @@ void WebPaneImpl::ExecuteJs(const std::string& js, ScriptCallback callback) {
     if (!_instance) {
         return;
     }
-    Engine::Runtime::Current().StartRoutine(ExecuteJsFlow(js, std::move(callback)));
+    Engine::Runtime::Current().StartRoutine(ExecuteJsFlow(_instance, js, std::move(callback)));
 }
 
 void WebPaneImpl::Close() {
@@ -141,6 +141,10 @@ const WebPaneImpl::ViewHandle& WebPaneImpl::RequireInstance(const char* operatio
                                                 " needs a web view component, and there is none.");
     }
     return _instance;
+}
+
+bool WebPaneImpl::IsReplaced(const ViewHandle& view) const {
+    return _instance && !(_instance == view);
 }
 
 // --- Teardown ---------------------------------------------------------------------------------
@@ -259,7 +263,7 @@ void WebPaneImpl::Configure(const ViewHandle& view) {
     view->UpdateFrame();
 }
 
-Engine::Task<void> WebPaneImpl::CreateWebViewInstance(bool keepInstance) {
+WebPaneImpl::ViewHandle WebPaneImpl::CreateWebViewInstanceNow(bool keepInstance) {
     try {
         if (_instance && !keepInstance) {
             DestroyWebViewInstance();
@@ -273,6 +277,15 @@ Engine::Task<void> WebPaneImpl::CreateWebViewInstance(bool keepInstance) {
         if (!keepInstance) {
             Configure(_instance);
         }
+    } catch (...) {
+        LogFailure(std::current_exception());
+    }
+    return _instance;
+}
+
+Engine::Task<void> WebPaneImpl::CreateWebViewInstance(bool keepInstance) {
+    CreateWebViewInstanceNow(keepInstance);
+    try {
         co_await Engine::NextFrame{};
     } catch (...) {
         LogFailure(std::current_exception());
@@ -280,6 +293,10 @@ Engine::Task<void> WebPaneImpl::CreateWebViewInstance(bool keepInstance) {
 }
 
 Engine::Task<void> WebPaneImpl::WaitPageLoaded() {
+    return WaitPageLoaded(_instance);
+}
+
+Engine::Task<void> WebPaneImpl::WaitPageLoaded(ViewHandle view) {
     const AliveToken alive = m_alive;
     // Shared with the probes' completions, which may arrive after this flow has ended.
     const auto loaded = std::make_shared<bool>(false);
@@ -288,9 +305,12 @@ Engine::Task<void> WebPaneImpl::WaitPageLoaded() {
     // make 10.0000019, so the timeout fires in the 101st pass.
     float elapsed = 0.0f;
     while (!*loaded) {
-        RequireInstance("WaitPageLoaded")->EvaluateJavaScript(kReadinessProbe, [loaded](Platform::Payload result) {
-            *loaded = result.data == kReadyAnswer;
-        });
+        const ViewHandle& current = RequireInstance("WaitPageLoaded");
+        if (!(current == view)) {
+            co_return;  // another page took this one's place: its own flow waits for it
+        }
+        current->EvaluateJavaScript(kReadinessProbe,
+                                    [loaded](Platform::Payload result) { *loaded = result.data == kReadyAnswer; });
         if (*loaded) {
             break;
         }
@@ -306,13 +326,13 @@ Engine::Task<void> WebPaneImpl::WaitPageLoaded() {
     }
 }
 
-Engine::Task<void> WebPaneImpl::ExecuteJsFlow(std::string js, ScriptCallback callback) {
+Engine::Task<void> WebPaneImpl::ExecuteJsFlow(ViewHandle view, std::string js, ScriptCallback callback) {
     const AliveToken alive = m_alive;
     try {
         if (!_external) {
-            co_await WaitPageLoaded();
-            if (alive.expired()) {
-                co_return;
+            co_await WaitPageLoaded(view);
+            if (alive.expired() || IsReplaced(view)) {
+                co_return;  // the script was meant for the page that is gone
             }
         }
         RequireInstance("ExecuteJs")
@@ -330,8 +350,10 @@ Engine::Task<void> WebPaneImpl::OpenUrlFlow(std::string url, bool external, bool
     const AliveToken alive = m_alive;
     try {
         _external = external;
-        co_await CreateWebViewInstance(keepInstance);
-        if (alive.expired()) {
+        const ViewHandle view = CreateWebViewInstanceNow(keepInstance);
+        co_await Engine::NextFrame{};
+        // A later OpenUrl has its own component and flow: this one has nothing left to do.
+        if (alive.expired() || IsReplaced(view)) {
             co_return;
         }
         if (!IsBlank(url)) {
@@ -340,8 +362,8 @@ Engine::Task<void> WebPaneImpl::OpenUrlFlow(std::string url, bool external, bool
         if (!_external) {
             // Not awaited: the zoom script waits for readiness by itself.
             ExecuteJs(ZoomScript(_frameZoom));
-            co_await WaitPageLoaded();
-            if (alive.expired()) {
+            co_await WaitPageLoaded(view);
+            if (alive.expired() || IsReplaced(view)) {
                 co_return;
             }
         }

@@ -25,7 +25,9 @@ namespace Norvane_SDK::WebView {
 //
 // The asynchronous flows run as routines of the runtime. They hold only a weak token of the
 // wrapper and end quietly once the wrapper is gone; destroying the wrapper disposes its view.
-// Without a component, `Url` is the empty text.
+// Each flow belongs to the component it started on and ends quietly once another component has
+// replaced that one: a slow page's timeout never tears down its successor, and a script queued
+// for one page never runs in the next. Without a component, `Url` is the empty text.
 class WebPaneImpl : public IVeylWebView {
 public:
     WebPaneImpl();
@@ -80,9 +82,11 @@ protected:
     // Hides, detaches and forgets the component now; destroys its scene object a frame later.
     void DestroyWebViewInstance();
     Engine::Task<void> CreateWebViewInstance(bool keepInstance = false);
-    // Completes when the page is ready or the timeout has torn the component down; fails only
-    // when a step fails (e.g. no component left to probe).
+    // Completes when the page is ready or the timeout has torn the component down, or quietly
+    // once another component has replaced `view`; fails only when a step fails (e.g. no
+    // component left to probe). Without `view`, waits for the current component.
     Engine::Task<void> WaitPageLoaded();
+    Engine::Task<void> WaitPageLoaded(ViewHandle view);
 
     void PageStartedHandler(ViewHandle view, const std::string& url);
     void PageFinishedHandler(ViewHandle view, int statusCode, const std::string& url);
@@ -122,9 +126,13 @@ private:
     void DetachHandlers(const ViewHandle& view);
     // The component in `_instance`; throws when there is none (the liveness test).
     const ViewHandle& RequireInstance(const char* operation) const;
+    // Whether another component has taken the place of `view`.
+    bool IsReplaced(const ViewHandle& view) const;
+    // The part of CreateWebViewInstance before its frame: the component the flow goes on with.
+    ViewHandle CreateWebViewInstanceNow(bool keepInstance);
 
     Engine::Task<void> OpenUrlFlow(std::string url, bool external, bool keepInstance);
-    Engine::Task<void> ExecuteJsFlow(std::string js, ScriptCallback callback);
+    Engine::Task<void> ExecuteJsFlow(ViewHandle view, std::string js, ScriptCallback callback);
     static Engine::Task<void> DestroyLater(Engine::Handle<Engine::GameObject> object);
 
     AttachedHandlers m_attached;

@@ -82,6 +82,31 @@ TEST_F(DemoScriptTest, EachSamplePurchaseHasItsOwnOrderIdAndShowsThePaymentId) {
     EXPECT_NE(helper->calls[0], helper->calls[2]) << "two purchases carry different order ids";
 }
 
+TEST_F(DemoScriptTest, AButtonThatOutlivesTheScreenDoesNothing) {
+    auto button = demo->loginButton;
+    Engine::GameObject::Destroy(demo->GetGameObject());
+    driver.Step();
+    ASSERT_FALSE(demo);
+    Press(button);
+    EXPECT_TRUE(helper->calls.empty());
+    EXPECT_TRUE(driver.LogTexts(Engine::LogLevel::Error).empty());
+}
+
+TEST_F(DemoScriptTest, AMissingButtonIsSkippedWithAnErrorLine) {
+    auto screen = Engine::GameObject::Create("Demo 2");
+    auto other = screen->AddComponent<DemoScript>();
+    other->loginButton = Engine::GameObject::Create("Button")->AddComponent<Engine::Button>();
+    driver.ClearLogs();
+    driver.Step();
+    EXPECT_EQ(driver.LogTexts(Engine::LogLevel::Error),
+              (std::vector<std::string>{"DemoScript: registerButton is not set in the scene",
+                                        "DemoScript: logoutButton is not set in the scene",
+                                        "DemoScript: validateButton is not set in the scene",
+                                        "DemoScript: paymentButton is not set in the scene"}));
+    Press(other->loginButton);
+    EXPECT_EQ(helper->calls, std::vector<std::string>{"Login"}) << "the buttons that are set still work";
+}
+
 TEST_F(DemoScriptTest, AButtonWhoseSdkCallFailsIsLoggedAndLeavesTheText) {
     Engine::GameObject::Destroy(QavoSDK::Instance()->GetGameObject());
     driver.Step();

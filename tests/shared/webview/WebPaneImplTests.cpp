@@ -389,12 +389,16 @@ TEST_F(WebPaneTest, DisposeHidesAtOnceAndDestroysTheSceneObjectAFrameLater) {
     EXPECT_TRUE(driver.LogEntries().empty());
 }
 
-TEST_F(WebPaneTest, ASecondOpenReplacesTheComponentAndTheFirstFlowFinishesOnTheNewOne) {
+// The first page never becomes ready: neither its flow nor its script may touch the page that
+// replaced it, not even when its readiness wait runs out.
+TEST_F(WebPaneTest, ASecondOpenReplacesTheComponentAndTheFirstFlowsEndQuietly) {
     pane->OpenUrl(kGameUrl);
     const auto firstView = pane->_instance;
     const auto firstObject = firstView->GetGameObject();
     auto& firstBackend = Backend();
     ScriptGamePage(firstBackend, 1e9);
+    std::optional<std::string> firstResult;
+    pane->ExecuteJs("meantForTheFirstPage()", [&](const std::string& value) { firstResult = value; });
     driver.AdvanceSeconds(1.0);
 
     pane->OpenUrl("https://game.example/other.html");
@@ -403,18 +407,34 @@ TEST_F(WebPaneTest, ASecondOpenReplacesTheComponentAndTheFirstFlowFinishesOnTheN
     ASSERT_TRUE(secondView);
     EXPECT_FALSE(secondView == firstView);
     auto& secondBackend = Backend();
-    ScriptGamePage(secondBackend, Now() + 1.0);
+    // Ready only after the first page's wait has run out, within its own.
+    ScriptGamePage(secondBackend, Now() + 9.5);
     driver.Step();
     EXPECT_FALSE(firstObject);
 
-    ASSERT_TRUE(driver.StepUntil([&] { return secondBackend.Transitions().size() == 2; }));
-    driver.StepFrames(10);
-    // Both flows show the new view and apply their zoom scripts to it.
-    EXPECT_EQ(CountOf(secondBackend.Scripts(), "document.body.style.zoom = '0';"), 2u);
+    ASSERT_TRUE(driver.StepUntil([&] { return !pane->_instance || secondView->IsShown(); }, 2000));
+    driver.AdvanceSeconds(12.0);  // well past the first page's readiness timeout
+    ASSERT_TRUE(pane->_instance == secondView) << "the first page's timeout left its successor alone";
+    EXPECT_TRUE(secondView->IsShown());
+    EXPECT_EQ(secondBackend.Transitions().size(), 1u) << "shown by its own flow only";
+    EXPECT_EQ(CountOf(secondBackend.Scripts(), "document.body.style.zoom = '0';"), 1u);
+    EXPECT_EQ(CountOf(secondBackend.Scripts(), "meantForTheFirstPage()"), 0u);
+    EXPECT_FALSE(firstResult);
     EXPECT_TRUE(firstBackend.Transitions().empty());
     EXPECT_EQ(CountOf(firstBackend.Scripts(), "document.body.style.zoom = '0';"), 0u);
-    EXPECT_TRUE(secondView->IsShown());
     EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(WebPaneTest, TwoOpensInOneFrameLoadOnlyTheLaterPage) {
+    pane->OpenUrl(kGameUrl);
+    auto& firstBackend = Backend();
+    pane->OpenUrl("https://game.example/other.html");
+    auto& secondBackend = Backend();
+    ScriptGamePage(secondBackend, 0.0);
+    ASSERT_TRUE(driver.StepUntil([&] { return pane->_instance->IsShown(); }));
+    EXPECT_TRUE(firstBackend.Loads().empty());
+    EXPECT_EQ(secondBackend.Loads(), (std::vector<std::string>{"https://game.example/other.html"}));
+    EXPECT_EQ(secondBackend.Transitions().size(), 1u);
 }
 
 TEST_F(WebPaneTest, CloseNeverRaisesOnWebViewClosedButTheComponentsOwnCloseRequestDoesOnce) {

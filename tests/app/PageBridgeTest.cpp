@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -80,7 +82,8 @@ void ExpectLogs(const std::vector<LogEntry>& actual, const std::vector<LogEntry>
 // Runs `script` in node with a page whose window has `callback` as a function; returns the one
 // argument the page callback received.
 std::string RunInNode(const std::string& script, const std::string& callback) {
-    const std::string path = ::testing::TempDir() + "page-reply-check.js";
+    // One file per process: test runs of other checkouts share the temporary directory.
+    const std::string path = ::testing::TempDir() + "page-reply-check-" + std::to_string(::getpid()) + ".js";
     std::ofstream(path) << "const window = globalThis; let got = '<not called>';\n"
                         << "window['" << callback << "'] = (s) => { got = s; };\n"
                         << script << ";\nprocess.stdout.write(got);\n";

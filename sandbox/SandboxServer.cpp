@@ -351,7 +351,7 @@ private:
         }
         const auto host = request.Header("host");
         const auto port = ":" + std::to_string(m_port);
-        return host == HOST + port || host == "localhost" + port;
+        return host == HOST + port || host == "localhost" + port || host == HOST || host == "localhost";
     }
 
     bool IsOwnOrigin(const HttpRequest& request) const {

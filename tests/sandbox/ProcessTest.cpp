@@ -19,7 +19,7 @@ namespace {
 // The standalone binary, started as a process of its own and read through its stdout.
 class SandboxProcess {
 public:
-    explicit SandboxProcess(std::vector<std::string> arguments) {
+    explicit SandboxProcess(std::vector<std::string> arguments, bool mergeStderr = false) {
         int out[2];
         if (pipe(out) != 0) {
             throw std::runtime_error("pipe");
@@ -27,6 +27,9 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        if (mergeStderr) {
+            posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+        }
         posix_spawn_file_actions_addclose(&actions, out[0]);
         arguments.insert(arguments.begin(), QAVO_SANDBOX_BINARY);
         std::vector<char*> argv;
@@ -61,6 +64,21 @@ public:
             line += c;
         }
         return line;
+    }
+
+    // Everything written until the process ends.
+    std::string AllOutput() {
+        std::string text;
+        char buffer[4096];
+        pollfd readable{m_out, POLLIN, 0};
+        while (poll(&readable, 1, 30000) > 0) {
+            const auto n = read(m_out, buffer, sizeof buffer);
+            if (n <= 0) {
+                break;
+            }
+            text.append(buffer, static_cast<std::size_t>(n));
+        }
+        return text;
     }
 
     // The exit status after `signal`, or -1 when it did not exit normally.
@@ -102,6 +120,25 @@ TEST(SandboxProcess, HelpAndBadArguments) {
     SandboxProcess bad({"--fault", "nowhere:drop"});
     EXPECT_EQ(bad.FirstLine(), "");  // the complaint goes to stderr
     EXPECT_EQ(bad.Wait(), 2);
+
+    SandboxProcess unknown({"--bogus"}, true);
+    EXPECT_EQ(unknown.AllOutput(),
+              "qavo-sandbox: unknown option \"--bogus\"\nTry 'qavo-sandbox --help' for more information.\n");
+    EXPECT_EQ(unknown.Wait(), 2);
+
+    SandboxProcess version({"--version"});
+    EXPECT_EQ(version.FirstLine(), "qavo-sandbox " QAVO_VERSION);
+    EXPECT_EQ(version.Wait(), 0);
+}
+
+TEST(SandboxProcess, APortInUseIsAStartFailureThatNamesTheFix) {
+    SandboxProcess first({"--quiet"});
+    const auto url = first.FirstLine();
+    const auto port = url.substr(url.rfind(':') + 1);
+    SandboxProcess second({"--quiet", "--port", port}, true);
+    EXPECT_EQ(second.AllOutput(), "qavo-sandbox: Cannot listen on 127.0.0.1:" + port +
+                                      " (choose another --port, or --port 0 for a free one)\n");
+    EXPECT_EQ(second.Wait(), 1);
 }
 
 }  // namespace

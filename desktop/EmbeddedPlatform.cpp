@@ -25,6 +25,8 @@ private:
 
 }  // namespace
 
+const char* const EmbeddedPlatform::kServePrefix = "/serve";
+
 bool EmbeddedPlatform::Available() {
     return true;
 }
@@ -33,6 +35,9 @@ std::unique_ptr<EmbeddedPlatform> EmbeddedPlatform::Start(const Settings& settin
     Sandbox::SandboxOptions options;
     options.autoConfirm = settings.autoConfirm;
     options.staticMounts.push_back(Sandbox::StaticMount{"/game", settings.webRoot});
+    if (settings.serveDir) {
+        options.staticMounts.push_back(Sandbox::StaticMount{kServePrefix, *settings.serveDir});
+    }
     // Workers only run complete requests; slow or idle connections wait on the transport's
     // thread under the same limits and deadlines as the standalone sandbox.
     options.threads = 4;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Desktop {
@@ -10,9 +11,13 @@ namespace Desktop {
 class EmbeddedPlatform {
 public:
     struct Settings {
-        std::string webRoot;  // served under /game
+        std::string webRoot;                  // served under /game
+        std::optional<std::string> serveDir;  // the developer's game, served under /serve
         bool autoConfirm = false;
     };
+
+    // Where Settings::serveDir appears on the sandbox's origin.
+    static const char* const kServePrefix;
 
     // Starts the embedded sandbox. Throws when it cannot start or was not built in.
     static std::unique_ptr<EmbeddedPlatform> Start(const Settings& settings);

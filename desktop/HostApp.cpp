@@ -1,5 +1,6 @@
 #include "desktop/HostApp.h"
 
+#include "desktop/DeviceLanguage.h"
 #include "desktop/ExternalBrowser.h"
 #include "desktop/GtkThread.h"
 #include "desktop/HostDefaults.h"
@@ -9,6 +10,7 @@
 #include "desktop/PageProbes.h"
 
 #include "app/AppSettings.h"
+#include "app/AppStart.h"
 
 #include "engine/Exception.h"
 #include "engine/Json.h"
@@ -32,7 +34,7 @@ constexpr guint kHiddenFrameMs = 250;
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        throw HostStartError("cannot read the config file \"" + path + "\"");
+        throw HostStartError("cannot read the config file \"" + path + "\"", "check the path given to --config");
     }
     std::ostringstream text;
     text << in.rdbuf();
@@ -48,6 +50,7 @@ HostApp::~HostApp() {
     StopFrameLoop();
     m_control.reset();
     m_autoplay.reset();
+    m_watch.reset();
     if (m_exitTimer) {
         g_source_remove(m_exitTimer);
         m_exitTimer = 0;
@@ -57,6 +60,7 @@ HostApp::~HostApp() {
     m_driver.reset();
     m_runtime.reset();
     m_webScreen.reset();
+    m_feed.reset();
     m_androidUi.reset();
     if (m_window) {
         gtk_widget_destroy(m_window);
@@ -69,6 +73,8 @@ int HostApp::Run() {
     m_runtime->Platform().screenWidth = m_options.width;
     m_runtime->Platform().screenHeight = m_options.height;
     m_runtime->Platform().isDevelopmentBuild = m_options.devtools;
+    m_runtime->Platform().systemLanguage =
+        DeviceLanguage(m_options.language.value_or(DeviceLocale([](const char* name) { return std::getenv(name); })));
     m_runtime->SetOpenUrlHandler([](const std::string& url) {
         PrintLine("[host] open-url " + url);
         ExternalBrowser::Open(url);
@@ -102,7 +108,10 @@ int HostApp::Run() {
                                                      m_runtime->SendPause(paused);
                                                      StartFrameLoop(!paused && !m_minimised);
                                                  });
-    CreateHostScene();
+    auto app = CreateHostScene();
+    m_feed =
+        std::make_unique<InspectorFeed>(m_platformUrl, [](const std::string& note) { PrintLine("[host] " + note); });
+    m_feed->Watch(app->Traffic());
     StartFrameLoop(true);
     if (m_options.autoplay) {
         m_autoplay = std::make_unique<AutoplayCheck>(
@@ -133,6 +142,10 @@ int HostApp::Run() {
         m_control = std::make_unique<ControlChannel>(
             0, [this](const ControlCommand& command) { HandleControl(command); }, [this] { Quit(m_exitCode); });
     }
+    if (m_options.watch) {
+        m_watch = std::make_unique<FolderWatch>(*m_options.serveDir,
+                                                [this](const std::string& changed) { Reload("changed " + changed); });
+    }
     PrintLine("[host] portal " + m_portalUrl);
     gtk_main();
     // What the activity's UI thread was doing when the app quit (a dialog's button dismissing
@@ -156,10 +169,17 @@ void HostApp::StartPlatform() {
         EmbeddedPlatform::Settings settings;
         settings.webRoot = m_options.webRoot.value_or(DefaultWebRoot());
         settings.autoConfirm = m_options.autoplay;
+        settings.serveDir = m_options.serveDir;
+        if (m_options.serveDir &&
+            !std::filesystem::is_regular_file(std::filesystem::path(*m_options.serveDir) / "index.html")) {
+            throw HostStartError("the folder \"" + *m_options.serveDir + "\" has no index.html",
+                                 "give --serve the folder that holds your game's index.html");
+        }
         try {
             m_platform = EmbeddedPlatform::Start(settings);
         } catch (const std::exception& error) {
-            throw HostStartError(std::string("cannot start the embedded sandbox: ") + error.what());
+            throw HostStartError(std::string("cannot start the embedded sandbox: ") + error.what(),
+                                 "use a running sandbox with --platform URL");
         }
         m_platformUrl = m_platform->BaseUrl();
         m_ids = PlatformIds{m_platform->MerchantId(), m_platform->ServiceId()};
@@ -172,7 +192,8 @@ void HostApp::PrepareResources() {
     auto& resources = m_runtime->Resources();
     if (m_options.resourceDir) {
         if (!std::filesystem::is_directory(*m_options.resourceDir)) {
-            throw HostStartError("the resource folder \"" + *m_options.resourceDir + "\" does not exist");
+            throw HostStartError("the resource folder \"" + *m_options.resourceDir + "\" does not exist",
+                                 "check the path given to --resources");
         }
         resources.SetFolder(*m_options.resourceDir);
     }
@@ -182,8 +203,9 @@ void HostApp::PrepareResources() {
         try {
             Engine::Json::ParseObject(config);
         } catch (const std::exception& error) {
-            throw HostStartError("the config file \"" + *m_options.configFile +
-                                 "\" is not a JSON object: " + error.what());
+            throw HostStartError(
+                "the config file \"" + *m_options.configFile + "\" is not a JSON object: " + error.what(),
+                "fix the file, or leave out --config for the sandbox's defaults");
         }
     } else {
         config = DefaultConfig(m_ids);
@@ -239,9 +261,11 @@ void HostApp::StartJava() {
         PostToGtkThread([this, url, paymentId] { OpenPaymentPage(url, paymentId); });
     };
     try {
-        JavaHost::Start(JavaHost::Settings{m_options.javaClassPath, m_platformUrl}, std::move(callbacks));
+        JavaHost::Start(JavaHost::Settings{m_options.javaClassPath, m_platformUrl, m_options.user},
+                        std::move(callbacks));
     } catch (const std::exception& error) {
-        throw HostStartError(std::string("cannot start Java: ") + error.what());
+        throw HostStartError(std::string("cannot start Java: ") + error.what(),
+                             "build the jars with make build, or give them with --java-classpath PATH");
     }
 }
 
@@ -289,6 +313,22 @@ Engine::Handle<Platform::WebView> HostApp::GameView() const {
     return views.empty() ? nullptr : views.back();
 }
 
+bool HostApp::Reload(const std::string& why) {
+    const auto view = GameView();
+    if (!view || m_quitting) {
+        return false;
+    }
+    PrintLine("[host] reload (" + why + ")");
+    // The page the game is on now, which need not be the portal; the sandbox's files are
+    // served with no-cache, so the reload fetches what changed.
+    EvaluateInView(*view, "location.reload(); 'reloading'", [](bool ok, const std::string& text) {
+        if (!ok) {
+            PrintLine("[host] reload failed: " + text);
+        }
+    });
+    return true;
+}
+
 void HostApp::OnBackKey() {
     if (m_androidUi->PressBackOnDialog()) {
         return;
@@ -330,7 +370,12 @@ void HostApp::HandleControl(const ControlCommand& control) {
         });
         return;
     }
-    if (command == "back") {
+    if (command == "reload") {
+        if (!Reload("asked")) {
+            PrintLine("[control] reload-error no page");
+            return;
+        }
+    } else if (command == "back") {
         OnBackKey();
     } else if (command == "dialog-press") {
         if (!m_androidUi->PressDialogButton()) {

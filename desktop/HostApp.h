@@ -4,8 +4,10 @@
 #include "desktop/AppLifecycle.h"
 #include "desktop/ControlChannel.h"
 #include "desktop/EmbeddedPlatform.h"
+#include "desktop/FolderWatch.h"
 #include "desktop/HostDefaults.h"
 #include "desktop/HostOptions.h"
+#include "desktop/InspectorFeed.h"
 #include "desktop/PageProbes.h"
 #include "desktop/PaymentWindow.h"
 #include "desktop/TrafficPrinter.h"
@@ -23,10 +25,11 @@
 
 namespace Desktop {
 
-// A failure before the app runs (platform, config, Java); main prints it and exits non-zero.
+// A failure before the app runs (platform, config, Java): what failed and how to mend it.
+// main prints "qavo-host: <what> (<fix>)" and exits 1.
 class HostStartError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    HostStartError(const std::string& what, const std::string& fix) : std::runtime_error(what + " (" + fix + ")") {}
 };
 
 // One process: a GTK window standing for the device's screen, the engine's frames driven by the
@@ -50,6 +53,8 @@ private:
     void StopFrameLoop();
     void TraceTraffic();
     void HandleControl(const ControlCommand& command);
+    // Loads the game page again, bypassing the cache; false when there is no page yet.
+    bool Reload(const std::string& why);
     void OnBackKey();
     void OnActivityFinished();
     void OpenPaymentPage(const std::string& url, const std::string& paymentId);
@@ -83,6 +88,8 @@ private:
     std::unique_ptr<TrafficPrinter> m_traffic;
     std::unique_ptr<AutoplayCheck> m_autoplay;
     std::unique_ptr<ControlChannel> m_control;
+    std::unique_ptr<FolderWatch> m_watch;
+    std::unique_ptr<InspectorFeed> m_feed;
     guint m_exitTimer = 0;
     bool m_minimised = false;
     bool m_autoplayPassed = false;

@@ -1,5 +1,7 @@
 #include "desktop/HostDefaults.h"
 
+#include "desktop/EmbeddedPlatform.h"
+
 #include "engine/Json.h"
 #include "sandbox/SandboxOptions.h"
 
@@ -13,7 +15,8 @@ PlatformIds DefaultPlatformIds() {
 }
 
 std::string PortalUrl(const HostOptions& options, const std::string& platformUrl) {
-    std::string url = options.portalUrl.value_or(platformUrl + "/game/sample-game/index.html");
+    std::string url = options.serveDir ? platformUrl + EmbeddedPlatform::kServePrefix + "/index.html"
+                                       : options.portalUrl.value_or(platformUrl + "/game/sample-game/index.html");
     if (options.autoplay) {
         url += (url.find('?') == std::string::npos ? "?" : "&") + std::string("autoplay=1");
     }

@@ -13,7 +13,8 @@ struct PlatformIds {
 };
 PlatformIds DefaultPlatformIds();
 
-// The page the app shell opens: --portal, else the sample game on the platform; with
+// The page the app shell opens: the served folder's index.html, --portal, else the sample game
+// on the platform; with
 // --autoplay it asks the page to play its session unattended.
 std::string PortalUrl(const HostOptions& options, const std::string& platformUrl);
 

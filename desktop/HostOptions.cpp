@@ -1,5 +1,6 @@
 #include "desktop/HostOptions.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -37,6 +38,29 @@ void ParseSize(const std::string& value, HostOptions& options) {
     options.height = height;
 }
 
+// A locale name as LANG holds it: "zh_TW", "zh-Hant", "ja_JP.UTF-8", "en@euro", "C".
+std::string LocaleName(const std::string& value) {
+    const auto name = value.substr(0, value.find_first_of(".@"));
+    bool ok = !name.empty() && std::isalpha(static_cast<unsigned char>(name.front()));
+    for (const char c : value) {
+        ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' || c == '@');
+    }
+    if (!ok) {
+        throw HostOptionsError("--language needs a locale name such as zh_TW, ja_JP or C, not \"" + value + "\"");
+    }
+    return value;
+}
+
+// The sandbox keeps the name as given; control characters would only garble its pages and logs.
+std::string UserName(const std::string& value) {
+    for (const char c : value) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+            throw HostOptionsError("--user needs a name without control characters");
+        }
+    }
+    return value;
+}
+
 double ParseSeconds(const std::string& value) {
     double seconds = 0.0;
     const char* end = value.data() + value.size();
@@ -64,11 +88,16 @@ HostOptions ParseHostOptions(const std::vector<std::string>& args) {
         {"--screenshot", [&](const std::string& v) { options.screenshotFile = v; }},
         {"--exit-after", [&](const std::string& v) { options.exitAfterSeconds = ParseSeconds(v); }},
         {"--web-root", [&](const std::string& v) { options.webRoot = v; }},
+        {"--language", [&](const std::string& v) { options.language = LocaleName(v); }},
+        {"--user", [&](const std::string& v) { options.user = UserName(v); }},
+        {"--serve", [&](const std::string& v) { options.serveDir = v; }},
     };
     const std::map<std::string, std::function<void()>> flags{
         {"--devtools", [&] { options.devtools = true; }},
         {"--autoplay", [&] { options.autoplay = true; }},
         {"--control", [&] { options.control = true; }},
+        {"--watch", [&] { options.watch = true; }},
+        {"--version", [&] { options.version = true; }},
         {"--help", [&] { options.help = true; }},
         {"-h", [&] { options.help = true; }},
     };
@@ -88,7 +117,7 @@ HostOptions ParseHostOptions(const std::vector<std::string>& args) {
         }
         const auto setter = valued.find(name);
         if (setter == valued.end()) {
-            throw HostOptionsError("unknown option \"" + args[i] + "\" (see --help)");
+            throw HostOptionsError("unknown option \"" + args[i] + "\"");
         }
         if (!value) {
             if (i + 1 >= args.size()) {
@@ -100,6 +129,15 @@ HostOptions ParseHostOptions(const std::vector<std::string>& args) {
             throw HostOptionsError(name + " needs a value");
         }
         setter->second(*value);
+    }
+    if (options.serveDir && options.portalUrl) {
+        throw HostOptionsError("--serve opens the folder's index.html: leave out --portal");
+    }
+    if (options.serveDir && options.platformUrl) {
+        throw HostOptionsError("--serve needs the embedded sandbox: leave out --platform");
+    }
+    if (options.watch && !options.serveDir) {
+        throw HostOptionsError("--watch needs --serve DIR");
     }
     return options;
 }
@@ -120,10 +158,25 @@ std::string HostHelpText() {
            "  --autoplay              play the sample session unattended; exit 0 when it passed, 1 otherwise\n"
            "  --screenshot FILE       write a PNG of the page before exit\n"
            "  --exit-after SECONDS    quit after this time (with --autoplay: a failure)\n"
-           "  --web-root DIR          the folder the embedded sandbox serves under /game (default: web/)\n"
+           "  --web-root DIR          the folder the embedded sandbox serves under /game (default: the installed\n"
+           "                          web client and sample game)\n"
+           "  --serve DIR             serve your game folder on the sandbox's origin under /serve/ and open its\n"
+           "                          index.html (its page messages are trusted)\n"
+           "  --watch                 with --serve: reload the page when a file under DIR changes\n"
+           "  --user NAME             the sandbox test account to sign in as (default: player1)\n"
+           "  --language CODE         the device language as a locale name (zh_TW, zh_CN, ja_JP, en_US, C);\n"
+           "                          default: LANGUAGE, LC_ALL, LC_MESSAGES or LANG, as gettext reads them\n"
            "  --control               read test commands from standard input, one a line:\n"
-           "                          eval JS | back | dialog-press | focus 0|1 | minimise 0|1 | quit CODE\n"
-           "  --help                  this text\n";
+           "                          eval JS | back | dialog-press | focus 0|1 | minimise 0|1 | reload | quit CODE\n"
+           "  --version               print the version and exit\n"
+           "  --help                  this text\n"
+           "\n"
+           "Exit status: 0 when the app finished (or --autoplay passed), 1 when it failed or could not\n"
+           "start, 2 for a wrong command line.\n";
+}
+
+std::string HostVersionText() {
+    return std::string("qavo-host ") + QAVO_VERSION;
 }
 
 }  // namespace Desktop

@@ -7,7 +7,8 @@
 
 namespace Desktop {
 
-// A command line the host cannot run with; the message says what was wrong.
+// A command line the host cannot run with; the message says what was wrong. main prints it with
+// a pointer to --help and exits 2.
 class HostOptionsError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -27,14 +28,22 @@ struct HostOptions {
     bool autoplay = false;
     std::optional<std::string> screenshotFile;
     std::optional<double> exitAfterSeconds;
-    std::optional<std::string> webRoot;  // the folder served under /game
-    bool control = false;                // test commands on standard input
+    std::optional<std::string> webRoot;   // the folder served under /game
+    bool control = false;                 // test commands on standard input
+    std::optional<std::string> language;  // a locale name standing for the device language
+    std::optional<std::string> user;      // the sandbox test account the platform SDK signs in as
+    std::optional<std::string> serveDir;  // a game folder served on the sandbox's origin
+    bool watch = false;                   // reload the page when a file under serveDir changes
     bool help = false;
+    bool version = false;
 };
 
 // Throws HostOptionsError for an unknown option, a missing or malformed value.
 HostOptions ParseHostOptions(const std::vector<std::string>& args);
 
 std::string HostHelpText();
+
+// "qavo-host <version>".
+std::string HostVersionText();
 
 }  // namespace Desktop

@@ -1,12 +1,14 @@
 #include "desktop/HostOutput.h"
 
 #include <cstdio>
+#include <string>
 
 namespace Desktop {
 
 void PrintLine(const std::string& line) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
+    // One write, so that lines from other threads (the inspector feed's) never interleave.
+    const std::string text = line + '\n';
+    std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
 }
 

@@ -71,6 +71,9 @@ void JavaHost::Start(const Settings& settings, Callbacks callbacks) {
         options.classPath = SplitPath(*settings.classPath);
     }
     options.systemProperties.emplace_back("qavo.sandbox.url", settings.sandboxUrl);
+    if (settings.user) {
+        options.systemProperties.emplace_back("qavo.sandbox.user", *settings.user);
+    }
     Jvm::Start(options);
     PlayerClass::SetStatic(PlayerClass::Field::CurrentActivity, ActivityClass::New(ActivityClass::Method::Construct));
 

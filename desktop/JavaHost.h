@@ -18,6 +18,7 @@ public:
     struct Settings {
         std::optional<std::string> classPath;  // ':'-separated; absent: the jars in build/lib
         std::string sandboxUrl;
+        std::optional<std::string> user;  // the test account; absent: the SDK stand-in's default
     };
 
     // What the stand-ins ask of the host. Called on Java threads.

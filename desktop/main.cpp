@@ -11,6 +11,9 @@
 
 namespace {
 
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
 // The JVM keeps threads of its own (the Android UI thread, the SDK's executors); ending the
 // process directly spares waiting for them once the app itself has been torn down.
 [[noreturn]] void Exit(int code) {
@@ -26,27 +29,28 @@ int main(int argc, char** argv) {
     try {
         options = Desktop::ParseHostOptions(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const Desktop::HostOptionsError& error) {
-        std::fprintf(stderr, "qavo-host: %s\n", error.what());
-        return 2;
+        std::fprintf(stderr, "qavo-host: %s\nTry 'qavo-host --help' for more information.\n", error.what());
+        return kUsage;
     }
     if (options.help) {
         std::fputs(Desktop::HostHelpText().c_str(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::puts(Desktop::HostVersionText().c_str());
+        return 0;
+    }
     if (!gtk_init_check(&argc, &argv)) {
         std::fprintf(stderr, "qavo-host: cannot open a display (set DISPLAY, or run under xvfb-run -a)\n");
-        return 2;
+        return kFailed;
     }
-    int code = 1;
+    int code = kFailed;
     try {
         Desktop::HostApp app(std::move(options));
         code = app.Run();
-    } catch (const Desktop::HostStartError& error) {
-        std::fprintf(stderr, "qavo-host: %s\n", error.what());
-        Exit(2);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "qavo-host: %s\n", error.what());
-        Exit(1);
+        Exit(kFailed);
     }
     Exit(code);
 }

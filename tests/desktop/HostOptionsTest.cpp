@@ -33,11 +33,28 @@ TEST(HostOptions, RejectsBadCommandLines) {
         {"--exit-after", "soon"},
         {"--autoplay=yes"},
         {"--config="},
+        {"--language", "zh TW"},
+        {"--language", "../x"},
+        {"--user", "a\nb"},
+        {"--watch"},
+        {"--serve", "g", "--portal", "http://127.0.0.1:1/"},
+        {"--serve", "g", "--platform", "http://127.0.0.1:1"},
+        {"--version=1"},
     };
     for (const auto& args : bad) {
         SCOPED_TRACE(args[0]);
         EXPECT_THROW(ParseHostOptions(args), HostOptionsError);
     }
+}
+
+TEST(HostOptions, ReadsTheDeveloperOptions) {
+    const auto o = ParseHostOptions({"--serve", "game", "--watch", "--user", "alice", "--language", "zh_TW.UTF-8"});
+    EXPECT_EQ(o.serveDir, "game");
+    EXPECT_TRUE(o.watch);
+    EXPECT_EQ(o.user, "alice");
+    EXPECT_EQ(o.language, "zh_TW.UTF-8");
+    EXPECT_TRUE(ParseHostOptions({"--version"}).version);
+    EXPECT_EQ(Desktop::HostVersionText(), std::string("qavo-host ") + QAVO_VERSION);
 }
 
 }  // namespace

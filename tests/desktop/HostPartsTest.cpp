@@ -1,5 +1,8 @@
 #include "desktop/ControlChannel.h"
+#include "desktop/DeviceLanguage.h"
+#include "desktop/FolderWatch.h"
 #include "desktop/HostDefaults.h"
+#include "desktop/InspectorFeed.h"
 #include "desktop/PageProbes.h"
 #include "desktop/TrafficPrinter.h"
 
@@ -8,6 +11,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
 #include <vector>
 
 namespace {
@@ -80,6 +88,103 @@ TEST(HostDefaults, ThePortalAndConfigFollowTheOptionsAndTheSandbox) {
     EXPECT_EQ(config["merchantId"], sandbox.merchantId);
     EXPECT_EQ(config["serviceId"], sandbox.serviceId);
     EXPECT_EQ(config["environment"], "sandbox");
+}
+
+TEST(DeviceLanguage, TheEnvironmentIsReadAsGettextReadsIt) {
+    using Env = std::map<std::string, std::string>;
+    const struct {
+        Env env;
+        std::string locale;
+    } cases[] = {
+        {{}, "C"},
+        {{{"LANG", "zh_TW.UTF-8"}}, "zh_TW.UTF-8"},
+        {{{"LANG", "en_US"}, {"LC_MESSAGES", "ja_JP"}}, "ja_JP"},
+        {{{"LANG", "en_US"}, {"LC_MESSAGES", "ja_JP"}, {"LC_ALL", "zh_CN"}}, "zh_CN"},
+        {{{"LC_ALL", "zh_CN"}, {"LANGUAGE", "zh_TW:en"}}, "zh_TW"},
+        {{{"LC_ALL", ""}, {"LANG", "ja_JP"}}, "ja_JP"},       // set but empty counts as unset
+        {{{"LANGUAGE", ":fr"}, {"LANG", "ja_JP"}}, "ja_JP"},  // only LANGUAGE's first entry counts
+    };
+    for (const auto& c : cases) {
+        const auto locale = DeviceLocale([&](const char* name) -> const char* {
+            const auto it = c.env.find(name);
+            return it == c.env.end() ? nullptr : it->second.c_str();
+        });
+        EXPECT_EQ(locale, c.locale);
+    }
+}
+
+TEST(DeviceLanguage, LocaleNamesMapToTheEngineLanguages) {
+    using Engine::SystemLanguage;
+    const std::pair<std::string, SystemLanguage> cases[] = {
+        {"C", SystemLanguage::English},
+        {"POSIX", SystemLanguage::English},
+        {"C.UTF-8", SystemLanguage::English},
+        {"en_GB.UTF-8", SystemLanguage::English},
+        {"zh_TW.UTF-8", SystemLanguage::ChineseTraditional},
+        {"zh_HK", SystemLanguage::ChineseTraditional},
+        {"zh_CN", SystemLanguage::ChineseSimplified},
+        {"zh", SystemLanguage::Chinese},
+        {"ja_JP", SystemLanguage::Japanese},
+        {"xx_YY", SystemLanguage::Unknown},
+    };
+    for (const auto& [locale, language] : cases) {
+        EXPECT_EQ(DeviceLanguage(locale), language) << locale;
+    }
+}
+
+TEST(FolderSnapshot, SeesAddedChangedAndRemovedFilesInSubfolders) {
+    char pattern[] = "/tmp/qavo-watch-XXXXXX";
+    const std::filesystem::path root = mkdtemp(pattern);
+    std::filesystem::create_directories(root / "a" / "b");
+    std::ofstream(root / "index.html") << "v1";
+    const auto first = FolderSnapshot::Take(root);
+    EXPECT_EQ(FolderSnapshot::Take(root).ChangeSince(first), std::nullopt);
+
+    std::ofstream(root / "a" / "b" / "game.js") << "x";
+    const auto added = FolderSnapshot::Take(root);
+    EXPECT_EQ(added.ChangeSince(first), "a/b/game.js");
+
+    // Same size, only the time moves: an editor's save of one changed character.
+    std::ofstream(root / "index.html") << "v2";
+    std::filesystem::last_write_time(root / "index.html",
+                                     std::filesystem::last_write_time(root / "index.html") + std::chrono::seconds(1));
+    const auto changed = FolderSnapshot::Take(root);
+    EXPECT_EQ(changed.ChangeSince(added), "index.html");
+
+    std::filesystem::remove(root / "a" / "b" / "game.js");
+    EXPECT_EQ(FolderSnapshot::Take(root).ChangeSince(changed), "a/b/game.js");
+    std::filesystem::remove_all(root);
+}
+
+TEST(InspectorFeed, EventsCarryTheRecordsWithoutTokens) {
+    AppShell::PageMessageRecord message;
+    message.id = 3;
+    message.method = "qavoPay";
+    message.params = R"({"orderId":"o-1","authToken":"s3cret","nested":[{"Token":"x"}]})";
+    message.accepted = true;
+    EXPECT_EQ(InspectorFeed::MessageEvent(message, "2026-12-30T19:30:00.123Z"),
+              R"({"kind":"message","id":3,"time":"2026-12-30T19:30:00.123Z","method":"qavoPay",)"
+              R"("params":{"orderId":"o-1","authToken":"","nested":[{"Token":""}]},"accepted":true})");
+
+    AppShell::PageMessageRecord refused;
+    refused.id = 4;
+    refused.method = "qavoLogin";
+    refused.params = "{cut";
+    refused.reason = "message from untrusted origin http://localhost:8701";
+    EXPECT_EQ(InspectorFeed::MessageEvent(refused, "t"),
+              R"({"kind":"message","id":4,"time":"t","method":"qavoLogin","params":null,"accepted":false,)"
+              R"("reason":"message from untrusted origin http://localhost:8701"})");
+
+    AppShell::PageReplyRecord reply;
+    reply.id = 3;
+    reply.callback = "rec";
+    reply.json = R"({"success":true,"token":"<redacted>"})";
+    reply.elapsedMs = 12.5;
+    EXPECT_EQ(InspectorFeed::ReplyEvent(reply, "t"),
+              R"({"kind":"reply","id":3,"time":"t","callback":"rec","reply":{"success":true,"token":""},)"
+              R"("elapsedMs":12.5})");
+
+    EXPECT_TRUE(std::regex_match(InspectorFeed::Now(), std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)")));
 }
 
 }  // namespace

@@ -1,19 +1,41 @@
 #include "HostProcess.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
+#include <string>
 
 namespace E2e {
 
-HostProcess::HostProcess(const std::vector<std::string>& args) {
+HostProcess::HostProcess(const std::vector<std::string>& args, const std::vector<std::string>& environment,
+                         bool withErrors) {
     int in[2];
     int out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) {
+    // Close-on-exec, so that a host started later does not hold this one's standard input open.
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
         throw std::runtime_error("pipe failed");
     }
+    // Built before the fork: the child of a threaded process only execs.
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable; ++variable) {
+        variables.emplace_back(*variable);
+    }
+    for (const auto& change : environment) {
+        const std::string name = change.substr(0, change.find('='));
+        std::erase_if(variables, [&](const std::string& v) { return v.compare(0, name.size() + 1, name + "=") == 0; });
+        if (change.find('=') != std::string::npos) {
+            variables.push_back(change);
+        }
+    }
+    std::vector<char*> envp;
+    for (auto& variable : variables) {
+        envp.push_back(variable.data());
+    }
+    envp.push_back(nullptr);
     m_pid = fork();
     if (m_pid < 0) {
         throw std::runtime_error("fork failed");
@@ -21,6 +43,9 @@ HostProcess::HostProcess(const std::vector<std::string>& args) {
     if (m_pid == 0) {
         dup2(in[0], 0);
         dup2(out[1], 1);
+        if (withErrors) {
+            dup2(out[1], 2);
+        }
         close(in[1]);
         close(out[0]);
         std::vector<char*> argv;
@@ -29,7 +54,7 @@ HostProcess::HostProcess(const std::vector<std::string>& args) {
             argv.push_back(const_cast<char*>(arg.c_str()));
         }
         argv.push_back(nullptr);
-        execv(argv[0], argv.data());
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     close(in[0]);

@@ -15,7 +15,10 @@ namespace E2e {
 // open for control commands (--control).
 class HostProcess {
 public:
-    explicit HostProcess(const std::vector<std::string>& args);
+    // `environment` changes the host's environment: "NAME=VALUE" sets, a bare "NAME" unsets.
+    // With `withErrors` the lines of standard error (the engine's log) are collected too.
+    explicit HostProcess(const std::vector<std::string>& args, const std::vector<std::string>& environment = {},
+                         bool withErrors = false);
     ~HostProcess();
     HostProcess(const HostProcess&) = delete;
     HostProcess& operator=(const HostProcess&) = delete;

@@ -1,0 +1,279 @@
+// The developer's tools of the host: the device language, serving and reloading a game folder,
+// the test account, the command line's wording and exit codes, the inspector feed.
+#include "HostProcess.h"
+
+#include "sandbox/SandboxServer.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/wait.h>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <memory>
+
+namespace {
+
+using nlohmann::json;
+using namespace std::chrono_literals;
+
+const std::string kSource = QAVO_SOURCE_DIR;
+
+std::string Dump(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+std::unique_ptr<Sandbox::SandboxServer> StartSandbox() {
+    Sandbox::SandboxOptions options;
+    options.staticMounts.push_back({"/e2e", kSource + "/tests/e2e/pages"});
+    options.staticMounts.push_back({"/game", kSource + "/web"});
+    return std::make_unique<Sandbox::SandboxServer>(options);
+}
+
+// Every locale variable the host reads, cleared, so that the test machine's own do not count.
+std::vector<std::string> Locale(std::vector<std::string> set) {
+    std::vector<std::string> environment{"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    environment.insert(environment.end(), set.begin(), set.end());
+    return environment;
+}
+
+void Write(const std::filesystem::path& file, const std::string& text) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+// A game folder whose page records its replies and says which version of it is loaded.
+std::string GamePage(const std::string& version) {
+    return "<!doctype html><html><head><meta charset=\"utf-8\"><title>" + version +
+           "</title></head><body><script>\n"
+           "window.replies = [];\n"
+           "window.rec = function (arg) { window.replies.push(arg); };\n"
+           "function send(method, params) {\n"
+           "  var frame = document.createElement('iframe');\n"
+           "  frame.style.display = 'none';\n"
+           "  frame.src = 'webpane://qavo?method=' + encodeURIComponent(method) +\n"
+           "    '&params=' + encodeURIComponent(JSON.stringify(params));\n"
+           "  document.body.appendChild(frame);\n"
+           "}\n"
+           "</script></body></html>\n";
+}
+
+class TempFolder {
+public:
+    TempFolder() {
+        char pattern[] = "/tmp/qavo-e2e-XXXXXX";
+        m_path = mkdtemp(pattern);
+    }
+    ~TempFolder() {
+        std::error_code error;
+        std::filesystem::remove_all(m_path, error);
+    }
+    const std::filesystem::path& Path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+struct Finished {
+    int code = -1;
+    std::string output;  // standard output and standard error
+};
+
+// Runs the host to its end with a shell, for what it prints on standard error.
+Finished RunHost(const std::string& args) {
+    Finished result;
+    FILE* pipe = popen((std::string("'") + QAVO_HOST_BINARY + "' " + args + " 2>&1").c_str(), "r");
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        result.output.append(buffer, n);
+    }
+    const int status = pclose(pipe);
+    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+TEST(HostLanguage, TheDeviceLanguageComesFromTheEnvironmentOrTheOption) {
+    auto sandbox = StartSandbox();
+    const struct {
+        std::vector<std::string> environment;
+        std::vector<std::string> options;
+        std::string language;
+    } cases[] = {
+        {Locale({"LANG=zh_TW.UTF-8"}), {}, "ChineseTraditional"},
+        {Locale({"LANG=en_US.UTF-8", "LC_ALL=zh_CN.UTF-8"}), {}, "ChineseSimplified"},
+        {Locale({"LANG=zh_TW.UTF-8", "LC_MESSAGES=en_GB", "LANGUAGE=ja_JP:en"}), {}, "Japanese"},
+        {Locale({"LANG=C"}), {}, "English"},
+        {Locale({}), {}, "English"},
+        {Locale({"LANG=zh_TW.UTF-8"}), {"--language", "zh_CN"}, "ChineseSimplified"},
+    };
+    // All at once: each host takes seconds to start.
+    std::vector<std::unique_ptr<E2e::HostProcess>> hosts;
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"--platform", sandbox->BaseUrl(), "--control", "--exit-after", "60"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        hosts.push_back(std::make_unique<E2e::HostProcess>(args, c.environment, true));
+    }
+    for (std::size_t i = 0; i < hosts.size(); ++i) {
+        SCOPED_TRACE(cases[i].language + " from " + Dump(cases[i].environment));
+        const auto line = hosts[i]->WaitForLine("[info] [QavoVeylSDK] Current system langauge : ");
+        ASSERT_TRUE(line) << Dump(hosts[i]->Lines());
+        EXPECT_EQ(hosts[i]->Lines()[*line], "[info] [QavoVeylSDK] Current system langauge : " + cases[i].language);
+    }
+}
+
+TEST(HostServe, ServesTheFolderTrustsItsPageAndReloadsOnChangeAndOnCommand) {
+    TempFolder game;
+    Write(game.Path() / "index.html", GamePage("v1"));
+    Write(game.Path() / "js" / "game.js", "// v1\n");
+    E2e::HostProcess host({"--serve", game.Path().string(), "--watch", "--control", "--exit-after", "120"});
+    const auto portal = host.WaitForLine("[host] portal http://127.0.0.1:");
+    ASSERT_TRUE(portal) << Dump(host.Lines());
+    const std::string url = host.Lines()[*portal].substr(std::string("[host] portal ").size());
+    EXPECT_EQ(url.substr(url.size() - std::string("/serve/index.html").size()), "/serve/index.html");
+    ASSERT_TRUE(host.WaitForLine("[page] finished 200 " + url)) << Dump(host.Lines());
+
+    // Trusted without --trusted-origin: a login is answered.
+    ASSERT_TRUE(host.Eval("send('qavoLogin', {callback: 'rec'}); 'sent'"));
+    std::optional<std::string> reply;
+    for (int i = 0; i < 100 && (!reply || *reply == "undefined"); ++i) {
+        std::this_thread::sleep_for(100ms);  // the platform answers in real time
+        reply = host.Eval("String(window.replies[0])");
+    }
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(json::parse(*reply)["success"], true) << *reply;
+
+    // A change in a subfolder reloads the page, which then shows the new files.
+    std::size_t from = host.LineCount();
+    Write(game.Path() / "index.html", GamePage("v2"));
+    ASSERT_TRUE(host.WaitForLine("[host] reload (changed index.html)", from, 10s)) << Dump(host.Lines());
+    ASSERT_TRUE(host.WaitForLine("[page] finished 200 " + url, from));
+    EXPECT_EQ(host.Eval("document.title"), "v2");
+    from = host.LineCount();
+    Write(game.Path() / "js" / "game.js", "// v2, longer\n");
+    ASSERT_TRUE(host.WaitForLine("[host] reload (changed js/game.js)", from, 10s)) << Dump(host.Lines());
+    ASSERT_TRUE(host.WaitForLine("[page] finished 200 " + url, from));
+
+    from = host.LineCount();
+    host.Send("reload");
+    ASSERT_TRUE(host.WaitForLine("[control] ok reload", from, 10s)) << Dump(host.Lines());
+    EXPECT_TRUE(host.WaitForLine("[host] reload (asked)", from, 1s));
+    EXPECT_TRUE(host.WaitForLine("[page] finished 200 " + url, from));
+}
+
+TEST(HostUser, TheTestAccountIsTheOneNamed) {
+    auto sandbox = StartSandbox();
+    const std::string page = sandbox->BaseUrl() + "/e2e/bridge.html";
+    E2e::HostProcess host(
+        {"--platform", sandbox->BaseUrl(), "--portal", page, "--user", "alice", "--control", "--exit-after", "60"});
+    ASSERT_TRUE(host.WaitForLine("[page] finished 200 " + page)) << Dump(host.Lines());
+    ASSERT_TRUE(host.Eval("send('qavoLogin', {callback: 'rec'}); 'sent'"));
+    ASSERT_TRUE(host.WaitForLine("[page] reply", 0, 20s)) << Dump(host.Lines());
+    const std::string status = sandbox->Status().dump();
+    EXPECT_NE(status.find("\"alice\""), std::string::npos) << status;
+    EXPECT_EQ(status.find("\"player1\""), std::string::npos) << status;
+}
+
+TEST(HostCommandLine, UsageErrorsStartUpFailuresAndTheVersionEachHaveTheirWordingAndCode) {
+    const auto version = RunHost("--version");
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.output, std::string("qavo-host ") + QAVO_VERSION + "\n");
+
+    const auto unknown = RunHost("--frobnicate");
+    EXPECT_EQ(unknown.code, 2);
+    EXPECT_EQ(unknown.output,
+              "qavo-host: unknown option \"--frobnicate\"\nTry 'qavo-host --help' for more information.\n");
+    const auto lonely = RunHost("--watch");
+    EXPECT_EQ(lonely.code, 2);
+    EXPECT_EQ(lonely.output, "qavo-host: --watch needs --serve DIR\nTry 'qavo-host --help' for more information.\n");
+
+    TempFolder empty;
+    const auto noIndex = RunHost("--serve '" + empty.Path().string() + "'");
+    EXPECT_EQ(noIndex.code, 1);
+    EXPECT_NE(noIndex.output.find("qavo-host: the folder \"" + empty.Path().string() +
+                                  "\" has no index.html (give --serve the folder that holds your game's index.html)\n"),
+              std::string::npos)
+        << noIndex.output;
+    const auto noConfig = RunHost("--config /nonexistent/qavo_conf.json");
+    EXPECT_EQ(noConfig.code, 1);
+    EXPECT_NE(noConfig.output.find("qavo-host: cannot read the config file \"/nonexistent/qavo_conf.json\" "
+                                   "(check the path given to --config)\n"),
+              std::string::npos)
+        << noConfig.output;
+}
+
+// What the sandbox's inspector holds, once it has `count` events of the host's (message, reply).
+json InspectorEvents(const std::string& base, std::size_t count) {
+    httplib::Client client(base);
+    json events = json::array();
+    for (int i = 0; i < 100; ++i) {
+        if (const auto answer = client.Get("/api/inspector/events"); answer && answer->status == 200) {
+            const json kept = json::parse(answer->body);
+            events = json::array();
+            for (const auto& event : kept["events"]) {
+                if (event["kind"] != "platform") {
+                    events.push_back(event);
+                }
+            }
+            if (events.size() >= count) {
+                break;
+            }
+        }
+        std::this_thread::sleep_for(100ms);  // the feed posts from its own thread
+    }
+    return events;
+}
+
+TEST(HostInspector, PageTrafficReachesTheInspectorOfAnEmbeddedOrAGivenSandbox) {
+    auto given = StartSandbox();
+    for (const bool embedded : {true, false}) {
+        SCOPED_TRACE(embedded ? "embedded sandbox" : "--platform");
+        std::vector<std::string> args{"--control", "--exit-after", "60"};
+        if (!embedded) {
+            args.insert(args.end(), {"--platform", given->BaseUrl()});
+        }
+        E2e::HostProcess host(args);
+        std::string base = given->BaseUrl();
+        if (embedded) {
+            const auto line = host.WaitForLine("[host] sandbox ");
+            ASSERT_TRUE(line) << Dump(host.Lines());
+            base = host.Lines()[*line].substr(std::string("[host] sandbox ").size());
+        }
+        ASSERT_TRUE(host.WaitForLine("[page] finished 200 ")) << Dump(host.Lines());
+        const std::string send =
+            "(function (method) { var f = document.createElement('iframe'); f.style.display = 'none';"
+            " f.src = 'webpane://qavo?method=' + method + '&params=' + encodeURIComponent('{\"callback\":\"rec\"}');"
+            " window.rec = function (a) { window.got = a; }; document.body.appendChild(f); return 'sent'; })";
+        ASSERT_TRUE(host.Eval(send + "('qavoLogin')"));
+        ASSERT_TRUE(host.WaitForLine("[page] reply", 0, 20s)) << Dump(host.Lines());
+        ASSERT_TRUE(host.Eval(send + "('qavoNoSuchMethod')"));
+        const json events = InspectorEvents(base, 3);
+        ASSERT_EQ(events.size(), 3u) << events.dump();
+
+        EXPECT_EQ(events[0]["kind"], "message");
+        EXPECT_EQ(events[0]["method"], "qavoLogin");
+        EXPECT_EQ(events[0]["params"], json({{"callback", "rec"}}));
+        EXPECT_EQ(events[0]["accepted"], true);
+        EXPECT_EQ(events[1]["kind"], "reply");
+        EXPECT_EQ(events[1]["id"], events[0]["id"]);
+        EXPECT_EQ(events[1]["callback"], "rec");
+        EXPECT_EQ(events[1]["reply"]["success"], true);
+        EXPECT_EQ(events[1]["reply"]["token"], "");
+        EXPECT_GE(events[1]["elapsedMs"].get<double>(), 0.0);
+        EXPECT_EQ(events[2]["method"], "qavoNoSuchMethod");
+        EXPECT_EQ(events[2]["accepted"], false);
+        EXPECT_FALSE(events[2].value("reason", "").empty()) << events[2].dump();
+
+        const auto token = json::parse(host.Eval("window.got").value_or("{}")).value("token", "");
+        ASSERT_FALSE(token.empty());
+        EXPECT_EQ(events.dump().find(token), std::string::npos);
+    }
+}
+
+}  // namespace

@@ -98,11 +98,12 @@ export interface Timeouts {
   pay: number;
 }
 
-/** What a game server would learn from the payment callback, reported by the mock. */
+/** What a game server would learn from the payment callback (members of its body), reported by the mock. */
 export interface MockPaymentOutcome {
-  orderId: string;
+  type: 'payment.confirmed' | 'payment.cancelled';
   paymentId: string;
-  outcome: 'confirmed' | 'cancelled';
+  orderId: string;
+  status: 'confirmed' | 'cancelled';
   /** The total, unit price times quantity, with two decimals ("0.99"). */
   amount: string;
   currency: string;

@@ -312,8 +312,9 @@
    * mock.fail               { login|logout|pay: text }: answer that operation with this failure
    * mock.prompt             function(order) -> "confirmed" | "cancelled" (or a promise of it);
    *                         default: a dialog in the page
-   * mock.onPaymentOutcome   function({orderId, paymentId, outcome, amount, currency, time}):
-   *                         what the game server would learn from the payment callback
+   * mock.onPaymentOutcome   function({type, paymentId, orderId, status, amount, currency, time}):
+   *                         what the game server would learn from the payment callback, in
+   *                         the members of the callback's body
    * mock.openUrl            function(url) for openExternalBrowser (default: window.open)
    */
   function createMockHost(win, mock, timers) {
@@ -386,10 +387,12 @@
         var orderId = order.orderId === undefined ? '' : String(order.orderId);
         Promise.resolve().then(function () { return prompt(order); }).then(function (outcome) {
           var money = amountText(order);
+          var status = outcome === 'confirmed' ? 'confirmed' : 'cancelled';
           reportOutcome({
-            orderId: orderId,
+            type: 'payment.' + status,
             paymentId: paymentId,
-            outcome: outcome === 'confirmed' ? 'confirmed' : 'cancelled',
+            orderId: orderId,
+            status: status,
             amount: money.amount,
             currency: money.currency,
             time: new Date().toISOString()

@@ -441,8 +441,10 @@ test('mock mode answers login, logout and pay in the page and sends nothing', as
     // Both come back as created-and-returned; only the outcome says which.
     assert.deepEqual(paid.value, { success: true, orderId: "o'1", paymentId: 'mock-pay-1', transactionUrl: 'about:blank#mock-pay-1' });
     assert.equal(cancelled.value.success, true);
-    assert.deepEqual(outcomes.map((o) => [o.orderId, o.paymentId, o.outcome, o.amount, o.currency]),
-      [["o'1", 'mock-pay-1', 'confirmed', '1.98', 'EUR'], ['o2', 'mock-pay-2', 'cancelled', '5.00', 'USD']]);
+    assert.deepEqual(outcomes.map((o) => [o.type, o.orderId, o.paymentId, o.status, o.amount, o.currency]), [
+      ['payment.confirmed', "o'1", 'mock-pay-1', 'confirmed', '1.98', 'EUR'],
+      ['payment.cancelled', 'o2', 'mock-pay-2', 'cancelled', '5.00', 'USD']
+    ]);
     assert.match(outcomes[0].time, /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/);
     assert.deepEqual((await settle(bridge.logout())).value, { success: true });
     // The transport fails the test if anything is sent.

@@ -16,8 +16,8 @@
       mock: {
         // What a game server would learn from the payment callback: the gems come with it.
         onPaymentOutcome: function (outcome) {
-          if (outcome.outcome === 'confirmed') game.gems += 10;
-          log(outcome.outcome === 'confirmed' ? 'ok' : 'err', 'payment callback (mock): ' + outcome.outcome + ' ' +
+          if (outcome.status === 'confirmed') game.gems += 10;
+          log(outcome.status === 'confirmed' ? 'ok' : 'err', 'payment callback (mock): ' + outcome.status + ' ' +
             outcome.amount + ' ' + outcome.currency + ' ' + outcome.paymentId);
           renderHud();
         }

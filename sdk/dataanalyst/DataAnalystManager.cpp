@@ -39,7 +39,7 @@ DataAnalystManager::DataAnalystManager(Text serviceId, const Engine::Handle<Engi
     if (!go) {
         throw Engine::ArgumentException("DataAnalystManager needs a scene object to run event records on.");
     }
-    m_monoBehaviour = go->GetComponent<Engine::Behaviour>();
+    m_requestRunner = go->GetComponent<Engine::Behaviour>();
     m_config.emplace();
     m_config->SetAppId(Engine::Application::Identifier());
     m_config->SetAppVersionName(Engine::Application::Version());
@@ -118,7 +118,7 @@ void DataAnalystManager::CustomEventRecord(const Text& eventTypeName, const Text
         [name, body](const std::shared_ptr<const RawResponse>&) {
             Engine::Log::Info("Event sent : " + name + " : " + body);
         },
-        m_monoBehaviour);
+        m_requestRunner);
 }
 
 }  // namespace Qavo::Sdk::Veyl::DataAnalyst

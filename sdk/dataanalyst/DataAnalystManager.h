@@ -59,7 +59,8 @@ private:
     Mobile::IDeepLinkHelper& Helper() const;
 
     std::shared_ptr<Mobile::IDeepLinkHelper> m_deepLink;
-    Engine::Handle<Engine::Behaviour> m_monoBehaviour;
+    // The behaviour whose routines carry the event record requests.
+    Engine::Handle<Engine::Behaviour> m_requestRunner;
     Text m_version;
     Text m_platform;
     Text m_channel;

@@ -5,7 +5,7 @@
 #include "platform/java/Jvm.h"
 #include "sdk/SdkException.h"
 #include "sdk/auth/ValidateResult.h"
-#include "sdk/bridge/android/AndroidJavaClasses.h"
+#include "sdk/bridge/android/PlatformSdkJavaClasses.h"
 #include "sdk/bridge/android/AndroidOnHttpCallback.h"
 #include "sdk/bridge/android/AndroidOnLoginCallback.h"
 #include "sdk/bridge/android/AndroidOnLogoutCallback.h"

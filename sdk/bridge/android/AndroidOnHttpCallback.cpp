@@ -3,7 +3,7 @@
 #include "engine/Exception.h"
 #include "engine/Log.h"
 #include "platform/java/Proxy.h"
-#include "sdk/bridge/android/AndroidJavaClasses.h"
+#include "sdk/bridge/android/PlatformSdkJavaClasses.h"
 
 #include <cstdint>
 #include <utility>

@@ -1,7 +1,8 @@
 #pragma once
 
-// The Java classes the Android helper reaches, with the signatures it calls them by. Only the
-// helper's own sources include this.
+// The class tables of the platform's Android SDK (games.qavo.sdk) that the Android helper and
+// its callback proxies reach, with the signatures they call them by, and of the engine's player
+// class the helper reads the activity from. Only the helper's own sources include this.
 
 #include "platform/java/ClassTable.h"
 

@@ -261,6 +261,11 @@ public final class JavaStandInsTest {
         sdk.openPaymentURL("http://127.0.0.1:9/pay/1", "1");
         Check.lines(new String[] {"url=http://127.0.0.1:9/pay/1,paymentId=1"}, StandIn.openedPaymentPages(),
                 "the default opener records");
+        for (String notAPage : new String[] {"javascript:alert(1)", "file:///etc/passwd", "pay/1", null}) {
+            Check.throwsA(IllegalArgumentException.class, () -> sdk.openPaymentURL(notAPage, "1"),
+                    "no browser opens " + notAPage);
+        }
+        Check.eq(1, StandIn.openedPaymentPages().length, "nothing more was opened");
         List<String> opened = new ArrayList<>();
         StandIn.setPaymentPageOpener((url, paymentId) -> opened.add(url + " " + paymentId + " "
                 + Thread.currentThread().getName()));

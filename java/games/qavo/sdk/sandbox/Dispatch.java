@@ -100,10 +100,27 @@ public final class Dispatch {
         }
     }
 
-    /** The page goes to the host's opener in both modes: showing it is the host's part. */
+    /**
+     * The page goes to the host's opener in both modes: showing it is the host's part. In HTTP
+     * mode an address no browser can show fails the call, as a device finds no activity for it.
+     */
     public static void openPaymentURL(String call, String url, String paymentId) {
         enterScripted("openPaymentURL", call);
+        if (!StandIn.isScripted() && !isWebAddress(url)) {
+            throw new IllegalArgumentException("No browser can open the payment page " + url);
+        }
         StandIn.opener().open(url, paymentId);
+    }
+
+    private static boolean isWebAddress(String url) {
+        try {
+            java.net.URI uri = new java.net.URI(url);
+            String scheme = uri.getScheme();
+            return scheme != null && (scheme.equalsIgnoreCase("http") || scheme.equalsIgnoreCase("https"))
+                    && uri.getHost() != null;
+        } catch (java.net.URISyntaxException | NullPointerException notAnAddress) {
+            return false;
+        }
     }
 
     /** Analytics events reach the sandbox in HTTP mode; scripted mode only records them. */

@@ -61,6 +61,17 @@ bool IsWebAddress(const std::string& url) {
     return origin && (origin->scheme == "http" || origin->scheme == "https");
 }
 
+// Page texts in log lines and refusals: long enough to recognise, short enough for one line.
+constexpr std::size_t kLogExcerptBytes = 2048;
+constexpr std::size_t kMethodExcerptBytes = 64;
+
+std::string LogExcerpt(const std::string& text) {
+    if (text.size() <= kLogExcerptBytes) {
+        return text;
+    }
+    return PageParameters::Excerpt(text, kLogExcerptBytes) + " (" + std::to_string(text.size()) + " bytes in all)";
+}
+
 std::string OriginText(const std::string& url) {
     const auto origin = Origin::Of(url);
     return origin ? origin->ToString() : std::string("(unknown)");
@@ -94,13 +105,13 @@ void PageBridge::Detach() {
 
 const PageBridge::Route* PageBridge::FindRoute(std::string_view method) {
     static constexpr std::array<Route, 7> kRoutes{{
-        {"qavoInit", &PageBridge::OnInit},
-        {"qavoLogin", &PageBridge::OnLogin},
-        {"qavoLogout", &PageBridge::OnLogout},
-        {"qavoPay", &PageBridge::HandlePay},
-        {"qavoRecordLogin", &PageBridge::OnRecordLogin},
-        {"qavoRecordRegistration", &PageBridge::OnRecordRegistration},
-        {"openExternalBrowser", &PageBridge::OnOpenExternalBrowser},
+        {"qavoInit", &PageBridge::OnInit, nullptr},
+        {"qavoLogin", &PageBridge::OnLogin, "onVeylCallback"},
+        {"qavoLogout", &PageBridge::OnLogout, "onVeylCallback"},
+        {"qavoPay", &PageBridge::HandlePay, ""},
+        {"qavoRecordLogin", &PageBridge::OnRecordLogin, nullptr},
+        {"qavoRecordRegistration", &PageBridge::OnRecordRegistration, nullptr},
+        {"openExternalBrowser", &PageBridge::OnOpenExternalBrowser, nullptr},
     }};
     for (const auto& route : kRoutes) {
         if (route.method == method) {
@@ -122,48 +133,72 @@ void PageBridge::OnMessageReceived(const Platform::Message& message) {
         record.refusal = refusal;
         record.reason = std::move(reason);
         record.advice = std::move(advice);
+        record.params = LogExcerpt(record.params);
         Report(std::move(record));
     };
 
     if (!m_trustedOrigins.IsTrusted(message.pageUrl)) {
         Engine::Log::Warning("已拒绝来自不受信任页面的消息: " + record.origin);
         if (const auto method = message.args.find("method"); method != message.args.end()) {
-            record.method = method->second;
+            record.method = PageParameters::Excerpt(method->second, kMethodExcerptBytes);
         }
         refuse(PageRefusal::UntrustedOrigin, "message from untrusted origin " + record.origin,
                "add " + record.origin + " to the trusted origins");
         return;
     }
-    const auto method = message.args.find("method");
-    if (method == message.args.end()) {
+    const auto methodArg = message.args.find("method");
+    if (methodArg == message.args.end()) {
         Engine::Log::Error("H5 消息缺少 method 参数，已忽略");
         refuse(PageRefusal::NoMethod, "message without a method", "send method=<name> with one of the request names");
         return;
     }
-    record.method = method->second;
+    const std::string& method = methodArg->second;
+    record.method = PageParameters::Excerpt(method, kMethodExcerptBytes);
     const auto params = message.args.find("params");
     const std::string raw = params != message.args.end() ? params->second : "{}";
-    std::string decoded = raw;
-    try {
-        decoded = PageParameters::PercentDecode(raw);
-    } catch (...) {
-        Engine::Log::Warning("URL解码失败: " + MessageOf(std::current_exception()));
+    auto decoded = PageParameters::PercentDecode(raw);
+    if (!decoded.failure.empty()) {
+        Engine::Log::Warning("URL解码失败: " + decoded.failure);
     }
-    Engine::Log::Info("收到 H5 消息 - 方法: " + method->second + ", 参数: " + decoded);
-    record.params = decoded;
+    Engine::Log::Info("收到 H5 消息 - 方法: " + LogExcerpt(method) + ", 参数: " + LogExcerpt(decoded.text));
+    record.params = std::move(decoded.text);
+    const std::string quotedMethod = "\"" + record.method + "\"";
     bool reported = false;
     try {
-        const Value parameters = Engine::Json::ParseObject(decoded);
-        Engine::Log::Info("jsonObject:" + Engine::Json::DumpIndented(parameters));
-        const Route* route = FindRoute(method->second);
+        if (record.params.size() > kMaxParamsBytes) {
+            throw Engine::Json::LimitError("The parameters are " + std::to_string(record.params.size()) +
+                                           " bytes long, more than the " + std::to_string(kMaxParamsBytes) +
+                                           " allowed");
+        }
+        const Value parameters = Engine::Json::ParseObject(record.params, Engine::Json::ParseLimits{kMaxParamsDepth});
+        std::size_t fullSize = 0;
+        std::string shown = Engine::Json::DumpIndentedPrefix(parameters, kLogExcerptBytes, fullSize);
+        if (fullSize > shown.size()) {
+            shown += "… (" + std::to_string(fullSize) + " bytes in all)";
+        }
+        Engine::Log::Info("jsonObject:" + shown);
+
+        const Route* route = FindRoute(method);
         if (!route) {
-            Engine::Log::Warning("未知方法: " + method->second);
+            Engine::Log::Warning("未知方法: " + LogExcerpt(method));
             reported = true;
-            refuse(PageRefusal::UnknownMethod, "unknown method \"" + method->second + "\"",
+            refuse(PageRefusal::UnknownMethod, "unknown method " + quotedMethod,
                    "use one of the request names, compared case-sensitively");
             return;
         }
-        const Request request{record.id, FrameClock()};
+        Request request{record.id, FrameClock(), {}};
+        if (route->defaultCallback) {
+            request.callback = PageParameters::MemberTextOr(parameters, "callback", route->defaultCallback);
+            if (!request.callback.empty() && !PageReply::IsValidCallbackName(request.callback)) {
+                Engine::Log::Error("回调函数名无效，已拒绝消息: " + LogExcerpt(request.callback));
+                reported = true;
+                refuse(PageRefusal::InvalidCallback,
+                       "callback name \"" + PageParameters::Excerpt(request.callback) + "\" of " + quotedMethod +
+                           " does not name a function of the page's own",
+                       "name a function the page defines, such as onVeylCallback or game.onReply");
+                return;
+            }
+        }
         record.accepted = true;
         reported = true;
         Report(std::move(record));
@@ -171,8 +206,21 @@ void PageBridge::OnMessageReceived(const Platform::Message& message) {
     } catch (...) {
         const std::string failure = MessageOf(std::current_exception());
         Engine::Log::Error("解析参数失败: " + failure);
-        if (!reported) {
-            refuse(PageRefusal::Unparsable, "params of \"" + method->second + "\" are not a JSON object: " + failure,
+        if (reported) {
+            return;
+        }
+        try {
+            throw;
+        } catch (const Engine::Json::LimitError&) {
+            const bool tooLarge = record.params.size() > kMaxParamsBytes;
+            refuse(tooLarge ? PageRefusal::TooLarge : PageRefusal::TooDeep,
+                   "params of " + quotedMethod +
+                       (tooLarge ? " are " + std::to_string(record.params.size()) + " bytes long"
+                                 : " nest deeper than " + std::to_string(kMaxParamsDepth) + " levels"),
+                   tooLarge ? "send at most " + std::to_string(kMaxParamsBytes) + " bytes of params"
+                            : "nest arrays and objects at most " + std::to_string(kMaxParamsDepth) + " levels deep");
+        } catch (...) {
+            refuse(PageRefusal::Unparsable, "params of " + quotedMethod + " are not a JSON object: " + failure,
                    "send params as the percent-encoded text of one JSON object");
         }
     }
@@ -182,12 +230,12 @@ void PageBridge::OnInit(const Request& /*request*/, const Value& /*parameters*/)
     QavoManager::Instance()->InitializeSDK([] { Engine::Log::Info("Qavo SDK 初始化完成"); });
 }
 
-void PageBridge::OnLogin(const Request& request, const Value& parameters) {
-    HandleLogin(request, PageParameters::MemberTextOr(parameters, "callback", "onVeylCallback"));
+void PageBridge::OnLogin(const Request& request, const Value& /*parameters*/) {
+    HandleLogin(request, request.callback);
 }
 
-void PageBridge::OnLogout(const Request& request, const Value& parameters) {
-    HandleLogout(request, PageParameters::MemberTextOr(parameters, "callback", "onVeylCallback"));
+void PageBridge::OnLogout(const Request& request, const Value& /*parameters*/) {
+    HandleLogout(request, request.callback);
 }
 
 void PageBridge::OnRecordLogin(const Request& /*request*/, const Value& /*parameters*/) {
@@ -240,7 +288,7 @@ void PageBridge::AnswerAuthRequest(const Request& request, const std::string& ca
 }
 
 void PageBridge::HandlePay(const Request& request, const Value& payJsonData) {
-    const std::string callbackName = PageParameters::MemberTextOr(payJsonData, "callback", "");
+    const std::string& callbackName = request.callback;  // read and checked before dispatch
     try {
         const std::string orderId = PageParameters::MemberTextOr(payJsonData, "orderId", "");
         const std::string callbackUrl = PageParameters::MemberTextOr(payJsonData, "callbackUrl", "");

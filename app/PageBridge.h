@@ -9,6 +9,7 @@
 #include "platform/webview/Message.h"
 #include "platform/webview/WebView.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -22,6 +23,10 @@ namespace AppShell {
 // message and every reply to its traffic observers.
 class PageBridge final : public std::enable_shared_from_this<PageBridge> {
 public:
+    // Parameters beyond these fail like any text that is not a JSON object.
+    static constexpr std::size_t kMaxParamsBytes = 1024 * 1024;
+    static constexpr std::size_t kMaxParamsDepth = 64;
+
     // The view the replies go to and the origins whose pages may talk to the app.
     void Attach(Engine::Handle<Platform::WebView> webView, TrustedOrigins trustedOrigins);
     // Replies that arrive from now on are dropped.
@@ -36,11 +41,13 @@ private:
     struct Request {
         std::uint64_t id = 0;
         double receivedAt = 0;  // frame clock, seconds
+        std::string callback;   // checked; empty when the request has none or the page gave none
     };
     using Handler = void (PageBridge::*)(const Request&, const Engine::Json::Value&);
     struct Route {
         std::string_view method;
         Handler handle;
+        const char* defaultCallback;  // for requests that reply: the callback when the page names none
     };
     static const Route* FindRoute(std::string_view method);
 

@@ -24,12 +24,56 @@ std::string WholeOrDecimal(double value) {
 
 }  // namespace
 
-std::string PageParameters::PercentDecode(std::string_view text) {
-    std::string decoded = Engine::TextEncoding::DecodePercentEscapes(text);
-    if (!Engine::TextEncoding::IsValidUtf8(decoded)) {
-        throw Engine::ArgumentException("The decoded parameters are not valid UTF-8");
+PageParameters::Decoded PageParameters::PercentDecode(std::string_view text) {
+    using Engine::TextEncoding;
+    Decoded result;
+    result.text.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (!TextEncoding::StartsPercentEscape(text, i)) {
+            result.text += text[i++];
+            continue;
+        }
+        // A run of escapes decodes character by character: an escape that does not start a
+        // whole UTF-8 character of escapes stays as it is, and the run goes on after it.
+        std::string bytes;
+        std::size_t end = i;
+        while (TextEncoding::StartsPercentEscape(text, end)) {
+            bytes +=
+                static_cast<char>(TextEncoding::HexValue(text[end + 1]) * 16 + TextEncoding::HexValue(text[end + 2]));
+            end += 3;
+        }
+        std::size_t k = 0;
+        while (k < bytes.size()) {
+            const auto lead = static_cast<unsigned char>(bytes[k]);
+            const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            if (k + length <= bytes.size() && TextEncoding::IsValidUtf8(std::string_view(bytes).substr(k, length))) {
+                result.text.append(bytes, k, length);
+                k += length;
+            } else {
+                const std::size_t at = i + 3 * k;
+                if (result.failure.empty()) {
+                    result.failure = "\"" + std::string(text.substr(at, 3)) + "\" at byte " + std::to_string(at + 1) +
+                                     " is not part of a UTF-8 character; it stays as it is";
+                }
+                result.text.append(text.substr(at, 3));
+                ++k;
+            }
+        }
+        i = end;
     }
-    return decoded;
+    return result;
+}
+
+std::string PageParameters::Excerpt(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) {
+        return std::string(text);
+    }
+    std::size_t end = maxBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;  // not into the middle of a character
+    }
+    return std::string(text.substr(0, end)) + "…";
 }
 
 std::optional<std::string> PageParameters::MemberText(const Engine::Json::Value& object, const char* name) {
@@ -61,22 +105,43 @@ std::string PageParameters::MemberTextOr(const Engine::Json::Value& object, cons
     return text ? std::move(*text) : std::move(fallback);
 }
 
-double PageParameters::ParseDouble(std::string_view text, std::string_view member) {
+namespace {
+
+// A number's text as a standard number parse takes it: blanks around it and a leading sign.
+std::string_view NumberText(std::string_view text) {
+    constexpr std::string_view kBlanks = " \t\n\v\f\r";
+    const auto first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    text = text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+    // from_chars takes "-" but not "+"; a sign followed by another sign stays an error.
+    if (text.size() > 1 && text[0] == '+' && text[1] != '-' && text[1] != '+') {
+        text.remove_prefix(1);
+    }
+    return text;
+}
+
+}  // namespace
+
+double PageParameters::ParseDouble(std::string_view original, std::string_view member) {
+    const std::string_view text = NumberText(original);
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-        throw Engine::ArgumentException("\"" + std::string(member) + "\" is not a number: \"" + std::string(text) +
+        throw Engine::ArgumentException("\"" + std::string(member) + "\" is not a number: \"" + Excerpt(original) +
                                         "\"");
     }
     return value;
 }
 
-std::int32_t PageParameters::ParseInt32(std::string_view text, std::string_view member) {
+std::int32_t PageParameters::ParseInt32(std::string_view original, std::string_view member) {
+    const std::string_view text = NumberText(original);
     std::int32_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
         throw Engine::ArgumentException("\"" + std::string(member) + "\" is not a whole number in the int32 range: \"" +
-                                        std::string(text) + "\"");
+                                        Excerpt(original) + "\"");
     }
     return value;
 }

@@ -4,6 +4,9 @@
 
 #include "engine/Exception.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace AppShell {
 namespace {
 
@@ -15,23 +18,187 @@ bool IsIdentifierPart(char c) {
     return IsIdentifierStart(c) || (c >= '0' && c <= '9');
 }
 
+// Names on a page's global object that the browser provides. A callback through one of them
+// would call the browser's own code with the reply text as its argument (document.write,
+// location.assign, eval, setTimeout, window.open, a storage or a network call, ...), or reach
+// another window's functions (top, parent, opener, frames).
+constexpr std::string_view kBrowserGlobals[] = {
+    // the window under its other names, and other windows
+    "window",
+    "self",
+    "globalThis",
+    "top",
+    "parent",
+    "frames",
+    "opener",
+    "frameElement",
+    "content",
+    // running text as script, now or later
+    "eval",
+    "Function",
+    "setTimeout",
+    "setInterval",
+    "setImmediate",
+    "queueMicrotask",
+    "requestAnimationFrame",
+    "requestIdleCallback",
+    "importScripts",
+    "execScript",
+    // the page, its address and its history
+    "document",
+    "location",
+    "history",
+    "navigation",
+    "navigator",
+    "customElements",
+    "trustedTypes",
+    // the window's own operations
+    "open",
+    "close",
+    "stop",
+    "print",
+    "alert",
+    "confirm",
+    "prompt",
+    "showModalDialog",
+    "focus",
+    "blur",
+    "find",
+    "moveTo",
+    "moveBy",
+    "resizeTo",
+    "resizeBy",
+    "scroll",
+    "scrollTo",
+    "scrollBy",
+    "postMessage",
+    "dispatchEvent",
+    "addEventListener",
+    "removeEventListener",
+    "reportError",
+    "structuredClone",
+    "getComputedStyle",
+    "matchMedia",
+    "atob",
+    "btoa",
+    "createImageBitmap",
+    "getSelection",
+    // storage
+    "localStorage",
+    "sessionStorage",
+    "indexedDB",
+    "caches",
+    "cookieStore",
+    "crypto",
+    // the network and other threads
+    "fetch",
+    "XMLHttpRequest",
+    "WebSocket",
+    "EventSource",
+    "Worker",
+    "SharedWorker",
+    "BroadcastChannel",
+    "MessageChannel",
+    "Request",
+    "Response",
+    "Image",
+    "Audio",
+    "Option",
+    // objects of the host or the browser
+    "webkit",
+    "chrome",
+    "external",
+    "console",
+    "performance",
+    "screen",
+    "visualViewport",
+    "speechSynthesis",
+    "clientInformation",
+    "styleMedia",
+    "origin",
+    "name",
+    "status",
+    // the language's own objects
+    "Object",
+    "Array",
+    "String",
+    "Number",
+    "Boolean",
+    "Symbol",
+    "BigInt",
+    "Math",
+    "JSON",
+    "Reflect",
+    "Proxy",
+    "Promise",
+    "Date",
+    "RegExp",
+    "Error",
+    "Atomics",
+    "WebAssembly",
+    "Intl",
+    "ArrayBuffer",
+    "SharedArrayBuffer",
+    "DataView",
+    "WeakRef",
+    "FinalizationRegistry",
+    "Iterator",
+    "AsyncFunction",
+    "GeneratorFunction",
+    "decodeURI",
+    "decodeURIComponent",
+    "encodeURI",
+    "encodeURIComponent",
+    "escape",
+    "unescape",
+    "isFinite",
+    "isNaN",
+    "parseFloat",
+    "parseInt",
+};
+
+// Segments that walk from any object to its prototype or constructor (and so to Function).
+constexpr std::string_view kPrototypeSegments[] = {
+    "constructor",      "prototype",        "__proto__", "__defineGetter__", "__defineSetter__",
+    "__lookupGetter__", "__lookupSetter__", "caller",    "callee",           "arguments",
+};
+
+template <std::size_t N>
+bool IsOneOf(std::string_view segment, const std::string_view (&names)[N]) {
+    for (const auto name : names) {
+        if (segment == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool PageReply::IsValidCallbackName(std::string_view name) {
-    bool atStart = true;
-    for (char c : name) {
-        if (atStart) {
-            if (!IsIdentifierStart(c)) {
-                return false;
-            }
-            atStart = false;
-        } else if (c == '.') {
-            atStart = true;
-        } else if (!IsIdentifierPart(c)) {
+    if (name.empty()) {
+        return false;
+    }
+    bool first = true;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        const std::size_t dot = std::min(name.find('.', start), name.size());
+        const std::string_view segment = name.substr(start, dot - start);
+        if (segment.empty() || !IsIdentifierStart(segment.front())) {
             return false;
         }
+        for (char c : segment) {
+            if (!IsIdentifierPart(c)) {
+                return false;
+            }
+        }
+        if ((first && IsOneOf(segment, kBrowserGlobals)) || IsOneOf(segment, kPrototypeSegments)) {
+            return false;
+        }
+        first = false;
+        start = dot + 1;
     }
-    return !atStart;
+    return true;
 }
 
 std::string PageReply::EscapeForSingleQuotedLiteral(std::string_view json) {

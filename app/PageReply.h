@@ -11,8 +11,10 @@ namespace AppShell {
 // The JavaScript that hands a reply to a page callback: window.<callback>('<json>').
 class PageReply {
 public:
-    // A callback name must be a JavaScript identifier or a dotted path of identifiers, so that a
-    // page cannot make the host run arbitrary script through it.
+    // A callback name must be a JavaScript identifier or a dotted path of identifiers that leads
+    // to a function of the page's own: its first segment is none of the browser's globals
+    // (document, location, eval, window, top, ...) and no segment walks to a prototype or a
+    // constructor. So a page cannot make the host run script or browser operations through it.
     static bool IsValidCallbackName(std::string_view name);
 
     // The JSON text embedded in a single-quoted JavaScript string literal so that the page

@@ -13,14 +13,17 @@ enum class PageRefusal {
     UntrustedOrigin,  // the page's origin is not a trusted one
     NoMethod,         // the message names no method
     Unparsable,       // the parameters are not a JSON object
+    TooLarge,         // the parameters are longer than the bridge takes
+    TooDeep,          // the parameters nest deeper than the bridge takes
     UnknownMethod,    // no request of that name
+    InvalidCallback,  // the callback name does not lead to a function of the page's own
 };
 
 // One page message as the bridge judged it. Carries no token.
 struct PageMessageRecord {
     std::uint64_t id = 0;  // counts the page messages of this bridge from 1
     std::string method;    // empty when the message had none
-    std::string params;    // the parameters text after decoding (cut when the message was refused)
+    std::string params;    // the parameters text after decoding (an excerpt when the message was refused)
     std::string origin;    // the origin of the page that sent it
     bool accepted = false;
     // Refused only: what was wrong and what to do about it, in plain English.

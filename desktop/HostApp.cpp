@@ -112,6 +112,8 @@ int HostApp::Run() {
     m_feed =
         std::make_unique<InspectorFeed>(m_platformUrl, [](const std::string& note) { PrintLine("[host] " + note); });
     m_feed->Watch(app->Traffic());
+    app->Traffic().Messages().Subscribe(
+        [this](const AppShell::PageMessageRecord& message) { m_traffic->OnPageMessage(message); });
     StartFrameLoop(true);
     if (m_options.autoplay) {
         m_autoplay = std::make_unique<AutoplayCheck>(

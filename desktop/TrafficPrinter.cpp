@@ -25,8 +25,7 @@ void TrafficPrinter::OnTraffic(const Platform::WebViewTraffic& traffic) {
     using Kind = Platform::WebViewTrafficKind;
     switch (traffic.kind) {
     case Kind::Message:
-        m_print("[page] message " + traffic.text + " (from " + traffic.pageUrl + ")");
-        break;
+        break;  // printed as the app judged it
     case Kind::Script:
         m_print("[page] reply " + RedactTokens(traffic.text));
         break;
@@ -38,6 +37,18 @@ void TrafficPrinter::OnTraffic(const Platform::WebViewTraffic& traffic) {
         m_print("[page] error " + std::to_string(traffic.code) + " " + traffic.text + " " + traffic.pageUrl);
         break;
     }
+}
+
+void TrafficPrinter::OnPageMessage(const AppShell::PageMessageRecord& message) {
+    if (message.accepted) {
+        m_print("[page] message " + message.method + " " + message.params + " (from " + message.origin + ")");
+        return;
+    }
+    // The host's own option is the way to trust an origin here.
+    const std::string advice = message.refusal == AppShell::PageRefusal::UntrustedOrigin
+                                   ? "add --trusted-origin " + message.origin
+                                   : message.advice;
+    m_print("[page] refused: " + message.reason + " (" + advice + ")");
 }
 
 }  // namespace Desktop

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/PageTraffic.h"
 #include "platform/webview/WebViewEnvironment.h"
 
 #include <functional>
@@ -15,8 +16,12 @@ class TrafficPrinter {
 public:
     explicit TrafficPrinter(std::function<void(const std::string& line)> print);
 
-    // A page message, a script run in the page (replies), a finished load or a failed one.
+    // A script run in the page (replies), a finished load or a failed one. Page messages come
+    // from the app, which judges them (OnPageMessage), not from the view.
     void OnTraffic(const Platform::WebViewTraffic& traffic);
+    // "[page] message ..." for a message the app accepted; "[page] refused: why (what to do)"
+    // for one it refused.
+    void OnPageMessage(const AppShell::PageMessageRecord& message);
     // Whether a load of the page failed since the host started.
     bool PageFailed() const { return m_pageFailed; }
 

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -40,13 +41,29 @@ public:
     using Exception::Exception;
 };
 
-// Parses text; a syntax error becomes a `Json::Error` saying where.
-Value Parse(std::string_view text);
+// Text past a `ParseLimits` limit.
+class LimitError : public Error {
+public:
+    using Error::Error;
+};
+
+// What a parse accepts beyond the grammar; text past a limit fails like a syntax error.
+struct ParseLimits {
+    std::size_t maxDepth = 0;  // arrays and objects nested in each other, the outermost counting 1; 0: no limit
+};
+
+// Parses the whole text, by its length (a NUL byte is an error like any other stray byte); a
+// syntax error becomes a `Json::Error` saying where.
+Value Parse(std::string_view text, ParseLimits limits = {});
 // Parses text that must hold one JSON object.
-Value ParseObject(std::string_view text);
+Value ParseObject(std::string_view text, ParseLimits limits = {});
 // Compact text. Never throws: bytes that are not UTF-8 are written as U+FFFD.
 std::string Dump(const Value& value);
 std::string DumpIndented(const Value& value, int indent = 4);
+// The first `maxBytes` of DumpIndented's text at most, cut at a character boundary, without
+// writing the rest: an indented text can be far larger than its value. `fullSize` gets the size
+// of the whole indented text.
+std::string DumpIndentedPrefix(const Value& value, std::size_t maxBytes, std::size_t& fullSize, int indent = 4);
 // The kind of a value as a reader would say it ("string", "number", "object").
 std::string KindName(const Value& value);
 

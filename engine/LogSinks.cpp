@@ -1,14 +1,19 @@
 #include "engine/LogSinks.h"
 
+#include "engine/TextEncoding.h"
+
 #include <cstdio>
 
 namespace Engine {
 
 void StderrLogSink::Write(LogLevel level, std::string_view text) {
+    // Page texts reach the log as the page sent them, and a terminal or a reader of the log
+    // would choke on bytes that are not UTF-8.
+    const std::string line = TextEncoding::ToValidUtf8(text);
     std::lock_guard lock(m_mutex);
-    std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(ToString(level).size()), ToString(level).data(),
-                 static_cast<int>(text.size()), text.data());
-    std::fflush(stderr);
+    std::fprintf(m_out, "[%.*s] %.*s\n", static_cast<int>(ToString(level).size()), ToString(level).data(),
+                 static_cast<int>(line.size()), line.data());
+    std::fflush(m_out);
 }
 
 void CapturingLogSink::Write(LogLevel level, std::string_view text) {

@@ -2,18 +2,22 @@
 
 #include "engine/Log.h"
 
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace Engine {
 
-// One line per entry on standard error, level marked: "[info] text".
+// One line per entry on standard error (or another stream), level marked: "[info] text". The
+// line is valid UTF-8 whatever the text holds: other bytes are written as U+FFFD.
 class StderrLogSink final : public ILogSink {
 public:
+    explicit StderrLogSink(std::FILE* out = stderr) : m_out(out) {}
     void Write(LogLevel level, std::string_view text) override;
 
 private:
+    std::FILE* m_out;
     std::mutex m_mutex;
 };
 

@@ -305,6 +305,15 @@ TEST_F(MessageTable, DecodingParsingAndDispatch) {
           {LogLevel::Info, "收到 H5 消息 - 方法: qavoLogin, 参数: %FF"},
           {LogLevel::Error, kNoParamsError}},
          {}},
+        {"escapes that do not decode stay as they are, the others still decode",
+         MessageUrl("qavoLogin", R"({"callback":"cb","note":"%FF%E4%B8%AD"})"),
+         {},
+         {R"(window.cb('{"success":true,"token":"token-1"}'))"},
+         std::vector<LogEntry>{
+             {LogLevel::Warning,
+              "URL解码失败: \"%FF\" at byte 26 is not part of a UTF-8 character; it stays as it is"}} +
+             Received("qavoLogin", R"({"callback":"cb","note":"%FF中"})"),
+         {"Login"}},
         {"params encoded twice are decoded by the host",
          "webpane://qavo?method=qavoLogin&params=" + twice,
          {},
@@ -394,21 +403,33 @@ TEST_F(MessageTable, SecurityRules) {
          {R"(window.onVeylCallback('{"success":true,"token":"token-1"}'))"},
          Received("qavoLogin", "{}"),
          {"Login"}},
-        {"a callback name that is not a path gets no reply",
+        {"a message whose callback name is not a path is refused before it does anything",
          MessageUrl("qavoLogin", R"({"callback":"alert(document.cookie);x"})"),
          {},
          {},
          Received("qavoLogin", R"({"callback":"alert(document.cookie);x"})") +
-             std::vector<LogEntry>{{LogLevel::Error, "回调函数名无效，未发送回复: alert(document.cookie);x"}},
-         {"Login"}},
+             std::vector<LogEntry>{{LogLevel::Error, "回调函数名无效，已拒绝消息: alert(document.cookie);x"}},
+         {}},
         {"a pay callback is checked the same way",
          MessageUrl("qavoPay", R"({"callback":"x'+y","item":{"quantity":1.5}})"),
          {},
          {},
          Received("qavoPay", R"({"callback":"x'+y","item":{"quantity":1.5}})") +
-             std::vector<LogEntry>{
-                 {LogLevel::Error, "支付处理异常: \"quantity\" is not a whole number in the int32 range: \"1.5\""},
-                 {LogLevel::Error, "回调函数名无效，未发送回复: x'+y"}},
+             std::vector<LogEntry>{{LogLevel::Error, "回调函数名无效，已拒绝消息: x'+y"}},
+         {}},
+        {"a callback through a browser built-in is refused like an invalid name",
+         MessageUrl("qavoLogout", R"({"callback":"document.write"})"),
+         {},
+         {},
+         Received("qavoLogout", R"({"callback":"document.write"})") +
+             std::vector<LogEntry>{{LogLevel::Error, "回调函数名无效，已拒绝消息: document.write"}},
+         {}},
+        {"a pay failure quoting the page's own value cannot become script in the page",
+         MessageUrl("qavoPay", R"({"callback":"document.write","item":{"unitPrice":"<img src=x onerror=alert(1)>"}})"),
+         {},
+         {},
+         Received("qavoPay", R"({"callback":"document.write","item":{"unitPrice":"<img src=x onerror=alert(1)>"}})") +
+             std::vector<LogEntry>{{LogLevel::Error, "回调函数名无效，已拒绝消息: document.write"}},
          {}},
         {"the browser opens web addresses",
          MessageUrl("openExternalBrowser", R"({"url":"https://help.test/a?b=c&d=e"})"),
@@ -555,6 +576,65 @@ TEST_F(PageBridgeTest, AwkwardFailureMessagesReachThePageUnchanged) {
     EXPECT_EQ(Page().Scripts().back(), R"(window.onVeylCallback('{"success":false,"message":"it\'s"}'))");
 }
 
+// ---- Hostile pages ----
+
+// A JSON object holding `depth` levels of arrays in all, the object counting as the first.
+std::string NestedParams(std::size_t depth) {
+    return R"({"callback":"cb","a":)" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
+}
+
+TEST_F(PageBridgeTest, ParamsBeyondTheLimitsFailLikeUnparsableText) {
+    struct Case {
+        const char* name;
+        std::string params;  // as the component hands them over
+        std::string failure;
+    };
+    const std::string huge = R"({"callback":"cb","a":")" + std::string(20 * 1024 * 1024, 'x') + "\"}";
+    const Case cases[] = {
+        {"65 levels", NestedParams(65), "解析参数失败: Invalid JSON: nested deeper than 64 levels at byte 85"},
+        {"100,000 levels", NestedParams(100000), "解析参数失败: Invalid JSON: nested deeper than 64 levels at byte 85"},
+        {"20 MB", huge, "解析参数失败: The parameters are 20971544 bytes long, more than the 1048576 allowed"},
+        {"one byte over 1 MiB", R"({"callback":"cb","a":")" + std::string(1024 * 1024 - 23, 'x') + "\"}",
+         "解析参数失败: The parameters are 1048577 bytes long, more than the 1048576 allowed"},
+        {"a NUL byte and text after it", std::string("{\"callback\":\"cb\",\"item\":5}\0garbage", 33),
+         "解析参数失败: Invalid JSON: a NUL byte at byte 27"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        driver.ClearLogs();
+        Send(MessageUrl("qavoLogin", c.params));
+        const auto logs = driver.LogEntries();
+        ASSERT_EQ(logs.size(), 2u) << ::testing::PrintToString(logs);
+        EXPECT_EQ(logs[1], (LogEntry{LogLevel::Error, c.failure}));
+        EXPECT_LE(logs[0].text.size(), 2200u) << "the received line is cut";
+        EXPECT_TRUE(Calls().empty());
+        EXPECT_TRUE(Page().Scripts().empty());
+    }
+    const std::string received = driver.LogEntries()[0].text;
+    EXPECT_EQ(received.rfind("收到 H5 消息 - 方法: qavoLogin, 参数: {\"callback\":\"cb\",\"item\":5}", 0), 0u);
+}
+
+TEST_F(PageBridgeTest, ParamsAtTheLimitsAreHandledWithTheIndentedLogCut) {
+    for (const std::string& params :
+         {NestedParams(64), R"({"callback":"cb","a":")" + std::string(1024 * 1024 - 24, 'x') + "\"}"}) {
+        SCOPED_TRACE(params.size());
+        driver.ClearLogs();
+        const auto scripts = Page().Scripts().size();
+        Send(MessageUrl("qavoLogin", params));
+        ASSERT_EQ(Page().Scripts().size(), scripts + 1);
+        EXPECT_EQ(Page().Scripts().back(), R"(window.cb('{"success":true,"token":"token-1"}'))");
+        const auto info = driver.LogTexts(LogLevel::Info);
+        ASSERT_GE(info.size(), 2u);
+        std::string full = Engine::Json::DumpIndented(Engine::Json::ParseObject(params));
+        if (full.size() <= 2048) {
+            EXPECT_EQ(info[1], "jsonObject:" + full);
+        } else {
+            EXPECT_EQ(info[1],
+                      "jsonObject:" + full.substr(0, 2048) + "… (" + std::to_string(full.size()) + " bytes in all)");
+        }
+    }
+}
+
 // ---- Payments ----
 
 class PayTest : public PageBridgeTest {
@@ -581,6 +661,9 @@ TEST_F(PayTest, PaymentParametersFillTheRequest) {
         {"numbers for the price and a zero fraction for the quantity",
          R"({"item":{"unitPrice":0.1,"quantity":2.0,"itemId":7}})",
          R"({"orderId":"","callbackUrl":"","message":"","currency":"USD","item":{"itemId":"7","itemName":"","unitPrice":0.1,"quantity":2,"imageUrl":"","description":""}})"},
+        {"number texts with blanks around them and a leading sign",
+         R"({"item":{"unitPrice":" +1.5 ","quantity":"\t+2 "}})",
+         R"({"orderId":"","callbackUrl":"","message":"","currency":"USD","item":{"itemId":"","itemName":"","unitPrice":1.5,"quantity":2,"imageUrl":"","description":""}})"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -682,6 +765,12 @@ TEST_F(PayTest, PaymentOutcomesAndTheirLines) {
          {},
          {R"(window.cb('{"success":false,"error":"\\"unitPrice\\" is not a number: \\"ten\\""}'))"},
          {"支付处理异常: \"unitPrice\" is not a number: \"ten\""},
+         {}},
+        {"a failure quotes no more than an excerpt of the page's text",
+         R"({"callback":"cb","item":{"unitPrice":"<img src=x onerror=alert(document.cookie)>"}})",
+         {},
+         {R"(window.cb('{"success":false,"error":"\\"unitPrice\\" is not a number: \\"<img src=x onerror=alert(documen…\\""}'))"},
+         {"支付处理异常: \"unitPrice\" is not a number: \"<img src=x onerror=alert(documen…\""},
          {}},
         {"an item that is not an object",
          R"({"callback":"cb","item":"gem"})",

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -27,6 +29,45 @@ TEST(PageReplyCall, CallbackNamesMustBeIdentifiersOrDottedPaths) {
     }
 }
 
+TEST(PageReplyCall, CallbackNamesMustLeadToAFunctionOfThePagesOwn) {
+    // The browser's globals as the first segment: its own code would get the reply text.
+    for (const char* builtIn : {"document.write",
+                                "location.assign",
+                                "location",
+                                "eval",
+                                "Function",
+                                "setTimeout",
+                                "setInterval",
+                                "open",
+                                "window.open",
+                                "self.eval",
+                                "top.rec",
+                                "parent.rec",
+                                "frames.rec",
+                                "opener.rec",
+                                "globalThis.rec",
+                                "history.pushState",
+                                "navigator.sendBeacon",
+                                "localStorage.setItem",
+                                "sessionStorage.setItem",
+                                "fetch",
+                                "XMLHttpRequest",
+                                "postMessage",
+                                "webkit.messageHandlers.x.postMessage",
+                                "Object.assign",
+                                "alert"}) {
+        EXPECT_FALSE(PageReply::IsValidCallbackName(builtIn)) << builtIn;
+    }
+    // Nor may any segment walk to a constructor (and from there to Function).
+    for (const char* walk : {"rec.constructor", "game.constructor.constructor", "a.__proto__.b", "a.prototype.b"}) {
+        EXPECT_FALSE(PageReply::IsValidCallbackName(walk)) << walk;
+    }
+    // The page's own functions keep working, also where a segment after the first has a built-in's name.
+    for (const char* own : {"rec", "game.document", "qavoBridge._reply.open", "documents", "Windows", "_top"}) {
+        EXPECT_TRUE(PageReply::IsValidCallbackName(own)) << own;
+    }
+}
+
 TEST(PageReplyCall, EscapesBackslashThenApostropheAndLineTerminators) {
     EXPECT_EQ(PageReply::BuildCall("onVeylCallback", R"({"success":true})"),
               R"(window.onVeylCallback('{"success":true}'))");
@@ -37,7 +78,8 @@ TEST(PageReplyCall, EscapesBackslashThenApostropheAndLineTerminators) {
 
 // The page must receive exactly the JSON text: run the call in a real JavaScript engine.
 std::string RunInNode(const std::string& script) {
-    const std::string path = ::testing::TempDir() + "reply-check.js";
+    // Other checkouts may run these tests at the same time: a file of this process's own.
+    const std::string path = ::testing::TempDir() + "reply-check-" + std::to_string(::getpid()) + ".js";
     std::ofstream(path) << "const window = globalThis; let got;\n"
                         << "window.cb = (s) => { got = s; };\n"
                         << script << ";\nprocess.stdout.write(got);\n";
@@ -86,11 +128,34 @@ TEST(Origins, ComparedAsParsedSchemeHostAndPortNeverByPrefix) {
     EXPECT_EQ(trusted.Rejected(), (std::vector<std::string>{"nonsense"}));
 }
 
-TEST(Parameters, PercentDecodingLeavesWhatDoesNotDecode) {
-    EXPECT_EQ(PageParameters::PercentDecode("%7B%22a%22%3A1%7D"), R"({"a":1})");
-    EXPECT_EQ(PageParameters::PercentDecode("100%25 + %zz %4"), "100% + %zz %4");
-    EXPECT_EQ(PageParameters::PercentDecode("%E4%B8%AD"), "中");
-    EXPECT_THROW(PageParameters::PercentDecode("%FF"), std::exception);
+TEST(Parameters, PercentDecodingGoesSequenceBySequence) {
+    const struct {
+        const char* in;
+        const char* out;
+        const char* failure;  // "" when every escape decoded
+    } cases[] = {
+        {"%7B%22a%22%3A1%7D", R"({"a":1})", ""},
+        {"100%25 + %zz %4", "100% + %zz %4", ""},
+        {"%E4%B8%AD", "中", ""},
+        // What does not decode stays; the rest around it still decodes.
+        {"%FF", "%FF", "\"%FF\" at byte 1 is not part of a UTF-8 character; it stays as it is"},
+        {"%7B%22a%22%3A%22%FF%E4%B8%AD%22%7D", R"({"a":"%FF中"})",
+         "\"%FF\" at byte 17 is not part of a UTF-8 character; it stays as it is"},
+        {"%E4%B8 %AD%41", "%E4%B8 %ADA", "\"%E4\" at byte 1 is not part of a UTF-8 character; it stays as it is"},
+        {"%C0%AF", "%C0%AF", "\"%C0\" at byte 1 is not part of a UTF-8 character; it stays as it is"},
+        {"%F0%9F%98%80!", "😀!", ""},
+    };
+    for (const auto& c : cases) {
+        const auto decoded = PageParameters::PercentDecode(c.in);
+        EXPECT_EQ(decoded.text, c.out) << c.in;
+        EXPECT_EQ(decoded.failure, c.failure) << c.in;
+    }
+}
+
+TEST(Parameters, ExcerptsAreShortAndCutAtACharacter) {
+    EXPECT_EQ(PageParameters::Excerpt("short"), "short");
+    EXPECT_EQ(PageParameters::Excerpt(std::string(40, 'x')), std::string(32, 'x') + "…");
+    EXPECT_EQ(PageParameters::Excerpt(std::string(31, 'x') + "中文"), std::string(31, 'x') + "…");
 }
 
 TEST(Parameters, MemberTextsFollowTheirJsonKinds) {
@@ -108,15 +173,36 @@ TEST(Parameters, MemberTextsFollowTheirJsonKinds) {
     EXPECT_FALSE(PageParameters::MemberText(object, "missing").has_value());
 }
 
-TEST(Parameters, NumbersParseStrictly) {
-    EXPECT_DOUBLE_EQ(PageParameters::ParseDouble("0.1", "unitPrice"), 0.1);
-    EXPECT_EQ(PageParameters::ParseInt32("2", "quantity"), 2);
-    EXPECT_EQ(PageParameters::ParseInt32("-2147483648", "quantity"), -2147483648);
-    for (const char* bad : {"", "abc", "1.5", "2.0", "2147483648", " 1", "1x"}) {
+TEST(Parameters, NumbersParseAsAStandardNumberParseDoes) {
+    const struct {
+        const char* text;
+        double value;
+    } prices[] = {{"0.1", 0.1}, {" 2.5 ", 2.5}, {"+3", 3}, {"-1e2", -100}, {"\t7\n", 7}, {".5", 0.5}};
+    for (const auto& c : prices) {
+        EXPECT_DOUBLE_EQ(PageParameters::ParseDouble(c.text, "unitPrice"), c.value) << c.text;
+    }
+    const struct {
+        const char* text;
+        std::int32_t value;
+    } quantities[] = {{"2", 2}, {" 1", 1}, {"+4 ", 4}, {"-2147483648", -2147483648}, {" -0 ", 0}};
+    for (const auto& c : quantities) {
+        EXPECT_EQ(PageParameters::ParseInt32(c.text, "quantity"), c.value) << c.text;
+    }
+    for (const char* bad : {"", " ", "abc", "1.5", "2.0", "2147483648", "1x", "+", "++1", "+-1", "- 1", "1 2"}) {
         EXPECT_THROW(PageParameters::ParseInt32(bad, "quantity"), std::exception) << bad;
     }
-    for (const char* bad : {"", "abc", "nan", "inf", "1,5"}) {
+    for (const char* bad : {"", "abc", "nan", "inf", "1,5", "+-1", "--1", "0x10"}) {
         EXPECT_THROW(PageParameters::ParseDouble(bad, "unitPrice"), std::exception) << bad;
+    }
+}
+
+TEST(Parameters, ANumberFailureQuotesOnlyAnExcerptOfThePagesText) {
+    const std::string hostile = "<img src=x onerror=alert(document.cookie)>" + std::string(100, 'x');
+    try {
+        PageParameters::ParseDouble(hostile, "unitPrice");
+        FAIL();
+    } catch (const std::exception& error) {
+        EXPECT_EQ(std::string(error.what()), "\"unitPrice\" is not a number: \"" + hostile.substr(0, 32) + "…\"");
     }
 }
 

@@ -27,8 +27,10 @@ protected:
 };
 
 TEST_F(PageTrafficTest, EveryMessageIsReportedAcceptedOrRefusedWithTheReason) {
+    const std::string deep = "%7B%22a%22%3A" + std::string(64, '[') + std::string(64, ']') + "%7D";
+    const std::string large = "%7B%22a%22%3A%22" + std::string(1024 * 1024, 'x') + "%22%7D";
     struct Case {
-        const char* url;
+        std::string url;
         const char* pageUrl;  // shown when the message is sent
         std::string method;
         std::string params;
@@ -48,10 +50,20 @@ TEST_F(PageTrafficTest, EveryMessageIsReportedAcceptedOrRefusedWithTheReason) {
          "message without a method", "send method=<name> with one of the request names"},
         {"webpane://qavo?method=QavoLogin", AppTesting::kPortalUrl, "QavoLogin", "{}", PageRefusal::UnknownMethod,
          "unknown method \"QavoLogin\"", "use one of the request names, compared case-sensitively"},
+        {"webpane://qavo?method=qavoLogin&params=%7B%22callback%22%3A%22document.write%22%7D", AppTesting::kPortalUrl,
+         "qavoLogin", R"({"callback":"document.write"})", PageRefusal::InvalidCallback,
+         "callback name \"document.write\" of \"qavoLogin\" does not name a function of the page's own",
+         "name a function the page defines, such as onVeylCallback or game.onReply"},
+        {"webpane://qavo?method=qavoPay&params=" + deep, AppTesting::kPortalUrl, "qavoPay",
+         "{\"a\":" + std::string(64, '[') + std::string(64, ']') + "}", PageRefusal::TooDeep,
+         "params of \"qavoPay\" nest deeper than 64 levels", "nest arrays and objects at most 64 levels deep"},
+        {"webpane://qavo?method=qavoPay&params=" + large, AppTesting::kPortalUrl, "qavoPay",
+         "{\"a\":\"" + std::string(2048 - 6, 'x') + "… (1048584 bytes in all)", PageRefusal::TooLarge,
+         "params of \"qavoPay\" are 1048584 bytes long", "send at most 1048576 bytes of params"},
     };
     std::uint64_t id = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.url);
+        SCOPED_TRACE(c.url.substr(0, 100));
         Page().Navigate(c.pageUrl);
         messages.clear();
         Page().Navigate(c.url);

@@ -42,17 +42,35 @@ TEST(TrafficPrinter, PrintsPageLinesAndRemembersAFailedLoad) {
     std::vector<std::string> lines;
     TrafficPrinter printer([&](const std::string& line) { lines.push_back(line); });
     using Kind = Platform::WebViewTrafficKind;
-    printer.OnTraffic({Kind::Message, 0, R"({"method":"qavoLogin"})", "http://127.0.0.1:1/g.html"});
+    printer.OnTraffic({Kind::Message, 0, "webpane://qavo?method=qavoLogin", "http://127.0.0.1:1/g.html"});
+    printer.OnPageMessage({1, "qavoLogin", R"({"callback":"rec"})", "http://127.0.0.1:1", true, {}, {}, {}});
     printer.OnTraffic({Kind::Script, 0, R"(rec('{"token":"s3cret"}'))", ""});
     printer.OnTraffic({Kind::Finished, 200, "", "http://127.0.0.1:1/g.html"});
     EXPECT_FALSE(printer.PageFailed());
     printer.OnTraffic({Kind::Error, 2, "Connection refused", "http://127.0.0.1:2/"});
     EXPECT_TRUE(printer.PageFailed());
     EXPECT_EQ(lines, (std::vector<std::string>{
-                         R"([page] message {"method":"qavoLogin"} (from http://127.0.0.1:1/g.html))",
+                         R"([page] message qavoLogin {"callback":"rec"} (from http://127.0.0.1:1))",
                          R"([page] reply rec('{"token":"<redacted>"}'))",
                          "[page] finished 200 http://127.0.0.1:1/g.html",
                          "[page] error 2 Connection refused http://127.0.0.1:2/",
+                     }));
+}
+
+TEST(TrafficPrinter, ARefusedMessageSaysWhyAndWhatToDoAndNeverLooksAccepted) {
+    std::vector<std::string> lines;
+    TrafficPrinter printer([&](const std::string& line) { lines.push_back(line); });
+    using AppShell::PageRefusal;
+    printer.OnPageMessage({1, "qavoLogin", "", "http://localhost:8701", false, PageRefusal::UntrustedOrigin,
+                           "message from untrusted origin http://localhost:8701",
+                           "add http://localhost:8701 to the trusted origins"});
+    printer.OnPageMessage({2, "QavoLogin", "{}", "http://127.0.0.1:1", false, PageRefusal::UnknownMethod,
+                           "unknown method \"QavoLogin\"", "use one of the request names, compared case-sensitively"});
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "[page] refused: message from untrusted origin http://localhost:8701 (add --trusted-origin "
+                         "http://localhost:8701)",
+                         "[page] refused: unknown method \"QavoLogin\" (use one of the request names, compared "
+                         "case-sensitively)",
                      }));
 }
 

@@ -201,6 +201,37 @@ TEST_F(PageMessages, SandboxFaultsReachThePageAsFailureReplies) {
     sandbox->ClearFaults();
 }
 
+TEST_F(PageMessages, EveryRefusedMessageSaysWhyAndWhatToDoOnOneLine) {
+    const struct {
+        const char* method;
+        std::string params;
+        std::string line;
+    } cases[] = {
+        {"qavoLogin", R"({"callback":"document.write"})",
+         "[page] refused: callback name \"document.write\" of \"qavoLogin\" does not name a function of the page's "
+         "own (name a function the page defines, such as onVeylCallback or game.onReply)"},
+        {"QavoLogin", "{}",
+         "[page] refused: unknown method \"QavoLogin\" (use one of the request names, compared case-sensitively)"},
+        {"qavoLogin", "[1]", "[page] refused: params of \"qavoLogin\" are not a JSON object: "},
+        {"qavoPay", "{\"a\":" + std::string(64, '[') + std::string(64, ']') + "}",
+         "[page] refused: params of \"qavoPay\" nest deeper than 64 levels (nest arrays and objects at most 64 "
+         "levels deep)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::size_t sent = host->LineCount();
+        ASSERT_TRUE(host->Eval("sendText(" + json(c.method).dump() + ", " + json(c.params).dump() + "); 'sent'"));
+        EXPECT_TRUE(host->WaitForLine(c.line, sent)) << Dump(host->Lines());
+        EXPECT_FALSE(host->WaitForLine("[page] message", sent, 0s)) << Dump(host->Lines());
+    }
+    // An accepted one, for contrast, and none of the refused got an answer.
+    const std::size_t sent = host->LineCount();
+    Send("qavoLogin", {{"callback", "rec"}});
+    EXPECT_TRUE(host->WaitForLine(R"([page] message qavoLogin {"callback":"rec"} (from )", sent));
+    const auto replies = WaitForReplies(1);
+    EXPECT_EQ(replies.size(), 1u);
+}
+
 // Runs last in this suite: it leaves and comes back to the trusted page.
 TEST_F(PageMessages, AForeignOriginPageGetsNoReply) {
     // Same server, other host name: another origin.
@@ -211,8 +242,12 @@ TEST_F(PageMessages, AForeignOriginPageGetsNoReply) {
     ASSERT_TRUE(host->Eval("window.replies = []; 'cleared'"));
     const std::size_t sent = host->LineCount();
     Send("qavoLogin", {{"callback", "rec"}});
-    ASSERT_TRUE(host->WaitForLine("[page] message webpane://qavo?method=qavoLogin", sent));
+    const std::string origin = std::regex_replace(sandbox->BaseUrl(), std::regex("127\\.0\\.0\\.1"), "localhost");
+    ASSERT_TRUE(host->WaitForLine(
+        "[page] refused: message from untrusted origin " + origin + " (add --trusted-origin " + origin + ")", sent))
+        << Dump(host->Lines());
     EXPECT_FALSE(host->WaitForLine("[page] reply", sent, 3s)) << Dump(host->Lines());
+    EXPECT_FALSE(host->WaitForLine("[page] message", sent, 0s)) << "a refused message never looks accepted";
     EXPECT_EQ(host->Eval("String(window.replies.length)"), "0");
 
     const std::size_t back = host->LineCount();

@@ -115,4 +115,69 @@ TEST(JsonText, DumpNeverThrowsOnBytesThatAreNotUtf8) {
     EXPECT_EQ(Json::Dump(value), "{\"text\":\"ok\xEF\xBF\xBD\"}");
 }
 
+TEST(JsonText, TheWholeTextIsReadByItsLength) {
+    const std::string afterNul("{\"callback\":\"r\",\"item\":5}\0garbage", 33);
+    EXPECT_THROW(Json::Parse(afterNul), Json::Error);
+    EXPECT_THROW(Json::ParseObject(std::string("{}\0", 3)), Json::Error);
+    EXPECT_THROW(Json::Parse(std::string("\"a\0b\"", 5)), Json::Error) << "not even inside a string";
+    EXPECT_EQ(Json::Parse(R"({"a":"\u0000"})")["a"].get<std::string>(), std::string(1, '\0'));
+}
+
+std::string Nested(std::size_t depth, const std::string& inner = "") {
+    return std::string(depth, '[') + inner + std::string(depth, ']');
+}
+
+TEST(JsonText, ADepthLimitRefusesDeeperTextBeforeParsingIt) {
+    const Json::ParseLimits limits{64};
+    EXPECT_NO_THROW(Json::Parse(Nested(64), limits));
+    EXPECT_NO_THROW(Json::ParseObject("{\"a\":" + Nested(63) + "}", limits));
+    EXPECT_THROW(Json::ParseObject("{\"a\":" + Nested(64) + "}", limits), Json::LimitError);
+    EXPECT_THROW(Json::Parse(Nested(100000), limits), Json::LimitError);
+    // Brackets inside strings, escaped quotes included, are no nesting.
+    EXPECT_NO_THROW(Json::Parse("[\"" + std::string(100, '[') + "\\\"{{{\"]", Json::ParseLimits{1}));
+    EXPECT_THROW(Json::Parse("[[1]]", Json::ParseLimits{1}), Json::LimitError);
+    try {
+        Json::Parse(Nested(70), limits);
+        FAIL();
+    } catch (const Json::Error& error) {
+        EXPECT_EQ(std::string(error.what()).find("Invalid JSON: nested deeper than 64 levels at byte 65"), 0u)
+            << error.what();
+    }
+}
+
+TEST(JsonText, AnIndentedPrefixIsDumpIndentedCutAtACharacter) {
+    const auto value = Json::Parse(R"({"a":[1,{"b":"你好"},[],{}],"c":null,"d":"it's","e":1.5})");
+    const std::string full = Json::DumpIndented(value);
+    std::size_t size = 0;
+    EXPECT_EQ(Json::DumpIndentedPrefix(value, 100000, size), full);
+    EXPECT_EQ(size, full.size());
+    const std::size_t at = full.find("你");
+    for (std::size_t cut = 0; cut <= full.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        const std::string prefix = Json::DumpIndentedPrefix(value, cut, size);
+        EXPECT_EQ(size, full.size());
+        // The three bytes of a character come whole or not at all.
+        const std::size_t expected = cut > at && cut < at + 3 ? at : cut;
+        EXPECT_EQ(prefix, full.substr(0, expected));
+    }
+    const auto small = Json::Parse("[[1],2]");
+    EXPECT_EQ(Json::DumpIndentedPrefix(small, 1000, size, 2), Json::DumpIndented(small, 2));
+}
+
+TEST(JsonText, AnIndentedPrefixCountsAHugeIndentationWithoutWritingIt) {
+    // 64 levels around 100,000 numbers: over 25 MB when indented.
+    std::string text = std::string(64, '[');
+    for (int i = 0; i < 100000; ++i) {
+        text += i ? ",1" : "1";
+    }
+    text += std::string(64, ']');
+    const auto value = Json::Parse(text, Json::ParseLimits{64});
+    std::size_t size = 0;
+    const std::string prefix = Json::DumpIndentedPrefix(value, 4096, size);
+    const std::string full = Json::DumpIndented(value);
+    EXPECT_GT(full.size(), 25'000'000u);
+    EXPECT_EQ(size, full.size());
+    EXPECT_EQ(prefix, full.substr(0, 4096));
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/LogSinks.h"
 #include "engine/Resources.h"
 #include "engine/TestDriver.h"
 #include "engine/ui/Button.h"
@@ -7,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -85,6 +88,17 @@ TEST(Logging, CapturedLinesKeepTheirLevelAndExactText) {
     EXPECT_EQ(driver.LogEntries(), (std::vector<LogEntry>{{LogLevel::Info, "Qavo SDK 初始化完成"},
                                                           {LogLevel::Warning, "未知方法: QavoLogin"},
                                                           {LogLevel::Error, "H5 加载失败：net::ERR"}}));
+}
+
+TEST(Logging, TheConsoleGetsValidUtf8WhateverTheTextHolds) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), &std::fclose);
+    ASSERT_TRUE(file);
+    Engine::StderrLogSink sink(file.get());
+    sink.Write(LogLevel::Info, "params=\xFF \xC3 ok \xE4\xBD\xA0");
+    std::rewind(file.get());
+    char buffer[64] = {};
+    const std::size_t n = std::fread(buffer, 1, sizeof(buffer), file.get());
+    EXPECT_EQ(std::string(buffer, n), "[info] params=\xEF\xBF\xBD \xEF\xBF\xBD ok \xE4\xBD\xA0\n");
 }
 
 TEST(Exceptions, EngineFailuresDescribeKindMessageAndTrace) {

@@ -151,13 +151,15 @@ TEST(JsonText, AnIndentedPrefixIsDumpIndentedCutAtACharacter) {
     std::size_t size = 0;
     EXPECT_EQ(Json::DumpIndentedPrefix(value, 100000, size), full);
     EXPECT_EQ(size, full.size());
-    const std::size_t at = full.find("你");
     for (std::size_t cut = 0; cut <= full.size(); ++cut) {
         SCOPED_TRACE(cut);
         const std::string prefix = Json::DumpIndentedPrefix(value, cut, size);
         EXPECT_EQ(size, full.size());
-        // The three bytes of a character come whole or not at all.
-        const std::size_t expected = cut > at && cut < at + 3 ? at : cut;
+        // The bytes of a character come whole or not at all.
+        std::size_t expected = cut;
+        while (expected < full.size() && (static_cast<unsigned char>(full[expected]) & 0xC0) == 0x80) {
+            --expected;
+        }
         EXPECT_EQ(prefix, full.substr(0, expected));
     }
     const auto small = Json::Parse("[[1],2]");

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev liburiparser-dev
+  nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libcpp-httplib-dev liburiparser-dev
   openjdk-17-jdk-headless
   libwebkit2gtk-4.1-dev xvfb xauth xdg-utils
   clang-14 libclang-rt-14-dev

@@ -34,7 +34,7 @@ test-default: build
 test-asan: deps
 	cmake -S . -B build-asan $(CMAKE_FLAGS) -DQAVO_SANITIZE=address -DQAVO_BUILD_DESKTOP=OFF
 	cmake --build build-asan -j $(JOBS) --target tests_unit tests_jvm
-	$(ASAN_ENV) ctest --test-dir build-asan --output-on-failure -j $(JOBS) -L 'unit|jvm' -E '^java_standins$$'
+	$(ASAN_ENV) ctest --test-dir build-asan --output-on-failure -j $(JOBS) -L 'unit|jvm'
 
 test-tsan: deps
 	cmake -S . -B build-tsan $(CMAKE_FLAGS) -DQAVO_SANITIZE=thread -DQAVO_BUILD_DESKTOP=OFF

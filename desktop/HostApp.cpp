@@ -59,6 +59,8 @@ HostApp::~HostApp() {
     // Engine objects (the web views among them) go before the widgets that hold them.
     m_driver.reset();
     m_runtime.reset();
+    m_standInViews.reset();
+    m_androidViews.reset();
     m_webScreen.reset();
     m_feed.reset();
     m_androidUi.reset();
@@ -82,6 +84,9 @@ int HostApp::Run() {
     PrepareResources();
     BuildWindow();
     StartJava();
+    if (m_options.backend == WebViewBackendKind::Android) {
+        UseAndroidBackend();
+    }
     TraceTraffic();
 
     m_driver = std::make_unique<Engine::RealTimeDriver>(*m_runtime);
@@ -247,6 +252,15 @@ void HostApp::BuildWindow() {
     Platform::WebView::SetEnableWebContentsDebugging(m_options.devtools);
 }
 
+// The app's views become android.webkit.WebView in the stand-in activity, as on a device; the
+// host draws their pages with WebKitGTK in the same screen.
+void HostApp::UseAndroidBackend() {
+    m_androidViews = std::make_unique<Platform::AndroidWebViews>(JavaHost::CurrentActivity());
+    m_standInViews =
+        std::make_unique<StandInWebViews>(*m_webScreen, *m_androidViews, m_options.width, m_options.height);
+    Platform::WebView::SetBackendFactory(m_androidViews->Factory());
+}
+
 void HostApp::StartJava() {
     JavaHost::Callbacks callbacks;
     callbacks.showToast = [this](const std::string& text, int duration) {
@@ -335,7 +349,11 @@ void HostApp::OnBackKey() {
     if (m_androidUi->PressBackOnDialog()) {
         return;
     }
-    m_webScreen->SendBackKey();
+    if (m_androidViews) {
+        m_androidViews->SendBackKey();
+    } else {
+        m_webScreen->SendBackKey();
+    }
 }
 
 void HostApp::OnActivityFinished() {

@@ -10,6 +10,7 @@
 #include "desktop/InspectorFeed.h"
 #include "desktop/PageProbes.h"
 #include "desktop/PaymentWindow.h"
+#include "desktop/StandInWebViews.h"
 #include "desktop/TrafficPrinter.h"
 
 #include "engine/RealTimeDriver.h"
@@ -49,6 +50,7 @@ private:
     void PrepareResources();
     void BuildWindow();
     void StartJava();
+    void UseAndroidBackend();
     void StartFrameLoop(bool displayPace);
     void StopFrameLoop();
     void TraceTraffic();
@@ -80,6 +82,9 @@ private:
     GtkWidget* m_screen = nullptr;
     std::unique_ptr<AndroidUi> m_androidUi;
     std::unique_ptr<Platform::WebKitGtkScreen> m_webScreen;
+    // --backend android: the Android backend, and the WebKitGTK views that draw its pages.
+    std::unique_ptr<Platform::AndroidWebViews> m_androidViews;
+    std::unique_ptr<StandInWebViews> m_standInViews;
     std::vector<std::unique_ptr<PaymentWindow>> m_paymentWindows;
 
     guint m_tickCallback = 0;

@@ -91,6 +91,16 @@ HostOptions ParseHostOptions(const std::vector<std::string>& args) {
         {"--language", [&](const std::string& v) { options.language = LocaleName(v); }},
         {"--user", [&](const std::string& v) { options.user = UserName(v); }},
         {"--serve", [&](const std::string& v) { options.serveDir = v; }},
+        {"--backend",
+         [&](const std::string& v) {
+             if (v == "webkitgtk") {
+                 options.backend = WebViewBackendKind::WebKitGtk;
+             } else if (v == "android") {
+                 options.backend = WebViewBackendKind::Android;
+             } else {
+                 throw HostOptionsError("--backend needs webkitgtk or android, not \"" + v + "\"");
+             }
+         }},
     };
     const std::map<std::string, std::function<void()>> flags{
         {"--devtools", [&] { options.devtools = true; }},
@@ -154,6 +164,8 @@ std::string HostHelpText() {
            "  --trusted-origin ORIGIN also accept page messages from this origin (repeatable)\n"
            "  --java-classpath PATH   the jars of the Java stand-ins, ':'-separated (default: build/lib)\n"
            "  --devtools              enable the web inspector\n"
+           "  --backend NAME          the web view backend: webkitgtk (default) or android (the Android\n"
+           "                          backend over the stand-in android.webkit.WebView, drawn with WebKitGTK)\n"
            "  --size WxH              the window (the device's screen) in pixels (default 1280x720)\n"
            "  --autoplay              play the sample session unattended; exit 0 when it passed, 1 otherwise\n"
            "  --screenshot FILE       write a PNG of the page before exit\n"

@@ -14,6 +14,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+enum class WebViewBackendKind { WebKitGtk, Android };
+
 // What `qavo-host` was asked to do. Absent values mean the embedded defaults.
 struct HostOptions {
     std::optional<std::string> portalUrl;   // default: the sample game on the embedded sandbox
@@ -23,6 +25,9 @@ struct HostOptions {
     std::vector<std::string> trustedOrigins;
     std::optional<std::string> javaClassPath;
     bool devtools = false;
+    // The web view backend: the WebKitGTK one, or the Android one over the stand-in
+    // android.webkit.WebView, which the host draws with WebKitGTK.
+    WebViewBackendKind backend = WebViewBackendKind::WebKitGtk;
     int width = 1280;
     int height = 720;
     bool autoplay = false;

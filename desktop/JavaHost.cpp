@@ -103,6 +103,11 @@ void JavaHost::Start(const Settings& settings, Callbacks callbacks) {
     SdkStandInClass::CallStatic(SdkStandInClass::Method::SetPaymentPageOpener, opener);
 }
 
+GlobalRef JavaHost::CurrentActivity() {
+    auto activity = PlayerClass::GetStatic<Platform::Java::LocalRef<jobject>>(PlayerClass::Field::CurrentActivity);
+    return GlobalRef(Jvm::Env(), activity.Get());
+}
+
 JavaHost::DialogTexts JavaHost::ReadDialog(const GlobalRef& dialog) {
     DialogTexts texts;
     texts.title = Text(dialog, AlertDialogClass::Method::GetTitleText);

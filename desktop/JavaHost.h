@@ -33,6 +33,9 @@ public:
     // Throws when the VM cannot start or a stand-in class is missing from the class path.
     static void Start(const Settings& settings, Callbacks callbacks);
 
+    // The stand-in activity the engine runs in (engine.Player.currentActivity).
+    static Platform::Java::GlobalRef CurrentActivity();
+
     // Reads and presses an android.app.AlertDialog of the stand-ins.
     struct DialogTexts {
         std::string title;

@@ -10,7 +10,7 @@ using Desktop::ParseHostOptions;
 TEST(HostOptions, ReadsEveryOption) {
     const auto o = ParseHostOptions({"--portal", "http://127.0.0.1:8000/g.html", "--trusted-origin=https://a.example",
                                      "--trusted-origin", "https://b.example", "--size", "800x600", "--autoplay",
-                                     "--exit-after", "2.5", "--devtools", "--config", "c.json"});
+                                     "--exit-after", "2.5", "--devtools", "--config", "c.json", "--backend=android"});
     EXPECT_EQ(o.portalUrl, "http://127.0.0.1:8000/g.html");
     EXPECT_EQ(o.trustedOrigins, (std::vector<std::string>{"https://a.example", "https://b.example"}));
     EXPECT_EQ(o.width, 800);
@@ -19,6 +19,8 @@ TEST(HostOptions, ReadsEveryOption) {
     EXPECT_TRUE(o.devtools);
     EXPECT_EQ(o.exitAfterSeconds, 2.5);
     EXPECT_EQ(o.configFile, "c.json");
+    EXPECT_EQ(o.backend, Desktop::WebViewBackendKind::Android);
+    EXPECT_EQ(ParseHostOptions({}).backend, Desktop::WebViewBackendKind::WebKitGtk);
 }
 
 TEST(HostOptions, RejectsBadCommandLines) {
@@ -40,6 +42,7 @@ TEST(HostOptions, RejectsBadCommandLines) {
         {"--serve", "g", "--portal", "http://127.0.0.1:1/"},
         {"--serve", "g", "--platform", "http://127.0.0.1:1"},
         {"--version=1"},
+        {"--backend", "gtk"},
     };
     for (const auto& args : bad) {
         SCOPED_TRACE(args[0]);

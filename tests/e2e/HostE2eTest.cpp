@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <memory>
 #include <regex>
 
@@ -27,8 +28,18 @@ std::unique_ptr<Sandbox::SandboxServer> StartSandbox() {
     return std::make_unique<Sandbox::SandboxServer>(options);
 }
 
+// The suite runs once per web view backend (CTest sets QAVO_E2E_BACKEND): a behaviour that
+// differs between the WebKitGTK backend and the Android one over the stand-in WebView shows.
+std::vector<std::string> WithBackend(std::vector<std::string> args) {
+    const char* backend = std::getenv("QAVO_E2E_BACKEND");
+    if (backend != nullptr && *backend != '\0') {
+        args.insert(args.end(), {"--backend", backend});
+    }
+    return args;
+}
+
 std::vector<std::string> HostArgs(const std::string& platform, const std::string& portal) {
-    return {"--platform", platform, "--portal", portal, "--control", "--exit-after", "120"};
+    return WithBackend({"--platform", platform, "--portal", portal, "--control", "--exit-after", "120"});
 }
 
 // A loopback port that nothing listens on.
@@ -256,7 +267,7 @@ TEST_F(PageMessages, AForeignOriginPageGetsNoReply) {
 }
 
 TEST(HostSession, TheSampleGameAutoplaySessionPasses) {
-    E2e::HostProcess host({"--autoplay", "--exit-after", "90", "--web-root", kSource + "/web"});
+    E2e::HostProcess host(WithBackend({"--autoplay", "--exit-after", "90", "--web-root", kSource + "/web"}));
     EXPECT_EQ(host.Wait(100s), 0) << Dump(host.Lines());
     EXPECT_TRUE(host.WaitForLine("[autoplay] passed", 0, 1s)) << Dump(host.Lines());
     EXPECT_TRUE(host.WaitForLine("[host] payment page closed", 0, 1s));

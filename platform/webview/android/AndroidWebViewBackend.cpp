@@ -419,6 +419,10 @@ void AndroidWebViewBackend::FinishTransition() {
     }
 }
 
+void AndroidWebViewBackend::RunPendingReports() {
+    m_channel->Drain();
+}
+
 void AndroidWebViewBackend::OnFrame() {
     m_channel->Drain();
     if (m_transition && Engine::Runtime::Current().PreciseTime() >= m_transition->endTime) {

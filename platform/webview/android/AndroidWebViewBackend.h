@@ -52,6 +52,9 @@ public:
     void Shutdown() override;
 
     bool Visible() const { return m_visible; }
+    // Runs what the view reported for the main thread now, not at the next frame (for a main
+    // thread that waits for the UI thread, which may itself wait for these).
+    void RunPendingReports();
     // The back key reached this view.
     bool RequestClose();
 

@@ -2,6 +2,7 @@
 
 #include "platform/webview/android/AndroidWebViewBackend.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace Platform {
@@ -29,6 +30,15 @@ bool AndroidWebViews::SendBackKey() {
         }
     }
     return false;
+}
+
+void AndroidWebViews::RunPendingReports() {
+    const LiveList live = *m_live;
+    for (auto* backend : live) {
+        if (std::find(m_live->begin(), m_live->end(), backend) != m_live->end()) {
+            backend->RunPendingReports();
+        }
+    }
 }
 
 }  // namespace Platform

@@ -25,6 +25,9 @@ public:
     // The back key: the newest view shown is asked whether it closes. False when none is shown.
     bool SendBackKey();
 
+    // Runs the reports every view queued for the main thread (main thread).
+    void RunPendingReports();
+
     using LiveList = std::vector<AndroidWebViewBackend*>;
 
 private:

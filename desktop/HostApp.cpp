@@ -277,7 +277,8 @@ void HostApp::StartJava() {
         PostToGtkThread([this, url, paymentId] { OpenPaymentPage(url, paymentId); });
     };
     try {
-        JavaHost::Start(JavaHost::Settings{m_options.javaClassPath, m_platformUrl, m_options.user},
+        JavaHost::Start(JavaHost::Settings{m_options.javaClassPath ? m_options.javaClassPath : DefaultJavaClassPath(),
+                                           m_platformUrl, m_options.user},
                         std::move(callbacks));
     } catch (const std::exception& error) {
         throw HostStartError(std::string("cannot start Java: ") + error.what(),

@@ -2,6 +2,7 @@
 
 #include "desktop/HostOptions.h"
 
+#include <optional>
 #include <string>
 
 namespace Desktop {
@@ -21,7 +22,12 @@ std::string PortalUrl(const HostOptions& options, const std::string& platformUrl
 // The "qavo_conf" resource when no --config is given.
 std::string DefaultConfig(const PlatformIds& ids);
 
-// The folder holding web/ in a source tree: next to the executable's build folder, or above it.
+// The web client and the sample game: <prefix>/share/qavo/web when the host is installed, else
+// web/ of the source tree the executable was built in (next to its build folder, or above it).
 std::string DefaultWebRoot();
+
+// The installed jars (<prefix>/share/qavo/java/*.jar, ':'-separated); absent when the host runs
+// from its build tree, whose jars the JVM finds itself, or QAVO_JAVA_CLASSPATH names them.
+std::optional<std::string> DefaultJavaClassPath();
 
 }  // namespace Desktop

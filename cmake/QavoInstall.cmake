@@ -1,0 +1,96 @@
+# `cmake --install`: the host and the sandbox with their jars, the web client and the sample
+# game; the libraries with their public headers, a CMake package (find_package(Qavo)) and a
+# pkg-config file. Installed programs find their data under <prefix>/share/qavo.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(QAVO_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/qavo)
+set(QAVO_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/qavo)
+set(QAVO_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Qavo)
+
+# The layers a game project links, bottom up (the pkg-config file lists them top down).
+set(qavo_exported
+  qavo_engine qavo_engine_web qavo_platform_java qavo_platform_webview qavo_shared qavo_shared_webview
+  qavo_sdk qavo_sdk_android qavo_sdk_root qavo_app qavo_sandbox)
+set(qavo_present "")
+foreach(target IN LISTS qavo_exported)
+  if(TARGET ${target})
+    list(APPEND qavo_present ${target})
+  endif()
+endforeach()
+
+foreach(target IN LISTS qavo_present)
+  # Headers come from the source tree when building, from <prefix>/include/qavo once installed.
+  get_target_property(dirs ${target} INTERFACE_INCLUDE_DIRECTORIES)
+  if(NOT dirs)
+    set(dirs "")
+  endif()
+  set(mapped "")
+  foreach(dir IN LISTS dirs)
+    if(dir MATCHES "^${PROJECT_SOURCE_DIR}" OR dir MATCHES "^${PROJECT_BINARY_DIR}")
+      list(APPEND mapped "$<BUILD_INTERFACE:${dir}>")
+    else()
+      list(APPEND mapped "${dir}")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES mapped)
+  list(APPEND mapped "$<INSTALL_INTERFACE:${QAVO_INSTALL_INCLUDEDIR}>")
+  string(REGEX REPLACE "^qavo_" "" name ${target})
+  set_target_properties(${target} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${mapped}" EXPORT_NAME ${name})
+endforeach()
+
+# The warning flags are the project's own; the static libraries name them only as a link-only
+# dependency, which an export has to carry.
+install(TARGETS ${qavo_present} qavo_warnings EXPORT QavoTargets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(EXPORT QavoTargets NAMESPACE Qavo:: DESTINATION ${QAVO_INSTALL_CMAKEDIR})
+
+foreach(dir engine platform shared sdk app sandbox)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}/ DESTINATION ${QAVO_INSTALL_INCLUDEDIR}/${dir}
+    FILES_MATCHING PATTERN "*.h" PATTERN "android" EXCLUDE)
+endforeach()
+
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/QavoConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/QavoConfig.cmake INSTALL_DESTINATION ${QAVO_INSTALL_CMAKEDIR}
+  PATH_VARS QAVO_INSTALL_DATADIR)
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/QavoConfigVersion.cmake
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/QavoConfig.cmake ${PROJECT_BINARY_DIR}/QavoConfigVersion.cmake
+  DESTINATION ${QAVO_INSTALL_CMAKEDIR})
+
+# pkg-config: the same libraries, dependents before what they use.
+set(QAVO_PC_LIBS "")
+list(REVERSE qavo_present)
+foreach(target IN LISTS qavo_present)
+  get_target_property(output ${target} OUTPUT_NAME)
+  if(NOT output)
+    set(output ${target})
+  endif()
+  string(APPEND QAVO_PC_LIBS " -l${output}")
+endforeach()
+get_filename_component(QAVO_JVM_LIBDIR "${JAVA_JVM_LIBRARY}" DIRECTORY)
+set(QAVO_PC_CFLAGS "-std=c++20")
+foreach(dir IN ITEMS ${JAVA_INCLUDE_PATH} ${JAVA_INCLUDE_PATH2})
+  string(APPEND QAVO_PC_CFLAGS " -I${dir}")
+endforeach()
+# Relocatable: the prefix is found from where the file lies.
+string(REGEX REPLACE "[^/]+" ".." QAVO_PC_TO_PREFIX "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/qavo.pc.in ${PROJECT_BINARY_DIR}/qavo.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/qavo.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# The programs and their data.
+foreach(program qavo-host qavo-sandbox)
+  if(TARGET ${program})
+    # libjvm lives outside the default library path.
+    set_target_properties(${program} PROPERTIES INSTALL_RPATH_USE_LINK_PATH TRUE)
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
+foreach(jar qavo_android_jar qavo_bridge_jar qavo_platform_sdk_jar)
+  if(TARGET ${jar})
+    install_jar(${jar} DESTINATION ${QAVO_INSTALL_DATADIR}/java)
+  endif()
+endforeach()
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/web/ DESTINATION ${QAVO_INSTALL_DATADIR}/web
+  PATTERN "node_modules" EXCLUDE PATTERN "*.test.js" EXCLUDE)

@@ -51,12 +51,14 @@ std::string LocaleName(const std::string& value) {
     return value;
 }
 
-// The sandbox keeps the name as given; control characters would only garble its pages and logs.
+// What the sandbox takes as a user name: at most 64 bytes, no control characters.
 std::string UserName(const std::string& value) {
+    bool ok = value.size() <= 64;
     for (const char c : value) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-            throw HostOptionsError("--user needs a name without control characters");
-        }
+        ok = ok && static_cast<unsigned char>(c) >= 0x20 && c != 0x7f;
+    }
+    if (!ok) {
+        throw HostOptionsError("--user needs a name of at most 64 bytes without control characters");
     }
     return value;
 }
@@ -162,7 +164,8 @@ std::string HostHelpText() {
            "  --resources DIR         the app's resource folder\n"
            "  --platform URL          use a sandbox that is already running (default: start one on 127.0.0.1)\n"
            "  --trusted-origin ORIGIN also accept page messages from this origin (repeatable)\n"
-           "  --java-classpath PATH   the jars of the Java stand-ins, ':'-separated (default: build/lib)\n"
+           "  --java-classpath PATH   the jars of the Java stand-ins, ':'-separated (default: QAVO_JAVA_CLASSPATH,\n"
+           "                          else <prefix>/share/qavo/java when installed, else build/lib)\n"
            "  --devtools              enable the web inspector\n"
            "  --backend NAME          the web view backend: webkitgtk (default) or android (the Android\n"
            "                          backend over the stand-in android.webkit.WebView, drawn with WebKitGTK)\n"
@@ -170,8 +173,8 @@ std::string HostHelpText() {
            "  --autoplay              play the sample session unattended; exit 0 when it passed, 1 otherwise\n"
            "  --screenshot FILE       write a PNG of the page before exit\n"
            "  --exit-after SECONDS    quit after this time (with --autoplay: a failure)\n"
-           "  --web-root DIR          the folder the embedded sandbox serves under /game (default: the installed\n"
-           "                          web client and sample game)\n"
+           "  --web-root DIR          the folder the embedded sandbox serves under /game (default:\n"
+           "                          <prefix>/share/qavo/web when installed, else web/ of the source tree)\n"
            "  --serve DIR             serve your game folder on the sandbox's origin under /serve/ and open its\n"
            "                          index.html (its page messages are trusted)\n"
            "  --watch                 with --serve: reload the page when a file under DIR changes\n"

@@ -38,6 +38,7 @@ TEST(HostOptions, RejectsBadCommandLines) {
         {"--language", "zh TW"},
         {"--language", "../x"},
         {"--user", "a\nb"},
+        {"--user", std::string(65, 'u')},
         {"--watch"},
         {"--serve", "g", "--portal", "http://127.0.0.1:1/"},
         {"--serve", "g", "--platform", "http://127.0.0.1:1"},

@@ -29,7 +29,6 @@ namespace Desktop {
 
 namespace {
 
-constexpr guint kHiddenFrameMs = 250;
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -47,7 +46,7 @@ HostApp::HostApp(HostOptions options) : m_options(std::move(options)) {}
 
 HostApp::~HostApp() {
     Engine::MainLoopWaker::Set(nullptr);
-    StopFrameLoop();
+    m_frames.reset();
     m_control.reset();
     m_autoplay.reset();
     m_watch.reset();
@@ -90,28 +89,14 @@ int HostApp::Run() {
     TraceTraffic();
 
     m_driver = std::make_unique<Engine::RealTimeDriver>(*m_runtime);
-    // Work queued for the main thread from Java threads gets a frame at once, not at the next
-    // display tick; wakes coalesce until that frame has run.
-    // Always queued, also from the main thread itself: a frame never runs inside another.
-    Engine::MainLoopWaker::Set([this] {
-        if (!m_wakePending.exchange(true)) {
-            g_idle_add_full(
-                G_PRIORITY_DEFAULT,
-                [](gpointer self) -> gboolean {
-                    auto* app = static_cast<HostApp*>(self);
-                    app->m_wakePending = false;
-                    if (!app->m_quitting && app->m_driver) {
-                        app->m_driver->Tick();
-                    }
-                    return G_SOURCE_REMOVE;
-                },
-                this, nullptr);
-        }
-    });
+    // Frames on demand: work queued for the main thread from Java threads gets a frame at once;
+    // with nothing to do the main loop sleeps.
+    m_frames = std::make_unique<FrameScheduler>(*m_driver);
+    Engine::MainLoopWaker::Set([frames = m_frames.get()] { frames->Wake(); });
     m_lifecycle = std::make_unique<AppLifecycle>([this](bool focus) { m_runtime->SendFocus(focus); },
                                                  [this](bool paused) {
                                                      m_runtime->SendPause(paused);
-                                                     StartFrameLoop(!paused && !m_minimised);
+                                                     m_frames->SetSlow(paused || m_minimised);
                                                  });
     auto app = CreateHostScene();
     m_feed =
@@ -119,7 +104,6 @@ int HostApp::Run() {
     m_feed->Watch(app->Traffic());
     app->Traffic().Messages().Subscribe(
         [this](const AppShell::PageMessageRecord& message) { m_traffic->OnPageMessage(message); });
-    StartFrameLoop(true);
     if (m_options.autoplay) {
         m_autoplay = std::make_unique<AutoplayCheck>(
             [this] { return m_quitting ? nullptr : GameView(); },
@@ -155,6 +139,7 @@ int HostApp::Run() {
     }
     PrintLine("[host] portal " + m_portalUrl);
     gtk_main();
+    m_frames->Stop();
     // What the activity's UI thread was doing when the app quit (a dialog's button dismissing
     // its dialog, say) finishes first, and what it asked of the host is still done.
     try {
@@ -290,39 +275,6 @@ void HostApp::TraceTraffic() {
     m_traffic = std::make_unique<TrafficPrinter>(&PrintLine);
     Platform::WebViewEnvironment::Current().OnTraffic().Subscribe(
         [this](const Platform::WebViewTraffic& traffic) { m_traffic->OnTraffic(traffic); });
-}
-
-// At the display's pace while the window shows, slowly while it is hidden or the app paused.
-void HostApp::StartFrameLoop(bool displayPace) {
-    StopFrameLoop();
-    if (displayPace) {
-        m_tickCallback = gtk_widget_add_tick_callback(
-            m_window,
-            [](GtkWidget*, GdkFrameClock*, gpointer self) -> gboolean {
-                static_cast<HostApp*>(self)->m_driver->Tick();
-                return G_SOURCE_CONTINUE;
-            },
-            this, nullptr);
-    } else {
-        m_slowTimer = g_timeout_add(
-            kHiddenFrameMs,
-            [](gpointer self) -> gboolean {
-                static_cast<HostApp*>(self)->m_driver->Tick();
-                return G_SOURCE_CONTINUE;
-            },
-            this);
-    }
-}
-
-void HostApp::StopFrameLoop() {
-    if (m_tickCallback) {
-        gtk_widget_remove_tick_callback(m_window, m_tickCallback);
-        m_tickCallback = 0;
-    }
-    if (m_slowTimer) {
-        g_source_remove(m_slowTimer);
-        m_slowTimer = 0;
-    }
 }
 
 Engine::Handle<Platform::WebView> HostApp::GameView() const {

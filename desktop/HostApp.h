@@ -5,6 +5,7 @@
 #include "desktop/ControlChannel.h"
 #include "desktop/EmbeddedPlatform.h"
 #include "desktop/FolderWatch.h"
+#include "desktop/FrameScheduler.h"
 #include "desktop/HostDefaults.h"
 #include "desktop/HostOptions.h"
 #include "desktop/InspectorFeed.h"
@@ -51,8 +52,6 @@ private:
     void BuildWindow();
     void StartJava();
     void UseAndroidBackend();
-    void StartFrameLoop(bool displayPace);
-    void StopFrameLoop();
     void TraceTraffic();
     void HandleControl(const ControlCommand& command);
     // Loads the game page again, bypassing the cache; false when there is no page yet.
@@ -87,9 +86,7 @@ private:
     std::unique_ptr<StandInWebViews> m_standInViews;
     std::vector<std::unique_ptr<PaymentWindow>> m_paymentWindows;
 
-    guint m_tickCallback = 0;
-    guint m_slowTimer = 0;
-    std::atomic<bool> m_wakePending{false};
+    std::unique_ptr<FrameScheduler> m_frames;
     std::unique_ptr<TrafficPrinter> m_traffic;
     std::unique_ptr<AutoplayCheck> m_autoplay;
     std::unique_ptr<ControlChannel> m_control;

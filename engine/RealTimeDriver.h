@@ -22,11 +22,16 @@ public:
     // counts in full; a frame that comes later than it was due (a stalled host) advances the
     // frame clock by at most the cap beyond its due time, so routines are not fast-forwarded.
     void Tick();
+    // Moves the frame clock on to now without a frame (by the same rules), for events that
+    // the host handles between frames.
+    void CatchUp();
 
     // When the next frame is due: at once for work that asked for one, a frame interval after
     // the last frame for routines and behaviours that want the next frame, when the earliest
     // timed routine or facility timer is due. Absent when nothing waits on time.
     std::optional<Clock::time_point> NextFrameAt();
+    // The same for a demand the host has already read (it also watches the demand's sockets).
+    std::optional<Clock::time_point> NextFrameAt(const FrameDemand& demand);
 
     // The pace of frames for work that wants every frame: the display's while the app shows,
     // slower while it is hidden or paused.
@@ -37,7 +42,12 @@ private:
     Runtime& m_runtime;
     float m_maxDelta;
     std::function<Clock::time_point()> m_now;
-    Clock::time_point m_last;
+    // How far the frame clock may move from `from` to `now`.
+    double Advance(Clock::time_point from, Clock::time_point now) const;
+
+    Clock::time_point m_last;     // the last frame
+    Clock::time_point m_synced;   // the frame clock has moved up to here
+    double m_aheadOfFrame = 0.0;  // what CatchUp added since the last frame
     Clock::duration m_interval = std::chrono::microseconds(16'667);
     // The earliest time a frame was due since the last frame, as NextFrameAt reported it.
     std::optional<Clock::time_point> m_due;

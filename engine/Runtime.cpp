@@ -93,7 +93,8 @@ void Runtime::ForEachActiveBehaviour(F&& f) {
 void Runtime::Step(float deltaSeconds) {
     AssertMainThread();
     m_deltaTime = deltaSeconds;
-    m_time += deltaSeconds;
+    m_time += std::max(0.0, static_cast<double>(deltaSeconds) - m_clockAhead);
+    m_clockAhead = 0.0;
     ++m_frameCount;
     m_frameRequested = false;
 
@@ -113,6 +114,14 @@ void Runtime::Step(float deltaSeconds) {
 
     ProcessDestroyQueue();
     m_retired.clear();
+}
+
+void Runtime::AdvanceClock(double seconds) {
+    AssertMainThread();
+    if (seconds > 0.0) {
+        m_time += seconds;
+        m_clockAhead += seconds;
+    }
 }
 
 void Runtime::StartNewBehaviours() {

@@ -80,6 +80,10 @@ public:
     // One frame: the clock advances by `deltaSeconds`, the frame hooks run (web requests),
     // behaviours start and update, routines resume, then deferred destruction happens.
     void Step(float deltaSeconds);
+    // Between frames: the frame clock moves on by `seconds` without a frame, so that events
+    // handled before the next frame (a key, a page message) see the time they happen at. The
+    // next frame's delta still counts from the previous frame; the clock does not move twice.
+    void AdvanceClock(double seconds);
     // Application events, delivered to every active behaviour.
     void SendFocus(bool hasFocus);
     void SendPause(bool paused);
@@ -149,6 +153,7 @@ private:
 
     std::thread::id m_mainThread;
     double m_time = 0.0;
+    double m_clockAhead = 0.0;  // how far AdvanceClock moved the clock since the last frame
     float m_deltaTime = 0.0f;
     std::uint64_t m_frameCount = 0;
     bool m_focused = true;

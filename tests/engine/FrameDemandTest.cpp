@@ -161,4 +161,25 @@ TEST_F(RealTimeFrames, IdleTimeCountsInFullAndALateFrameIsCapped) {
     EXPECT_NEAR(driver.GetRuntime().PreciseTime(), start + 15.25, 1e-4);
 }
 
+// An event handled between frames (a key, a page message) sees the time it happens at: a
+// routine it starts is due from then, not from the last frame, and the clock moves once.
+TEST_F(RealTimeFrames, EventsBetweenFramesSeeTheCurrentTime) {
+    auto& runtime = driver.GetRuntime();
+    const double start = runtime.PreciseTime();
+    const auto frames = runtime.FrameCount();
+    now += 60s;
+    realTime.CatchUp();
+    EXPECT_NEAR(runtime.PreciseTime(), start + 60.0, 1e-4);
+    EXPECT_EQ(runtime.FrameCount(), frames);
+
+    host->StartRoutine(WaitSeconds(30.0));
+    EXPECT_EQ(realTime.NextFrameAt(), now + 30s);
+    now += 1s;
+    realTime.Tick();
+    EXPECT_NEAR(runtime.DeltaTime(), 61.0, 1e-3);  // since the previous frame
+    EXPECT_NEAR(runtime.PreciseTime(), start + 61.0, 1e-3);
+    ASSERT_TRUE(runtime.Demand().dueTime);  // 29 s to go
+    EXPECT_NEAR(*runtime.Demand().dueTime - runtime.PreciseTime(), 29.0, 1e-3);
+}
+
 }  // namespace

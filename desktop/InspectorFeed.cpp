@@ -6,6 +6,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -46,6 +47,15 @@ Value ParsedOrNull(const std::string& text) {
     } catch (const std::exception&) {
         return nullptr;
     }
+}
+
+// The members every event opens with.
+Value Event(const char* kind, std::uint64_t id, const std::string& time) {
+    Value event = Value::object();
+    event["kind"] = kind;
+    event["id"] = id;
+    event["time"] = time;
+    return event;
 }
 
 }  // namespace
@@ -93,10 +103,7 @@ void InspectorFeed::Watch(AppShell::PageTraffic& traffic) {
 }
 
 std::string InspectorFeed::MessageEvent(const AppShell::PageMessageRecord& record, const std::string& time) {
-    Value event = Value::object();
-    event["kind"] = "message";
-    event["id"] = record.id;
-    event["time"] = time;
+    Value event = Event("message", record.id, time);
     event["method"] = record.method;
     event["params"] = ParsedOrNull(record.params);
     event["accepted"] = record.accepted;
@@ -107,10 +114,7 @@ std::string InspectorFeed::MessageEvent(const AppShell::PageMessageRecord& recor
 }
 
 std::string InspectorFeed::ReplyEvent(const AppShell::PageReplyRecord& record, const std::string& time) {
-    Value event = Value::object();
-    event["kind"] = "reply";
-    event["id"] = record.id;
-    event["time"] = time;
+    Value event = Event("reply", record.id, time);
     event["callback"] = record.callback;
     event["reply"] = ParsedOrNull(record.json);
     event["elapsedMs"] = record.elapsedMs;

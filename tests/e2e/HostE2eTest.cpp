@@ -1,3 +1,4 @@
+#include "E2eSupport.h"
 #include "HostProcess.h"
 
 #include "sandbox/SandboxServer.h"
@@ -18,15 +19,9 @@ namespace {
 
 using nlohmann::json;
 using namespace std::chrono_literals;
-
-const std::string kSource = QAVO_SOURCE_DIR;
-
-std::unique_ptr<Sandbox::SandboxServer> StartSandbox() {
-    Sandbox::SandboxOptions options;
-    options.staticMounts.push_back({"/e2e", kSource + "/tests/e2e/pages"});
-    options.staticMounts.push_back({"/game", kSource + "/web"});
-    return std::make_unique<Sandbox::SandboxServer>(options);
-}
+using E2e::Dump;
+using E2e::kSource;
+using E2e::StartSandbox;
 
 // The suite runs once per web view backend (CTest sets QAVO_E2E_BACKEND): a behaviour that
 // differs between the WebKitGTK backend and the Android one over the stand-in WebView shows.
@@ -53,14 +48,6 @@ int ClosedPort() {
     getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
     close(fd);
     return ntohs(address.sin_port);
-}
-
-std::string Dump(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const auto& line : lines) {
-        text += line + "\n";
-    }
-    return text;
 }
 
 // One host serves every page message case: starting WebKit and the JVM takes seconds.

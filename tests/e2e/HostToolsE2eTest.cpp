@@ -1,5 +1,6 @@
 // The developer's tools of the host: the device language, serving and reloading a game folder,
 // the test account, the command line's wording and exit codes, the inspector feed.
+#include "E2eSupport.h"
 #include "HostProcess.h"
 
 #include "sandbox/SandboxServer.h"
@@ -19,23 +20,9 @@ namespace {
 
 using nlohmann::json;
 using namespace std::chrono_literals;
-
-const std::string kSource = QAVO_SOURCE_DIR;
-
-std::string Dump(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const auto& line : lines) {
-        text += line + "\n";
-    }
-    return text;
-}
-
-std::unique_ptr<Sandbox::SandboxServer> StartSandbox() {
-    Sandbox::SandboxOptions options;
-    options.staticMounts.push_back({"/e2e", kSource + "/tests/e2e/pages"});
-    options.staticMounts.push_back({"/game", kSource + "/web"});
-    return std::make_unique<Sandbox::SandboxServer>(options);
-}
+using E2e::Dump;
+using E2e::kSource;
+using E2e::StartSandbox;
 
 // Every locale variable the host reads, cleared, so that the test machine's own do not count.
 std::vector<std::string> Locale(std::vector<std::string> set) {

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "sandbox/SandboxServer.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace E2e {
+
+// The source tree, for the test pages and the web client.
+inline const std::string kSource = QAVO_SOURCE_DIR;
+
+// A sandbox on loopback serving the test pages under /e2e and the web client under /game.
+std::unique_ptr<Sandbox::SandboxServer> StartSandbox();
+
+// The host's lines, one a line, for a failure message.
+std::string Dump(const std::vector<std::string>& lines);
+
+}  // namespace E2e

@@ -29,7 +29,6 @@ namespace Desktop {
 
 namespace {
 
-
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -162,6 +161,18 @@ void HostApp::StartPlatform() {
         settings.webRoot = m_options.webRoot.value_or(DefaultWebRoot());
         settings.autoConfirm = m_options.autoplay;
         settings.serveDir = m_options.serveDir;
+        // Each folder is checked here, where the option that names it is known.
+        if (!std::filesystem::is_directory(settings.webRoot)) {
+            throw m_options.webRoot
+                ? HostStartError("the web folder \"" + settings.webRoot + "\" does not exist",
+                                 "check the path given to --web-root")
+                : HostStartError("cannot find the web client and the sample game",
+                                 "give their folder with --web-root DIR, or install the host with cmake --install");
+        }
+        if (m_options.serveDir && !std::filesystem::is_directory(*m_options.serveDir)) {
+            throw HostStartError("the folder \"" + *m_options.serveDir + "\" does not exist",
+                                 "check the path given to --serve");
+        }
         if (m_options.serveDir &&
             !std::filesystem::is_regular_file(std::filesystem::path(*m_options.serveDir) / "index.html")) {
             throw HostStartError("the folder \"" + *m_options.serveDir + "\" has no index.html",

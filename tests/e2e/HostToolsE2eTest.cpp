@@ -181,18 +181,26 @@ TEST(HostCommandLine, UsageErrorsStartUpFailuresAndTheVersionEachHaveTheirWordin
     EXPECT_EQ(lonely.output, "qavo-host: --watch needs --serve DIR\nTry 'qavo-host --help' for more information.\n");
 
     TempFolder empty;
-    const auto noIndex = RunHost("--serve '" + empty.Path().string() + "'");
-    EXPECT_EQ(noIndex.code, 1);
-    EXPECT_NE(noIndex.output.find("qavo-host: the folder \"" + empty.Path().string() +
-                                  "\" has no index.html (give --serve the folder that holds your game's index.html)\n"),
-              std::string::npos)
-        << noIndex.output;
-    const auto noConfig = RunHost("--config /nonexistent/qavo_conf.json");
-    EXPECT_EQ(noConfig.code, 1);
-    EXPECT_NE(noConfig.output.find("qavo-host: cannot read the config file \"/nonexistent/qavo_conf.json\" "
-                                   "(check the path given to --config)\n"),
-              std::string::npos)
-        << noConfig.output;
+    const std::string folder = empty.Path().string();
+    const struct {
+        std::string args;
+        std::string line;
+    } failures[] = {
+        {"--serve '" + folder + "'", "qavo-host: the folder \"" + folder +
+                                         "\" has no index.html (give --serve the folder that holds your game's "
+                                         "index.html)"},
+        {"--serve '" + folder + "/none'",
+         "qavo-host: the folder \"" + folder + "/none\" does not exist (check the path given to --serve)"},
+        {"--web-root '" + folder + "/none'",
+         "qavo-host: the web folder \"" + folder + "/none\" does not exist (check the path given to --web-root)"},
+        {"--config /nonexistent/qavo_conf.json",
+         "qavo-host: cannot read the config file \"/nonexistent/qavo_conf.json\" (check the path given to --config)"},
+    };
+    for (const auto& failure : failures) {
+        const auto run = RunHost(failure.args);
+        EXPECT_EQ(run.code, 1) << failure.args;
+        EXPECT_NE(run.output.find(failure.line + "\n"), std::string::npos) << run.output;
+    }
 }
 
 // What the sandbox's inspector holds, once it has `count` events of the host's (message, reply).

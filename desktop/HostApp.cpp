@@ -101,6 +101,7 @@ int HostApp::Run() {
     m_feed =
         std::make_unique<InspectorFeed>(m_platformUrl, [](const std::string& note) { PrintLine("[host] " + note); });
     m_feed->Watch(app->Traffic());
+    PrintLine("[host] inspector " + m_platformUrl + "/inspector");
     app->Traffic().Messages().Subscribe(
         [this](const AppShell::PageMessageRecord& message) { m_traffic->OnPageMessage(message); });
     if (m_options.autoplay) {

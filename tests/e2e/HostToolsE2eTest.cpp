@@ -241,6 +241,7 @@ TEST(HostInspector, PageTrafficReachesTheInspectorOfAnEmbeddedOrAGivenSandbox) {
             base = host.Lines()[*line].substr(std::string("[host] sandbox ").size());
         }
         ASSERT_TRUE(host.WaitForLine("[page] finished 200 ")) << Dump(host.Lines());
+        EXPECT_TRUE(host.WaitForLine("[host] inspector " + base + "/inspector", 0, 1s));
         const std::string send =
             "(function (method) { var f = document.createElement('iframe'); f.style.display = 'none';"
             " f.src = 'webpane://qavo?method=' + method + '&params=' + encodeURIComponent('{\"callback\":\"rec\"}');"

@@ -76,6 +76,8 @@ struct AndroidWebViewBackend::Channel {
     std::thread::id mainThread;
     std::mutex mutex;
     std::vector<Report> queue;
+    // Set when the backend shuts down: later reports find no backend at once, on their thread.
+    bool closed = false;
     // Main thread only; null once the backend has shut down.
     AndroidWebViewBackend* backend = nullptr;
 
@@ -90,9 +92,26 @@ struct AndroidWebViewBackend::Channel {
         }
         {
             std::lock_guard lock(mutex);
-            queue.push_back(std::move(report));
+            if (!closed) {
+                queue.push_back(std::move(report));
+                report = nullptr;
+            }
+        }
+        if (report) {
+            Engine::RunGuarded([&] { report(nullptr); });
+            return;
         }
         Engine::MainLoopWaker::Wake();
+    }
+
+    // The backend is going: what is queued, and whatever comes later, finds it gone.
+    void Close() {
+        {
+            std::lock_guard lock(mutex);
+            closed = true;
+        }
+        backend = nullptr;
+        Drain();
     }
 
     void Drain() {
@@ -549,8 +568,7 @@ void AndroidWebViewBackend::Shutdown() {
     m_live->erase(std::remove(m_live->begin(), m_live->end(), this), m_live->end());
     m_transition.reset();  // pending completions are dropped
     m_evaluations.clear();
-    m_channel->backend = nullptr;
-    m_channel->Drain();  // a navigation question still waiting is refused
+    m_channel->Close();  // a navigation question still waiting is refused
     try {
         auto runnable = Java::Proxy::Runnable([views = m_views] {
             if (views->destroyed) {

@@ -14,3 +14,7 @@ if [[ -x build/bin/qavo-host ]]; then
   echo "== desktop host"
   bash scripts/bench-desktop.sh build
 fi
+if [[ -x build/bin/qavo-host && -x build/bin/desktop_bench ]]; then
+  echo "== web view backends"
+  bash scripts/bench-android-backend.sh build
+fi

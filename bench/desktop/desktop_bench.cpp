@@ -3,6 +3,7 @@
 // Needs a display: scripts/bench-desktop.sh runs it under xvfb-run.
 //
 //   desktop_bench [--host PATH] [--echo PATH] [--source DIR] [--json FILE] [--requests N]
+//                 [--backend webkitgtk|android] [--round-trip-only 1]
 #include "sandbox/SandboxServer.h"
 
 #include <nlohmann/json.hpp>
@@ -173,6 +174,10 @@ struct Settings {
     std::string source = QAVO_SOURCE_DIR;
     std::string jsonFile;
     int requests = 200;
+    // Empty: the host's default web view backend; "webkitgtk" or "android" otherwise.
+    std::string backend;
+    // Only the host's login round trip (to set backends side by side).
+    bool roundTripOnly = false;
 };
 
 // One of the two programs under test: how to start it on a page, and the line saying it loaded.
@@ -377,6 +382,8 @@ Settings ParseArgs(int argc, char** argv) {
         else if (name == "--source") settings.source = value;
         else if (name == "--json") settings.jsonFile = value;
         else if (name == "--requests") settings.requests = std::max(1, std::atoi(value.c_str()));
+        else if (name == "--backend") settings.backend = value;
+        else if (name == "--round-trip-only") settings.roundTripOnly = value == "1";
         else throw std::invalid_argument("unknown option " + name);
     }
     return settings;
@@ -403,8 +410,12 @@ int main(int argc, char** argv) {
 
         const Subject host{"host",
                            [&](const std::string& url) {
-                               return std::vector<std::string>{settings.host, "--platform", base, "--portal", url,
-                                                               "--control", "--exit-after", "300"};
+                               std::vector<std::string> args{settings.host, "--platform", base, "--portal", url,
+                                                             "--control", "--exit-after", "300"};
+                               if (!settings.backend.empty()) {
+                                   args.insert(args.end(), {"--backend", settings.backend});
+                               }
+                               return args;
                            },
                            "[page] finished 200 "};
         const Subject webkit{"webkit",
@@ -414,6 +425,13 @@ int main(int argc, char** argv) {
                              "[echo] finished "};
 
         json report;
+        if (settings.roundTripOnly) {
+            report["host"]["roundTrip"] = RoundTrip(host, benchPage, settings.requests);
+            if (!settings.jsonFile.empty()) {
+                std::ofstream(settings.jsonFile) << report.dump(2) << "\n";
+            }
+            return 0;
+        }
         for (const Subject* subject : {&host, &webkit}) {
             json& r = report[subject->name];
             std::fprintf(stderr, "%s: round trip...\n", subject->name.c_str());

@@ -87,7 +87,9 @@ struct AndroidWebViewBackend::Channel {
     // still queued when the backend goes runs with null, so that nothing waits for ever.
     void Deliver(Report report) {
         if (OnMainThread()) {
+            // Outside a frame (a device's UI thread): what the report left to do gets one.
             Engine::RunGuarded([&] { report(backend); });
+            Engine::MainLoopWaker::Wake();
             return;
         }
         {

@@ -2,7 +2,9 @@ package android.view;
 
 import android.host.UiThread;
 import java.util.ArrayList;
+import java.util.IdentityHashMap;
 import java.util.List;
+import java.util.Map;
 
 /**
  * Stand-in of Android's choreographer: frame callbacks run once each, on the UI thread, at the
@@ -14,6 +16,8 @@ public final class Choreographer {
     private static final Choreographer INSTANCE = new Choreographer();
 
     private final List<FrameCallback> pending = new ArrayList<>();
+    // Bumped by removeFrameCallback, so that a delayed post of the callback made before is dropped.
+    private final Map<FrameCallback, Integer> generations = new IdentityHashMap<>();
     private boolean scheduled;
     private long lastFrameNanos;
 
@@ -36,7 +40,18 @@ public final class Choreographer {
             throw new IllegalArgumentException("callback must not be null");
         }
         if (delayMillis > 0) {
-            UiThread.postDelayed(() -> postFrameCallback(callback), delayMillis);
+            int generation;
+            synchronized (pending) {
+                generation = generations.getOrDefault(callback, 0);
+            }
+            UiThread.postDelayed(() -> {
+                synchronized (pending) {
+                    if (generations.getOrDefault(callback, 0) != generation) {
+                        return;
+                    }
+                }
+                postFrameCallback(callback);
+            }, delayMillis);
             return;
         }
         synchronized (pending) {
@@ -55,9 +70,11 @@ public final class Choreographer {
         }
     }
 
+    /** Removes every pending post of the callback, delayed ones included. */
     public void removeFrameCallback(FrameCallback callback) {
         synchronized (pending) {
-            pending.remove(callback);
+            pending.removeIf(c -> c == callback);
+            generations.merge(callback, 1, Integer::sum);
         }
     }
 

@@ -13,7 +13,8 @@ import java.nio.charset.StandardCharsets;
  * The app's one activity: loads the native library, becomes the engine's current activity,
  * runs the engine's frames from the choreographer while it is resumed, and forwards pause and
  * resume, window focus and the back key to the app shell. All of it on the UI thread, which is
- * the engine's main thread on a device.
+ * the engine's main thread on a device. Frames run only while the engine has work for them:
+ * each frame says when the next is due, and other threads ask for one with {@link #requestFrame()}.
  */
 public class GameActivity extends Activity implements Choreographer.FrameCallback {
     /** The native library: libqavo.so in the app's lib folder. */
@@ -21,6 +22,9 @@ public class GameActivity extends Activity implements Choreographer.FrameCallbac
 
     private boolean resumed;
     private boolean created;
+    // UI thread only: when the one frame callback posted is due (System.nanoTime), if any.
+    private boolean framePosted;
+    private long frameDueNanos;
 
     static {
         System.loadLibrary(LIBRARY);
@@ -39,7 +43,7 @@ public class GameActivity extends Activity implements Choreographer.FrameCallbac
         super.onResume();
         resumed = true;
         nativePause(false);
-        Choreographer.getInstance().postFrameCallback(this);
+        scheduleFrame(0);
     }
 
     @Override
@@ -47,6 +51,7 @@ public class GameActivity extends Activity implements Choreographer.FrameCallbac
         super.onPause();
         resumed = false;
         Choreographer.getInstance().removeFrameCallback(this);
+        framePosted = false;
         nativePause(true);
     }
 
@@ -81,13 +86,38 @@ public class GameActivity extends Activity implements Choreographer.FrameCallbac
 
     @Override
     public void doFrame(long frameTimeNanos) {
+        framePosted = false;
         if (!resumed) {
             return;
         }
-        nativeFrame(frameTimeNanos);
-        if (resumed) {
-            Choreographer.getInstance().postFrameCallback(this);
+        long nextMs = nativeFrame(frameTimeNanos);
+        if (nextMs >= 0) {
+            scheduleFrame(nextMs);
         }
+    }
+
+    /** Asks for a frame soon; any thread (work queued for the engine's main thread). */
+    public void requestFrame() {
+        runOnUiThread(() -> scheduleFrame(0));
+    }
+
+    private void scheduleFrame(long delayMs) {
+        if (!resumed) {
+            return;
+        }
+        long due = System.nanoTime() + delayMs * 1_000_000L;
+        if (framePosted && due - frameDueNanos >= 0) {
+            return;  // an earlier frame is coming
+        }
+        Choreographer choreographer = Choreographer.getInstance();
+        choreographer.removeFrameCallback(this);
+        if (delayMs <= 0) {
+            choreographer.postFrameCallback(this);
+        } else {
+            choreographer.postFrameCallbackDelayed(this, delayMs);
+        }
+        framePosted = true;
+        frameDueNanos = due;
     }
 
     /** A text asset of the app (UTF-8), or null when there is none; called by native code. */
@@ -106,7 +136,8 @@ public class GameActivity extends Activity implements Choreographer.FrameCallbac
 
     private static native void nativeCreate(GameActivity activity);
 
-    private static native void nativeFrame(long frameTimeNanos);
+    /** Runs one frame; the milliseconds until the next one is wanted, or -1 for none. */
+    private static native long nativeFrame(long frameTimeNanos);
 
     private static native void nativePause(boolean paused);
 

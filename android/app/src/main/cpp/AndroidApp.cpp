@@ -4,10 +4,13 @@
 #include "app/AppStart.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/MainLoopWaker.h"
 #include "platform/java/ClassTable.h"
 #include "platform/webview/WebView.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <string>
 
 #if defined(__ANDROID__)
@@ -20,8 +23,9 @@ namespace {
 
 using Platform::Java::LocalRef;
 
-#define QAVO_GAME_ACTIVITY_METHODS(X) \
-    X(ReadAssetText, "readAssetText", "(Ljava/lang/String;)Ljava/lang/String;", Instance)
+#define QAVO_GAME_ACTIVITY_METHODS(X)                                                     \
+    X(ReadAssetText, "readAssetText", "(Ljava/lang/String;)Ljava/lang/String;", Instance) \
+    X(RequestFrame, "requestFrame", "()V", Instance)
 QAVO_JAVA_CLASS(GameActivityClass, "engine/bridge/GameActivity", QAVO_GAME_ACTIVITY_METHODS, QAVO_JAVA_NO_MEMBERS);
 
 #define QAVO_DISPLAY_METRICS_FIELDS(X)           \
@@ -77,11 +81,21 @@ AppHost::AppHost(jobject activity)
     Platform::WebView::SetBackendFactory(m_webViews->Factory());
     Platform::WebView::SetEnableWebContentsDebugging(kDevelopmentBuild);
 
+    // Work queued for the main thread from other threads (platform answers) asks for a frame.
+    Engine::MainLoopWaker::Set([activity = m_activity] {
+        try {
+            GameActivityClass::Call(activity, GameActivityClass::Method::RequestFrame);
+        } catch (const std::exception&) {
+            // The activity is going; its next resume runs a frame anyway.
+        }
+    });
+
     auto object = Engine::GameObject::Create("AppStart");
     object->AddComponent<AppStart>();
 }
 
 AppHost::~AppHost() {
+    Engine::MainLoopWaker::Set(nullptr);
     // Engine objects (the web views among them) go before the views' owner.
     m_runtime.reset();
     m_webViews.reset();
@@ -99,13 +113,33 @@ void AppHost::LoadResources() {
     }
 }
 
-void AppHost::Frame(std::int64_t frameTimeNanos) {
+std::int64_t AppHost::Frame(std::int64_t frameTimeNanos) {
     float delta = 0.0f;
     if (m_lastFrameNanos) {
         delta = std::clamp(static_cast<float>(frameTimeNanos - *m_lastFrameNanos) / 1e9f, 0.0f, kMaxFrameSeconds);
     }
     m_lastFrameNanos = frameTimeNanos;
     m_runtime->Step(delta);
+
+    // The next frame only when something waits for one. The choreographer cannot watch the web
+    // requests' sockets, so frames go on while requests are open.
+    const Engine::FrameDemand demand = m_runtime->Demand();
+    if (demand.now || demand.nextFrame || !demand.sockets.empty()) {
+        return 0;
+    }
+    std::optional<double> seconds;
+    if (demand.dueTime) {
+        seconds = std::max(0.0, *demand.dueTime - m_runtime->PreciseTime());
+    }
+    if (demand.wakeAt) {
+        const double untilWake =
+            std::chrono::duration<double>(*demand.wakeAt - std::chrono::steady_clock::now()).count();
+        seconds = std::min(seconds.value_or(untilWake), std::max(0.0, untilWake));
+    }
+    if (!seconds) {
+        return -1;
+    }
+    return static_cast<std::int64_t>(std::ceil(*seconds * 1000.0));
 }
 
 void AppHost::Pause(bool paused) {

@@ -23,7 +23,8 @@ public:
     AppHost(const AppHost&) = delete;
     AppHost& operator=(const AppHost&) = delete;
 
-    void Frame(std::int64_t frameTimeNanos);
+    // One frame; the milliseconds until the engine wants the next one, -1 for none until a wake.
+    std::int64_t Frame(std::int64_t frameTimeNanos);
     void Pause(bool paused);
     void Focus(bool hasFocus);
     void BackPressed();

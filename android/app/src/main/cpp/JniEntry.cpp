@@ -10,6 +10,7 @@
 
 #include <jni.h>
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <string>
@@ -47,12 +48,14 @@ void JNICALL NativeCreate(JNIEnv*, jclass, jobject activity) {
     });
 }
 
-void JNICALL NativeFrame(JNIEnv*, jclass, jlong frameTimeNanos) {
+jlong JNICALL NativeFrame(JNIEnv*, jclass, jlong frameTimeNanos) {
+    std::int64_t next = -1;
     Guarded("GameActivity frame", [&] {
         if (Host()) {
-            Host()->Frame(frameTimeNanos);
+            next = Host()->Frame(frameTimeNanos);
         }
     });
+    return static_cast<jlong>(next);
 }
 
 void JNICALL NativePause(JNIEnv*, jclass, jboolean paused) {
@@ -117,7 +120,7 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     const JNINativeMethod methods[] = {
         {const_cast<char*>("nativeCreate"), const_cast<char*>("(Lengine/bridge/GameActivity;)V"),
          reinterpret_cast<void*>(&NativeCreate)},
-        {const_cast<char*>("nativeFrame"), const_cast<char*>("(J)V"), reinterpret_cast<void*>(&NativeFrame)},
+        {const_cast<char*>("nativeFrame"), const_cast<char*>("(J)J"), reinterpret_cast<void*>(&NativeFrame)},
         {const_cast<char*>("nativePause"), const_cast<char*>("(Z)V"), reinterpret_cast<void*>(&NativePause)},
         {const_cast<char*>("nativeFocus"), const_cast<char*>("(Z)V"), reinterpret_cast<void*>(&NativeFocus)},
         {const_cast<char*>("nativeBackPressed"), const_cast<char*>("()V"), reinterpret_cast<void*>(&NativeBackPressed)},

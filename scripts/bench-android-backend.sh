@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The page's login round trip in qavo-host through the Android web view backend (C++ backend,
+# JNI, the stand-in android.webkit.WebView drawn with WebKitGTK) beside the WebKitGTK backend,
+# printed as a table and kept in build/bench/android-backend-*.json.
+# Usage: scripts/bench-android-backend.sh [BUILD_DIR] [--requests N]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+shift $(( $# > 0 ? 1 : 0 ))
+bench="$build/bin/desktop_bench"
+if [[ ! -x "$bench" ]]; then
+  echo "bench-android-backend: $bench is not built (needs the desktop host)" >&2
+  exit 1
+fi
+mkdir -p "$build/bench"
+for backend in webkitgtk android; do
+  xvfb-run -a -s "-screen 0 1280x800x24" "$bench" --backend "$backend" --round-trip-only 1 \
+    --json "$build/bench/android-backend-$backend.json" "$@" >/dev/null
+done
+python3 - "$build/bench" <<'PY'
+import json, sys
+d = sys.argv[1]
+runs = {b: json.load(open(f"{d}/android-backend-{b}.json"))["host"]["roundTrip"] for b in ("webkitgtk", "android")}
+print("Login round trip in the page, qavo-host by web view backend")
+print(f"{'':40} {'webkitgtk':>12} {'android':>12}")
+def cell(value):
+    return f"{value:.2f}" if isinstance(value, float) else str(value)
+for key, label in (("p50", "p50 (ms)"), ("p99", "p99 (ms)"), ("mean", "mean (ms)"), ("failures", "failed replies")):
+    print(f"{label:40} {cell(runs['webkitgtk'][key]):>12} {cell(runs['android'][key]):>12}")
+PY

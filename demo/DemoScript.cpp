@@ -47,11 +47,13 @@ void DemoScript::Start() {
             continue;
         }
         // A button may outlive the screen: the listener asks the handle whether it is still there.
-        binding.button->AddClickListener([self = Self(), action = binding.action] {
-            if (self) {
-                (self.Get()->*action)();
-            }
-        });
+        // It holds the screen weakly, as the screen holds the button.
+        binding.button->AddClickListener(
+            [screen = std::weak_ptr<DemoScript>(Self().Shared()), action = binding.action] {
+                if (const Engine::Handle<DemoScript> self(screen.lock()); self) {
+                    (self.Get()->*action)();
+                }
+            });
     }
     QavoSDK::Initialize();
 }

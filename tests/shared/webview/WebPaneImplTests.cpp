@@ -427,6 +427,7 @@ TEST_F(WebPaneTest, ASecondOpenReplacesTheComponentAndTheFirstFlowsEndQuietly) {
 
 TEST_F(WebPaneTest, TwoOpensInOneFrameLoadOnlyTheLaterPage) {
     pane->OpenUrl(kGameUrl);
+    const auto firstView = pane->_instance;  // keeps its backend for the checks below
     auto& firstBackend = Backend();
     pane->OpenUrl("https://game.example/other.html");
     auto& secondBackend = Backend();

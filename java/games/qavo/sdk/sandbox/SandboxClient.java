@@ -53,9 +53,12 @@ final class SandboxClient {
     private static final ExecutorService ANSWERS = boundedPool(1);
     // The answer of the latest call; the next answer waits for it.
     private static CompletableFuture<Void> lastAnswer = CompletableFuture.completedFuture(null);
+    // The client's own work (reading answers) on bounded threads too: its default executor is a
+    // cached pool whose threads a burst multiplies and that linger for a minute.
     private static final HttpClient CLIENT = HttpClient.newBuilder()
             .version(HttpClient.Version.HTTP_1_1)
             .connectTimeout(CONNECT_TIMEOUT)
+            .executor(boundedPool(REQUEST_THREADS))
             .build();
 
     private SandboxClient() {

@@ -1,0 +1,139 @@
+// Feeds arbitrary page messages to the page message bridge (decode, parse, log, dispatch) with
+// the SDK over a scripted platform, and checks what must always hold: every message is
+// reported once, accepted only under a known method, every script the page is asked to run is
+// a reply call of a valid callback name, and the lines about the message stay short.
+//
+// Input: the first byte picks the method (or none) and whether params are given and the page is
+// trusted; the rest is the params text as the web view component hands it over.
+#include "../tests/support/FakeDeepLinkHelper.h"
+
+#include "app/PageBridge.h"
+#include "app/PageReply.h"
+#include "app/TrustedOrigins.h"
+
+#include "sdk/QavoSDK.h"
+
+#include "engine/GameObject.h"
+#include "engine/TestDriver.h"
+
+#include "platform/webview/ScriptedWebViewBackend.h"
+#include "platform/webview/WebView.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace {
+
+void Check(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
+
+constexpr const char* kPortal = "https://game.test/index.html";
+constexpr std::array<const char*, 9> kMethods{
+    "qavoInit",
+    "qavoLogin",
+    "qavoLogout",
+    "qavoPay",
+    "qavoRecordLogin",
+    "qavoRecordRegistration",
+    "openExternalBrowser",
+    "QavoLogin",
+    "",
+};
+
+struct World {
+    World() {
+        Qavo::Sdk::Veyl::QavoSDK::SetPlatformHelperFactory(
+            [this](const auto&) -> std::shared_ptr<Qavo::Sdk::Veyl::Mobile::IDeepLinkHelper> { return helper; });
+        Platform::WebView::SetBackendFactory(Platform::ScriptedWebViewBackend::Factory());
+        driver.Resources().AddText(
+            "qavo_conf", R"({"merchantId":"m","serviceId":"s","environment":"sandbox","languageCode":"en-US"})");
+        NewView();
+        bridge->Traffic().Messages().Subscribe([this](const AppShell::PageMessageRecord& record) {
+            ++records;
+            accepted = record.accepted;
+        });
+        driver.Step();
+    }
+
+    // The page's record of scripts grows with every reply: a fresh view now and then.
+    void NewView() {
+        if (view) {
+            Engine::GameObject::Destroy(view->GetGameObject());
+        }
+        view = Engine::GameObject::Create("WebPane")->AddComponent<Platform::WebView>();
+        view->Load(kPortal);
+        bridge->Attach(view, AppShell::TrustedOrigins(kPortal, {}));
+    }
+
+    Engine::TestDriver driver;
+    std::shared_ptr<TestSupport::FakeDeepLinkHelper> helper = std::make_shared<TestSupport::FakeDeepLinkHelper>();
+    Engine::Handle<Platform::WebView> view;
+    std::shared_ptr<AppShell::PageBridge> bridge = std::make_shared<AppShell::PageBridge>();
+    int records = 0;
+    bool accepted = false;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static World world;
+    if (size == 0) {
+        return 0;
+    }
+    auto& page = Platform::ScriptedWebViewBackend::Of(world.view);
+    const std::size_t scriptsBefore = page.Scripts().size();
+    world.driver.ClearLogs();
+    world.helper->calls.clear();
+    world.records = 0;
+
+    const std::uint8_t choice = data[0];
+    const std::string method = kMethods[choice % kMethods.size()];
+    Platform::Message message;
+    message.scheme = "webpane";
+    message.pageUrl = (choice & 0x80) ? "https://evil.test/" : kPortal;
+    if (!method.empty()) {
+        message.args["method"] = method;
+    }
+    if (choice & 0x40) {
+        message.args["params"] = std::string(reinterpret_cast<const char*>(data + 1), size - 1);
+    }
+    world.bridge->OnMessageReceived(message);
+    // The platform's answers arrive on later frames; payments on resume.
+    world.driver.StepFrames(2);
+    world.driver.PauseAndResume();
+    world.driver.Step();
+
+    Check(world.records == 1);
+    if (world.accepted) {
+        Check(method != "QavoLogin" && !method.empty() && !(choice & 0x80));
+    }
+    const auto& scripts = page.Scripts();
+    for (std::size_t i = scriptsBefore; i < scripts.size(); ++i) {
+        const std::string& script = scripts[i];
+        Check(script.rfind("window.", 0) == 0);
+        const auto open = script.find("('");
+        Check(open != std::string::npos && script.size() >= open + 4 &&
+              script.compare(script.size() - 2, 2, "')") == 0);
+        Check(AppShell::PageReply::IsValidCallbackName(std::string_view(script).substr(7, open - 7)));
+    }
+    // The received line and the indented one are cut, whatever the page sent.
+    const auto logs = world.driver.LogEntries();
+    for (std::size_t i = 0; i < logs.size() && i < 3; ++i) {
+        if (logs[i].text.rfind("收到 H5 消息", 0) == 0 || logs[i].text.rfind("jsonObject:", 0) == 0) {
+            Check(logs[i].text.size() < 4 * 2048 + 200);
+        }
+    }
+    if (scripts.size() > 1000) {
+        world.NewView();
+        world.driver.Step();
+    }
+    return 0;
+}

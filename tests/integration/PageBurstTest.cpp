@@ -1,0 +1,162 @@
+// A page that floods the bridge: ten thousand messages of each kind, through the real Android
+// helper, the platform SDK stand-in and the sandbox platform.
+#include "tests/integration/IntegrationFixture.h"
+
+#include "app/PageBridge.h"
+#include "app/PageTraffic.h"
+#include "app/TrustedOrigins.h"
+
+#include "engine/GameObject.h"
+
+#include "platform/webview/ScriptedWebViewBackend.h"
+#include "platform/webview/WebView.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace Qavo::Sdk::Veyl::Integration {
+namespace {
+
+constexpr const char* kPortal = "https://game.test/index.html";
+constexpr int kBurst = 10000;
+
+std::string ThreadName(const std::filesystem::path& task) {
+    std::ifstream comm(task / "comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
+}
+
+// The JVM's own collector and compiler threads grow with the load it has seen and stay by
+// design; every other thread of the process counts.
+bool IsJvmWorker(const std::string& name) {
+    for (const char* prefix : {"GC Thread#", "G1 Refine#", "G1 Conc#", "C1 CompilerThre", "C2 CompilerThre"}) {
+        if (name.rfind(prefix, 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::size_t ThreadCount() {
+    std::size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        count += IsJvmWorker(ThreadName(entry.path())) ? 0 : 1;
+    }
+    return count;
+}
+
+std::string ThreadNames() {
+    std::string names;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        names += ThreadName(entry.path()) + "\n";
+    }
+    return names;
+}
+
+class PageBurstTest : public IntegrationFixture {
+protected:
+    void SetUp() override {
+        IntegrationFixture::SetUp();
+        m_previousBackend = Platform::WebView::SetBackendFactory(Platform::ScriptedWebViewBackend::Factory());
+        InitializeSdk();
+        view = Engine::GameObject::Create("WebPane")->AddComponent<Platform::WebView>();
+        view->Load(kPortal);
+        bridge->Attach(view, AppShell::TrustedOrigins(kPortal, {}));
+        view->OnMessageReceived().Subscribe(
+            [this](auto, const Platform::Message& message) { bridge->OnMessageReceived(message); });
+        bridge->Traffic().Messages().Subscribe([this](const AppShell::PageMessageRecord& m) { messages.push_back(m); });
+        bridge->Traffic().Replies().Subscribe([this](const AppShell::PageReplyRecord& r) { replies.push_back(r); });
+        driver.Step();
+    }
+    void TearDown() override {
+        IntegrationFixture::TearDown();
+        Platform::WebView::SetBackendFactory(std::move(m_previousBackend));
+    }
+
+    Platform::ScriptedWebViewBackend& Page() { return Platform::ScriptedWebViewBackend::Of(view); }
+
+    void Send(const std::string& method, const std::string& encodedParams) {
+        Page().Navigate("webpane://qavo?method=" + method + "&params=" + encodedParams);
+    }
+
+    // Frames run until the stand-in has delivered every answer and the dispatcher has run them.
+    void Settle() {
+        ASSERT_TRUE(StepUntilAnswered([] { return Android::Testing::AwaitAnswers(); }, std::chrono::minutes(2)));
+        driver.StepFrames(2);
+    }
+
+    // Idle request threads of the stand-in end after a few seconds; the wall clock decides.
+    bool ThreadsBackTo(std::size_t baseline) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (ThreadCount() > baseline) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return true;
+    }
+
+    Engine::Handle<Platform::WebView> view;
+    std::shared_ptr<AppShell::PageBridge> bridge = std::make_shared<AppShell::PageBridge>();
+    std::vector<AppShell::PageMessageRecord> messages;
+    std::vector<AppShell::PageReplyRecord> replies;
+
+private:
+    Platform::WebView::BackendFactory m_previousBackend;
+};
+
+TEST_F(PageBurstTest, TenThousandMessagesOfEachKindAreHandledInOrderAndLeaveNoThreadBehind) {
+    ASSERT_TRUE(Login());
+    Settle();
+    // The baseline once the sign-in's request threads have gone idle and ended.
+    std::this_thread::sleep_for(std::chrono::seconds(6));
+    const std::size_t baseline = ThreadCount();
+    const std::string before = ThreadNames();
+    const std::size_t recordsBefore = CallsStartingWith("loginEvent").size();
+
+    // Records and links: no reply, but each reaches the platform or the system, in order.
+    for (int i = 0; i < kBurst; ++i) {
+        Send("qavoRecordLogin", "%7B%7D");
+        Send("openExternalBrowser", "%7B%22url%22%3A%22https%3A%2F%2Fhelp.test%2F" + std::to_string(i) + "%22%7D");
+        Send("QavoLogin", "%7B%7D");  // refused: unknown
+    }
+    // Logins and logouts: each answered request replies to the page.
+    for (int i = 0; i < kBurst; ++i) {
+        Send(i % 2 ? "qavoLogout" : "qavoLogin", "%7B%22callback%22%3A%22r" + std::to_string(i) + "%22%7D");
+    }
+    Settle();
+
+    ASSERT_EQ(messages.size(), 4u * kBurst);
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        ASSERT_EQ(messages[i].id, i + 1) << "every message reported once, in order";
+        ASSERT_EQ(messages[i].accepted, i >= 3u * kBurst || i % 3 != 2) << i;
+    }
+    const auto& opened = driver.OpenedUrls();
+    ASSERT_EQ(opened.size(), static_cast<std::size_t>(kBurst));
+    for (int i = 0; i < kBurst; ++i) {
+        ASSERT_EQ(opened[static_cast<std::size_t>(i)], "https://help.test/" + std::to_string(i));
+    }
+    EXPECT_EQ(CallsStartingWith("loginEvent").size() - recordsBefore, static_cast<std::size_t>(kBurst));
+    // A request waiting for its answer gives way to a newer one of its kind; the replies come in
+    // the order of their requests, each to its own callback.
+    ASSERT_FALSE(replies.empty());
+    for (std::size_t i = 0; i < replies.size(); ++i) {
+        if (i > 0) {
+            EXPECT_GT(replies[i].id, replies[i - 1].id);
+        }
+        EXPECT_EQ(replies[i].callback, "r" + std::to_string(replies[i].id - 3 * kBurst - 1));
+        EXPECT_EQ(replies[i].json.rfind(R"({"success":true)", 0), 0u) << replies[i].json;
+    }
+    EXPECT_EQ(replies.back().id, 4u * kBurst) << "the last request is answered";
+
+    EXPECT_TRUE(ThreadsBackTo(baseline)) << ThreadCount() << " threads, " << baseline << " before the burst:\n"
+                                         << ThreadNames() << "before:\n"
+                                         << before;
+}
+
+}  // namespace
+}  // namespace Qavo::Sdk::Veyl::Integration

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -121,19 +122,29 @@ TEST_F(PageBurstTest, TenThousandMessagesOfEachKindAreHandledInOrderAndLeaveNoTh
     // Records and links: no reply, but each reaches the platform or the system, in order.
     for (int i = 0; i < kBurst; ++i) {
         Send("qavoRecordLogin", "%7B%7D");
+        Send("qavoRecordRegistration", "%7B%7D");
         Send("openExternalBrowser", "%7B%22url%22%3A%22https%3A%2F%2Fhelp.test%2F" + std::to_string(i) + "%22%7D");
         Send("QavoLogin", "%7B%7D");  // refused: unknown
     }
-    // Logins and logouts: each answered request replies to the page.
+    // Requests that reply; each names a callback after its message's number.
+    const auto callback = [this] { return "%22callback%22%3A%22r" + std::to_string(messages.size() + 1) + "%22"; };
+    for (const char* method : {"qavoLogin", "qavoLogout"}) {
+        for (int i = 0; i < kBurst; ++i) {
+            Send(method, "%7B" + callback() + "%7D");
+        }
+    }
     for (int i = 0; i < kBurst; ++i) {
-        Send(i % 2 ? "qavoLogout" : "qavoLogin", "%7B%22callback%22%3A%22r" + std::to_string(i) + "%22%7D");
+        Send("qavoPay", "%7B" + callback() + "%2C%22orderId%22%3A%22o" + std::to_string(i) +
+                            "%22%2C%22item%22%3A%7B%22itemId%22%3A%22gem%22%2C%22quantity%22%3A1%7D%7D");
     }
     Settle();
+    driver.PauseAndResume();  // the payment that was made answers on resume
+    Settle();
 
-    ASSERT_EQ(messages.size(), 4u * kBurst);
+    ASSERT_EQ(messages.size(), 7u * kBurst);
     for (std::size_t i = 0; i < messages.size(); ++i) {
         ASSERT_EQ(messages[i].id, i + 1) << "every message reported once, in order";
-        ASSERT_EQ(messages[i].accepted, i >= 3u * kBurst || i % 3 != 2) << i;
+        ASSERT_EQ(messages[i].accepted, i >= 4u * kBurst || i % 4 != 3) << i;
     }
     const auto& opened = driver.OpenedUrls();
     ASSERT_EQ(opened.size(), static_cast<std::size_t>(kBurst));
@@ -141,17 +152,25 @@ TEST_F(PageBurstTest, TenThousandMessagesOfEachKindAreHandledInOrderAndLeaveNoTh
         ASSERT_EQ(opened[static_cast<std::size_t>(i)], "https://help.test/" + std::to_string(i));
     }
     EXPECT_EQ(CallsStartingWith("loginEvent").size() - recordsBefore, static_cast<std::size_t>(kBurst));
-    // A request waiting for its answer gives way to a newer one of its kind; the replies come in
-    // the order of their requests, each to its own callback.
+    // A login or logout waiting for its answer gives way to a newer one, and their replies come
+    // in the order of their requests. A purchase started while one is under way is answered at
+    // once; the first answers when the app resumes. Each reply goes to its own callback.
     ASSERT_FALSE(replies.empty());
-    for (std::size_t i = 0; i < replies.size(); ++i) {
-        if (i > 0) {
-            EXPECT_GT(replies[i].id, replies[i - 1].id);
+    std::map<std::size_t, std::uint64_t> lastOfKind;
+    std::size_t payReplies = 0;
+    for (const auto& reply : replies) {
+        const std::size_t kind = (reply.id - 1) / kBurst;
+        ASSERT_GE(kind, 4u);
+        if (kind != 6) {
+            ASSERT_GT(reply.id, lastOfKind[kind]);
+            lastOfKind[kind] = reply.id;
         }
-        EXPECT_EQ(replies[i].callback, "r" + std::to_string(replies[i].id - 3 * kBurst - 1));
-        EXPECT_EQ(replies[i].json.rfind(R"({"success":true)", 0), 0u) << replies[i].json;
+        ASSERT_EQ(reply.callback, "r" + std::to_string(reply.id));
+        ASSERT_EQ(reply.json.rfind(R"({"success":)", 0), 0u) << reply.json;
+        payReplies += kind == 6 ? 1 : 0;
     }
-    EXPECT_EQ(replies.back().id, 4u * kBurst) << "the last request is answered";
+    EXPECT_EQ(payReplies, static_cast<std::size_t>(kBurst)) << "every purchase is answered once";
+    EXPECT_EQ(replies.back().id, 6u * kBurst + 1) << "the purchase that was made answers last";
 
     EXPECT_TRUE(ThreadsBackTo(baseline)) << ThreadCount() << " threads, " << baseline << " before the burst:\n"
                                          << ThreadNames() << "before:\n"

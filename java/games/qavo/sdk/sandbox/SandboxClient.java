@@ -49,8 +49,14 @@ final class SandboxClient {
         thread.setDaemon(true);
         return thread;
     };
-    private static final ExecutorService REQUESTS = boundedPool(REQUEST_THREADS);
-    private static final ExecutorService ANSWERS = boundedPool(1);
+    private static final ExecutorService REQUESTS = boundedPool(REQUEST_THREADS, FACTORY);
+    private static final ExecutorService ANSWERS = boundedPool(1, FACTORY);
+    private static final AtomicInteger CLIENT_THREADS = new AtomicInteger();
+    private static final ThreadFactory CLIENT_FACTORY = work -> {
+        Thread thread = new Thread(work, "qavo-sdk-net-" + CLIENT_THREADS.incrementAndGet());
+        thread.setDaemon(true);
+        return thread;
+    };
     // The answer of the latest call; the next answer waits for it.
     private static CompletableFuture<Void> lastAnswer = CompletableFuture.completedFuture(null);
     // The client's own work (reading answers) on bounded threads too: its default executor is a
@@ -58,7 +64,7 @@ final class SandboxClient {
     private static final HttpClient CLIENT = HttpClient.newBuilder()
             .version(HttpClient.Version.HTTP_1_1)
             .connectTimeout(CONNECT_TIMEOUT)
-            .executor(boundedPool(REQUEST_THREADS))
+            .executor(boundedPool(REQUEST_THREADS, CLIENT_FACTORY))
             .build();
 
     private SandboxClient() {
@@ -175,9 +181,9 @@ final class SandboxClient {
         return null;
     }
 
-    private static ExecutorService boundedPool(int threads) {
+    private static ExecutorService boundedPool(int threads, ThreadFactory factory) {
         ThreadPoolExecutor pool = new ThreadPoolExecutor(threads, threads, IDLE_SECONDS, TimeUnit.SECONDS,
-                new LinkedBlockingQueue<>(), FACTORY);
+                new LinkedBlockingQueue<>(), factory);
         pool.allowCoreThreadTimeOut(true);
         return pool;
     }

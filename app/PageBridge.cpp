@@ -12,6 +12,7 @@
 #include "engine/Exception.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "platform/webview/SystemLinks.h"
 
 #include <array>
 
@@ -54,11 +55,6 @@ Value DescribePurchase(const Payment::PurchaseResult& result) {
         json["Response"] = nullptr;
     }
     return json;
-}
-
-bool IsWebAddress(const std::string& url) {
-    const auto origin = Origin::Of(url);
-    return origin && (origin->scheme == "http" || origin->scheme == "https");
 }
 
 // Page texts in log lines and refusals: long enough to recognise, short enough for one line.
@@ -137,6 +133,16 @@ void PageBridge::OnMessageReceived(const Platform::Message& message) {
         Report(std::move(record));
     };
 
+    if (message.pageUrl.empty()) {
+        Engine::Log::Warning("已拒绝来自无法确认来源的框架的消息");
+        if (const auto method = message.args.find("method"); method != message.args.end()) {
+            record.method = PageParameters::Excerpt(method->second, kMethodExcerptBytes);
+        }
+        refuse(PageRefusal::UnknownFrame,
+               "message from a frame inside the page or from a new window, not from the page itself",
+               "send page messages from the game page itself, e.g. through qavo-bridge.js");
+        return;
+    }
     if (!m_trustedOrigins.IsTrusted(message.pageUrl)) {
         Engine::Log::Warning("已拒绝来自不受信任页面的消息: " + record.origin);
         if (const auto method = message.args.find("method"); method != message.args.end()) {
@@ -248,8 +254,8 @@ void PageBridge::OnRecordRegistration(const Request& /*request*/, const Value& /
 
 void PageBridge::OnOpenExternalBrowser(const Request& /*request*/, const Value& parameters) {
     const std::string url = PageParameters::MemberTextOr(parameters, "url", "");
-    if (!IsWebAddress(url)) {
-        Engine::Log::Warning("拒绝打开非 http/https 链接: " + url);
+    if (!Platform::IsSystemLink(url)) {
+        Engine::Log::Warning("拒绝打开不允许的链接: " + url);
         return;
     }
     Engine::Application::OpenURL(url);

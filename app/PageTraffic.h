@@ -11,6 +11,7 @@ namespace AppShell {
 enum class PageRefusal {
     None,             // accepted
     UntrustedOrigin,  // the page's origin is not a trusted one
+    UnknownFrame,     // sent by a frame inside the page or a new window, which the view cannot vouch for
     NoMethod,         // the message names no method
     Unparsable,       // the parameters are not a JSON object
     TooLarge,         // the parameters are longer than the bridge takes

@@ -107,6 +107,10 @@ struct StandInWebViews::State {
         }
         // The back key goes to the Android backend, not to the view that draws its page.
         bool CloseRequested() override { return false; }
+        // The stand-in's client decides about every navigation, page messages among them.
+        bool IsMessageUrl(const std::string&) const override { return false; }
+        // A stand-in WebView has no chrome client that would hear the page's console.
+        void ConsoleMessageLogged(const Platform::ConsoleMessage&) override {}
     };
 
     Platform::WebKitGtkScreen& screen;

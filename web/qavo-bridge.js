@@ -466,6 +466,12 @@
         return;
       }
       var url = buildMessageUrl(method, params, scheme);
+      // The host's key for this page shows that the message comes from the page itself, not from
+      // a frame of another origin inside it.
+      var host = win && win[HOST_GLOBAL];
+      if (isPlainObject(host) && typeof host.frameKey === 'string' && host.frameKey !== '') {
+        url += '&frameKey=' + encodeURIComponent(host.frameKey);
+      }
       try {
         transport(url);
       } catch (e) {

@@ -2,6 +2,7 @@
 
 #include "platform/webview/CacheMode.h"
 #include "platform/webview/Color.h"
+#include "platform/webview/ConsoleMessage.h"
 #include "platform/webview/Payload.h"
 #include "platform/webview/Rect.h"
 #include "platform/webview/ScreenOrientation.h"
@@ -26,8 +27,9 @@ struct WebViewSettings {
 // A navigation the page asked for, as the backend saw it before loading anything.
 struct NavigationRequest {
     std::string url;
-    // The page shown when the navigation was asked for (the committed page, not one being
-    // loaded), so that a page cannot speak for the page it is navigating to.
+    // The page that asked for it: the page shown (the committed page, not one being loaded, so
+    // that a page cannot speak for the page it is navigating to), or "" when the backend cannot
+    // vouch that the frame which asked shows that page (a frame inside it, a new window).
     std::string pageUrl;
     // False when an iframe navigates: its own page is not known to the backend, only the main
     // frame's (`pageUrl`).
@@ -48,9 +50,14 @@ public:
     // and, as `extra`, the URL that failed.
     virtual void LoadFailed(int errorCode, const std::string& message, const Payload& payload) = 0;
     virtual void OrientationChanged(ScreenOrientation orientation) = 0;
-    // Asked for every navigation the page starts. True: it was a page message, the message
-    // event has been raised, and the backend must not load it.
+    // Whether a navigation to `url` would be a page message (one of the message schemes).
+    virtual bool IsMessageUrl(const std::string& url) const = 0;
+    // Asked for every navigation the page starts, in any frame. True: the component took it (a
+    // page message, now raised; or a link for the system's handler, now opened or refused) and
+    // the backend must not load it. The host's own loads are not asked about.
     virtual bool DecideNavigation(const NavigationRequest& request) = 0;
+    // The page wrote to its console, or an error went uncaught.
+    virtual void ConsoleMessageLogged(const ConsoleMessage& message) = 0;
     // The user asks to leave the view (the back key). True: the view closes; the component has
     // then shut the backend down before returning.
     virtual bool CloseRequested() = 0;

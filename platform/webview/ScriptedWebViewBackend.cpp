@@ -157,6 +157,10 @@ void ScriptedWebViewBackend::ChangeOrientation(ScreenOrientation orientation) {
     m_sink.OrientationChanged(orientation);
 }
 
+void ScriptedWebViewBackend::WriteConsole(const ConsoleMessage& message) {
+    m_sink.ConsoleMessageLogged(message);
+}
+
 bool ScriptedWebViewBackend::PressBack() {
     return m_sink.CloseRequested();
 }

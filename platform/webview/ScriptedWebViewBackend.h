@@ -120,6 +120,7 @@ public:
     // true); anything else becomes the page shown.
     bool Navigate(const std::string& url);
     void ChangeOrientation(ScreenOrientation orientation);
+    void WriteConsole(const ConsoleMessage& message);
     // The back key: asks whether the view closes.
     bool PressBack();
 

@@ -2,8 +2,10 @@
 
 #include "engine/Exception.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "platform/webview/MessageUrlParser.h"
+#include "platform/webview/SystemLinks.h"
 #include "platform/webview/UrlCodec.h"
 
 #include <algorithm>
@@ -266,11 +268,23 @@ void WebView::OrientationChanged(ScreenOrientation orientation) {
     }
 }
 
+bool WebView::IsMessageUrl(const std::string& url) const {
+    const std::string scheme = UrlCodec::SchemeOf(url);
+    return std::find(m_messageSchemes.begin(), m_messageSchemes.end(), scheme) != m_messageSchemes.end();
+}
+
 bool WebView::DecideNavigation(const NavigationRequest& request) {
-    // Seen before the subscribers: a reply can be run while the message is handled.
-    const std::string scheme = UrlCodec::SchemeOf(request.url);
-    if (std::find(m_messageSchemes.begin(), m_messageSchemes.end(), scheme) != m_messageSchemes.end()) {
+    if (IsMessageUrl(request.url)) {
+        // Seen before the subscribers: a reply can be run while the message is handled.
         Trace(WebViewTrafficKind::Message, 0, request.url, request.pageUrl);
+    } else if (!IsShownByWebView(request.url)) {
+        // mailto:, tel: and the like: no page to load, and no page error either.
+        if (!m_closing && IsSystemLink(request.url)) {
+            Engine::Application::OpenURL(request.url);
+        } else if (!m_closing) {
+            Engine::Log::Warning("Not opening a link that no system handler may take: " + request.url);
+        }
+        return true;
     }
     auto message = MessageUrlParser::Parse(request.url, m_messageSchemes, request.pageUrl);
     if (!message) {
@@ -280,6 +294,14 @@ bool WebView::DecideNavigation(const NavigationRequest& request) {
         m_messageReceived.Raise(Self(), *message);
     }
     return true;
+}
+
+void WebView::ConsoleMessageLogged(const ConsoleMessage& message) {
+    Trace(WebViewTrafficKind::Console, static_cast<int>(message.level),
+          message.source.empty() ? message.text : message.text + " (" + message.source + ")", Url());
+    if (!m_closing) {
+        m_consoleMessage.Raise(Self(), message);
+    }
 }
 
 bool WebView::CloseRequested() {
@@ -389,6 +411,22 @@ std::vector<Engine::Handle<WebView>> WebViewEnvironment::Views() const {
         }
     }
     return views;
+}
+
+const char* ConsoleLevelName(ConsoleLevel level) {
+    switch (level) {
+    case ConsoleLevel::Debug:
+        return "debug";
+    case ConsoleLevel::Log:
+        return "log";
+    case ConsoleLevel::Info:
+        return "info";
+    case ConsoleLevel::Warning:
+        return "warn";
+    case ConsoleLevel::Error:
+        return "error";
+    }
+    return "log";
 }
 
 }  // namespace Platform

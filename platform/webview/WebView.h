@@ -36,6 +36,7 @@ public:
     using MessageReceivedEvent = WebViewEvent<void(Engine::Handle<WebView> view, const Message& message)>;
     using OrientationChangedEvent = WebViewEvent<void(Engine::Handle<WebView> view, ScreenOrientation orientation)>;
     using ShouldCloseEvent = WebViewEvent<bool(Engine::Handle<WebView> view)>;
+    using ConsoleMessageEvent = WebViewEvent<void(Engine::Handle<WebView> view, const ConsoleMessage& message)>;
 
     static constexpr const char* kDefaultMessageScheme = "webpane";
 
@@ -110,6 +111,8 @@ public:
     OrientationChangedEvent& OnOrientationChanged() { return m_orientationChanged; }
     // Asked when the user wants to leave the view (the back key on Android).
     ShouldCloseEvent& OnShouldClose() { return m_shouldClose; }
+    // The page's console output and uncaught errors, where the backend can capture them.
+    ConsoleMessageEvent& OnConsoleMessage() { return m_consoleMessage; }
 
 protected:
     void OnEnable() override { SyncHostActive(); }
@@ -127,7 +130,11 @@ private:
     // One failure raises both the page error and the loading error events.
     void LoadFailed(int errorCode, const std::string& message, const Payload& payload) override;
     void OrientationChanged(ScreenOrientation orientation) override;
+    bool IsMessageUrl(const std::string& url) const override;
+    // A page message is raised; a scheme the view does not show goes to the system's handler
+    // when IsSystemLink allows it and is dropped otherwise.
     bool DecideNavigation(const NavigationRequest& request) override;
+    void ConsoleMessageLogged(const ConsoleMessage& message) override;
     // Asks every should-close subscriber; the view closes only if all say yes (no subscriber
     // counts as yes; a failing subscriber as no). Closing destroys this component at the end
     // of the frame; its scene object stays.
@@ -170,6 +177,7 @@ private:
     MessageReceivedEvent m_messageReceived;
     OrientationChangedEvent m_orientationChanged;
     ShouldCloseEvent m_shouldClose;
+    ConsoleMessageEvent m_consoleMessage;
 };
 
 }  // namespace Platform

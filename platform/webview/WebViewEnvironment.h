@@ -21,6 +21,7 @@ enum class WebViewTrafficKind {
     Script,    // a script the component was asked to run: `text` is the script
     Finished,  // a page finished loading: `code` is its status code
     Error,     // a page failed to load: `code` and `text` are the engine's
+    Console,   // the page's console: `code` is the ConsoleLevel, `text` the message and its source
 };
 
 struct WebViewTraffic {

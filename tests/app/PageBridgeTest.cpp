@@ -450,21 +450,34 @@ TEST_F(MessageTable, SecurityRules) {
          {},
          {},
          Received("openExternalBrowser", R"j({"url":"javascript:alert(1)"})j") +
-             std::vector<LogEntry>{{LogLevel::Warning, "拒绝打开非 http/https 链接: javascript:alert(1)"}},
+             std::vector<LogEntry>{{LogLevel::Warning, "拒绝打开不允许的链接: javascript:alert(1)"}},
          {}},
         {"a file URL is refused",
          MessageUrl("openExternalBrowser", R"({"url":"file:///etc/passwd"})"),
          {},
          {},
          Received("openExternalBrowser", R"({"url":"file:///etc/passwd"})") +
-             std::vector<LogEntry>{{LogLevel::Warning, "拒绝打开非 http/https 链接: file:///etc/passwd"}},
+             std::vector<LogEntry>{{LogLevel::Warning, "拒绝打开不允许的链接: file:///etc/passwd"}},
+         {}},
+        {"mail, telephone and text-message links go to the system",
+         MessageUrl("openExternalBrowser", R"({"url":"mailto:help@game.test"})"),
+         {},
+         {},
+         Received("openExternalBrowser", R"({"url":"mailto:help@game.test"})"),
+         {},
+         {"mailto:help@game.test"}},
+        {"an Android intent URL is refused",
+         MessageUrl("openExternalBrowser", R"({"url":"intent://scan/#Intent;scheme=zxing;end"})"),
+         {},
+         {},
+         Received("openExternalBrowser", R"({"url":"intent://scan/#Intent;scheme=zxing;end"})") +
+             std::vector<LogEntry>{{LogLevel::Warning, "拒绝打开不允许的链接: intent://scan/#Intent;scheme=zxing;end"}},
          {}},
         {"no URL is refused",
          MessageUrl("openExternalBrowser", "{}"),
          {},
          {},
-         Received("openExternalBrowser", "{}") +
-             std::vector<LogEntry>{{LogLevel::Warning, "拒绝打开非 http/https 链接: "}},
+         Received("openExternalBrowser", "{}") + std::vector<LogEntry>{{LogLevel::Warning, "拒绝打开不允许的链接: "}},
          {}},
     };
     for (const auto& c : cases) {

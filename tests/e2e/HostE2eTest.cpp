@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <regex>
@@ -48,6 +49,28 @@ int ClosedPort() {
     getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
     close(fd);
     return ntohs(address.sin_port);
+}
+
+// Whether a line starting with `prefix` and holding `part` came after `from`, within `timeout`.
+bool WaitForLineWith(E2e::HostProcess& host, const std::string& prefix, const std::string& part, std::size_t from,
+                     std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    do {
+        const auto lines = host.Lines();
+        for (std::size_t i = from; i < lines.size(); ++i) {
+            if (lines[i].rfind(prefix, 0) == 0 && lines[i].find(part) != std::string::npos) {
+                return true;
+            }
+        }
+        std::this_thread::sleep_for(100ms);  // the host prints in real time
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
+// The Android backend has no frame keys, frame check or console capture yet.
+bool OnAndroidBackend() {
+    const char* backend = std::getenv("QAVO_E2E_BACKEND");
+    return backend != nullptr && std::string(backend) == "android";
 }
 
 // One host serves every page message case: starting WebKit and the JVM takes seconds.
@@ -230,6 +253,43 @@ TEST_F(PageMessages, EveryRefusedMessageSaysWhyAndWhatToDoOnOneLine) {
     EXPECT_EQ(replies.size(), 1u);
 }
 
+TEST_F(PageMessages, TheTrustedPagesOwnLocationMessagesAreAnswered) {
+    ASSERT_TRUE(
+        host->Eval("location.href = 'webpane://qavo?method=qavoLogin&params=' + "
+                   "encodeURIComponent('{\"callback\":\"rec\"}'); 'sent'"));
+    const auto replies = WaitForReplies(1);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0]["success"], true);
+}
+
+TEST_F(PageMessages, LinksTheViewCannotShowGoToTheSystemAndAreNoPageError) {
+    const std::size_t from = host->LineCount();
+    ASSERT_TRUE(host->Eval("location.href = 'mailto:help@game.test?subject=hi'; 'going'"));
+    EXPECT_TRUE(host->WaitForLine("[host] open-url mailto:help@game.test?subject=hi", from, 10s))
+        << Dump(host->Lines());
+    ASSERT_TRUE(host->Eval("location.href = 'intent://scan/#Intent;scheme=zxing;end'; 'going'"));
+    // Refused with a warning on the log: an intent URL could start any app's component.
+    EXPECT_FALSE(host->WaitForLine("[host] open-url intent:", from, 2s));
+    EXPECT_FALSE(host->WaitForLine("[page] error", from, 1s)) << Dump(host->Lines());
+    EXPECT_FALSE(host->WaitForLine("[android] dialog", from, 1s));
+    EXPECT_EQ(host->Eval("location.pathname"), "/e2e/bridge.html") << "the game page stays";
+}
+
+TEST_F(PageMessages, ThePagesConsoleAndUncaughtErrorsArePrinted) {
+    if (OnAndroidBackend()) {
+        GTEST_SKIP() << "the Android backend does not capture the page's console yet";
+    }
+    const std::size_t from = host->LineCount();
+    ASSERT_TRUE(
+        host->Eval("console.log('hello', {a: 1}, 2); console.warn('careful'); "
+                   "setTimeout(function () { throw new Error('boom'); }, 0); "
+                   "Promise.reject(new TypeError('nope')); 'logged'"));
+    EXPECT_TRUE(host->WaitForLine(R"([console] log hello {"a":1} 2)", from, 10s)) << Dump(host->Lines());
+    EXPECT_TRUE(host->WaitForLine("[console] warn careful", from, 10s));
+    EXPECT_TRUE(host->WaitForLine("[console] error Uncaught Error: boom", from, 10s)) << Dump(host->Lines());
+    EXPECT_TRUE(host->WaitForLine("[console] error Unhandled rejection: TypeError: nope", from, 10s));
+}
+
 // Runs last in this suite: it leaves and comes back to the trusted page.
 TEST_F(PageMessages, AForeignOriginPageGetsNoReply) {
     // Same server, other host name: another origin.
@@ -293,3 +353,63 @@ TEST(HostSession, APortalThatCannotLoadShowsTheDialogWhoseButtonClosesTheApp) {
 }
 
 }  // namespace
+
+// Frames inside the game page: one of another origin navigating itself, one nested in such a
+// frame, a sandboxed one of the game's own server, and a window the page opens. None of them
+// speaks for the game; the page client's own messages still do.
+TEST(HostSession, FramesOfAnotherOriginCannotSpeakForTheGame) {
+    if (OnAndroidBackend()) {
+        GTEST_SKIP() << "the Android backend does not apply the frame rule yet";
+    }
+    auto sandbox = StartSandbox();
+    const std::string page = sandbox->BaseUrl() + "/e2e/frames.html";
+    E2e::HostProcess host(HostArgs(sandbox->BaseUrl(), page));
+    ASSERT_TRUE(host.WaitForLine("[page] finished 200 " + page)) << Dump(host.Lines());
+    // The cross-origin frame, the nested one and the sandboxed one; the window is never opened
+    // (no user gesture), or is refused if it were.
+    const std::string refused =
+        "[page] refused: message from a frame inside the page or from a new window, not from the page itself (send "
+        "page messages from the game page itself, e.g. through qavo-bridge.js)";
+    const auto deadline3 = std::chrono::steady_clock::now() + 20s;
+    std::size_t refusals = 0;
+    while (refusals < 3 && std::chrono::steady_clock::now() < deadline3) {
+        const auto lines = host.Lines();
+        refusals = static_cast<std::size_t>(std::count(lines.begin(), lines.end(), refused));
+        std::this_thread::sleep_for(100ms);  // the frames load in real time
+    }
+    EXPECT_EQ(refusals, 3u) << Dump(host.Lines());
+    ASSERT_TRUE(
+        host.Eval("qavoBridge.login().then(function (r) { window.replies.push({ to: 'bridge', arg: r }); "
+                  "}); 'sent'"));
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    json replies = json::array();
+    while (std::chrono::steady_clock::now() < deadline) {
+        replies = json::parse(host.Eval("JSON.stringify(window.replies)").value_or("[]"));
+        if (!replies.empty()) {
+            break;
+        }
+        std::this_thread::sleep_for(100ms);  // the page answers in real time
+    }
+    std::this_thread::sleep_for(1s);  // a late reply to a foreign frame would show here
+    replies = json::parse(host.Eval("JSON.stringify(window.replies)").value_or("[]"));
+    ASSERT_EQ(replies.size(), 1u) << replies.dump();
+    EXPECT_EQ(replies[0]["to"], "bridge");
+    EXPECT_EQ(replies[0]["arg"]["success"], true) << replies.dump();
+    for (const auto& line : host.Lines()) {
+        EXPECT_EQ(line.find("frameKey"), std::string::npos) << "the page's key is not printed: " << line;
+    }
+}
+
+// WebKit refuses some ports for its own reasons and shows a blank page without a failure.
+TEST(HostSession, APortalOnAPortTheEngineRefusesIsAPageError) {
+    auto sandbox = StartSandbox();
+    const std::string portal = "http://127.0.0.1:6000/index.html";
+    E2e::HostProcess host(HostArgs(sandbox->BaseUrl(), portal));
+    ASSERT_TRUE(host.WaitForLine(
+        "[android] dialog: title=提示 message=加載失敗，請重新打開應用試試 button=確定 cancelable=false"))
+        << Dump(host.Lines());
+    EXPECT_TRUE(WaitForLineWith(host, "[page] error ", portal, 0, 1s)) << Dump(host.Lines());
+    EXPECT_FALSE(host.WaitForLine("[page] finished", 0, 1s)) << Dump(host.Lines());
+    host.Send("dialog-press");
+    EXPECT_EQ(host.Wait(20s), 1) << Dump(host.Lines());
+}

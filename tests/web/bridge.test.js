@@ -409,6 +409,19 @@ test('isAvailable tells whether a host announced itself in the page', () => {
   assert.equal(createBridge(page.bridgeOptions({ mock: true })).isAvailable(), true);
 });
 
+test('messages carry the key the host gave the page, and only a text key', () => {
+  const { page, bridge } = setup();
+  bridge.recordLogin();
+  page.window.qavoHost = { frameKey: 'k1' };
+  bridge.recordLogin();
+  page.window.qavoHost = { frameKey: 42 };
+  bridge.recordLogin();
+  assert.equal(page.sent.length, 3);
+  assert.match(page.sent[0], /&params=[^&]*$/);
+  assert.equal(page.sent[1], page.sent[0] + '&frameKey=k1');
+  assert.equal(page.sent[2], page.sent[0]);
+});
+
 test('mock mode answers login, logout and pay in the page and sends nothing', async (t) => {
   function mockSetup(mock) {
     const page = new FakePage();

@@ -1,6 +1,7 @@
 #include "platform/webview/webkitgtk/WebKitGtkBackend.h"
 
 #include "engine/Exception.h"
+#include "platform/webview/webkitgtk/WebKitGtkPageScripts.h"
 #include "platform/webview/webkitgtk/WebKitGtkScreen.h"
 #include "platform/webview/webkitgtk/WebKitGtkScript.h"
 
@@ -31,9 +32,11 @@ WebKitGtkBackend::WebKitGtkBackend(IWebViewBackendSink& sink, const WebViewSetti
                  "media-playback-requires-user-gesture", settings.allowAutoPlay ? FALSE : TRUE,
                  "media-playback-allows-inline", settings.allowInlinePlay ? TRUE : FALSE, "enable-developer-extras",
                  settings.contentsDebugging ? TRUE : FALSE, nullptr);
-    m_view =
-        WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", Context(), "settings", webSettings, nullptr));
+    m_content = webkit_user_content_manager_new();
+    m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", Context(), "settings", webSettings,
+                                          "user-content-manager", m_content, nullptr));
     g_object_unref(webSettings);
+    InstallPageScripts();
     g_object_ref_sink(m_view);
     m_cancellable = g_cancellable_new();
 
@@ -63,8 +66,19 @@ void WebKitGtkBackend::ConnectSignals() {
     m_handlers.push_back(g_signal_connect(m_view, "notify::uri", G_CALLBACK(OnUriChanged), this));
 }
 
+void WebKitGtkBackend::InstallPageScripts() {
+    m_consoleHandler = g_signal_connect(m_content, (std::string("script-message-received::") + kConsoleHandler).c_str(),
+                                        G_CALLBACK(OnConsolePost), this);
+    webkit_user_content_manager_register_script_message_handler(m_content, kConsoleHandler);
+    WebKitUserScript* script = webkit_user_script_new(HostAnnouncementScript(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(m_content, script);
+    webkit_user_script_unref(script);
+}
+
 void WebKitGtkBackend::Load(const std::string& url) {
     if (m_view) {
+        m_hostLoad = url;
         webkit_web_view_load_uri(m_view, url.c_str());
     }
 }
@@ -166,10 +180,14 @@ void WebKitGtkBackend::Shutdown() {
         g_signal_handler_disconnect(m_view, id);
     }
     m_handlers.clear();
+    g_signal_handler_disconnect(m_content, m_consoleHandler);
+    webkit_user_content_manager_unregister_script_message_handler(m_content, kConsoleHandler);
     webkit_web_view_stop_loading(m_view);
     gtk_widget_destroy(GTK_WIDGET(m_view));
     g_object_unref(m_view);
     m_view = nullptr;
+    g_object_unref(m_content);
+    m_content = nullptr;
 }
 
 gboolean WebKitGtkBackend::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -181,15 +199,78 @@ gboolean WebKitGtkBackend::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* 
     auto* backend = static_cast<WebKitGtkBackend*>(self);
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    NavigationRequest request{Text(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action))),
-                              backend->m_committedUri};
+    const std::string url = Text(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && !backend->m_hostLoad.empty() &&
+        url == backend->m_hostLoad) {
+        backend->m_hostLoad.clear();
+        return FALSE;  // the host's own load: what it cannot show is a page error
+    }
+    const bool newWindow = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
     bool isMessage = false;
-    Engine::RunGuarded([&] { isMessage = backend->m_sink.DecideNavigation(request); });
-    if (!isMessage) {
+    Engine::RunGuarded([&] { isMessage = backend->m_sink.IsMessageUrl(url); });
+    if (isMessage) {
+        webkit_policy_decision_ignore(decision);
+        backend->DeliverMessage(url, newWindow);
+        return TRUE;
+    }
+    bool taken = false;
+    Engine::RunGuarded([&] { taken = backend->m_sink.DecideNavigation({url, backend->m_committedUri}); });
+    if (!taken) {
         return FALSE;
     }
     webkit_policy_decision_ignore(decision);
     return TRUE;
+}
+
+// WebKitGTK does not say which frame asked for a navigation. A message carrying the key of the
+// page shown comes from that page or from a frame that could read it, which only a frame of
+// the page's origin can. Any other message is the page's own only when no frame inside the page
+// shows another origin; a new window never is.
+void WebKitGtkBackend::DeliverMessage(const std::string& url, bool newWindow) {
+    const auto keyed = SplitFrameKey(url);
+    const std::string page = m_committedUri;
+    const auto deliver = [this](const std::string& messageUrl, const std::string& pageUrl) {
+        Engine::RunGuarded([&] { m_sink.DecideNavigation({messageUrl, pageUrl}); });
+    };
+    if (newWindow) {
+        deliver(keyed.url, {});
+        return;
+    }
+    if (!m_frameKey.empty() && keyed.key == m_frameKey) {
+        deliver(keyed.url, page);
+        return;
+    }
+    EvaluateScript(
+        m_view, SameOriginFramesScript(), m_cancellable, m_alive,
+        [this, alive = std::weak_ptr<void>(m_alive), messageUrl = keyed.url, page, deliver](Payload result) {
+            if (alive.expired()) {
+                return;
+            }
+            const bool ownPage = result.Succeeded() && result.data == "true" && page == m_committedUri;
+            deliver(messageUrl, ownPage ? page : std::string());
+        },
+        kHostWorld);
+}
+
+void WebKitGtkBackend::ReportRefusedLoad(const std::string& url) {
+    m_loadFailed = true;
+    const int code = WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT;
+    const std::string message = "The web engine refused to load the address (a restricted port or blocked address)";
+    Engine::RunGuarded([&] { m_sink.LoadFailed(code, message, Payload{code, message, url}); });
+}
+
+void WebKitGtkBackend::OnConsolePost(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+    auto* backend = static_cast<WebKitGtkBackend*>(self);
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    if (!value || !jsc_value_is_string(value)) {
+        return;
+    }
+    gchar* text = jsc_value_to_string(value);
+    const auto message = ReadConsolePost(Text(text));
+    g_free(text);
+    if (message) {
+        Engine::RunGuarded([&] { backend->m_sink.ConsoleMessageLogged(*message); });
+    }
 }
 
 void WebKitGtkBackend::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
@@ -199,6 +280,7 @@ void WebKitGtkBackend::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event,
     case WEBKIT_LOAD_STARTED:
         backend->m_provisional = true;
         backend->m_loadFailed = false;
+        backend->m_startedUri = uri;
         Engine::RunGuarded([&] { backend->m_sink.PageStarted(uri); });
         break;
     case WEBKIT_LOAD_REDIRECTED:
@@ -206,6 +288,12 @@ void WebKitGtkBackend::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event,
     case WEBKIT_LOAD_COMMITTED:
         backend->m_provisional = false;
         backend->m_committedUri = uri;
+        backend->m_frameKey = NewFrameKey();
+        EvaluateScript(view, FrameKeyScript(backend->m_frameKey), backend->m_cancellable, backend->m_alive, {});
+        // A restricted port, for one: WebKit shows a blank page and reports no failure.
+        if (uri == "about:blank" && !backend->m_startedUri.empty() && backend->m_startedUri != "about:blank") {
+            backend->ReportRefusedLoad(backend->m_startedUri);
+        }
         break;
     case WEBKIT_LOAD_FINISHED: {
         backend->m_provisional = false;

@@ -57,15 +57,24 @@ private:
     friend class WebKitGtkScreen;
 
     void ConnectSignals();
+    void InstallPageScripts();
+    // A page message: at once when it carries the page's frame key, else once the page's frames
+    // have been checked; from a frame the host cannot vouch for, it names no page.
+    void DeliverMessage(const std::string& url, bool newWindow);
+    // WebKit refused the load for its own reasons and shows a blank page instead.
+    void ReportRefusedLoad(const std::string& url);
 
     static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
     static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer self);
     static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError*, gpointer self);
     static void OnUriChanged(GObject*, GParamSpec*, gpointer self);
+    static void OnConsolePost(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self);
 
     IWebViewBackendSink& m_sink;
     WebKitGtkScreen* m_screen;
     WebKitWebView* m_view = nullptr;
+    WebKitUserContentManager* m_content = nullptr;
+    gulong m_consoleHandler = 0;
     std::unique_ptr<WebKitGtkPresenter> m_presenter;
     std::vector<gulong> m_handlers;
     GCancellable* m_cancellable = nullptr;
@@ -78,6 +87,13 @@ private:
     std::string m_committedUri;
     bool m_provisional = false;
     bool m_loadFailed = false;
+    // The address a main-frame load started with, to tell a load WebKit refused silently.
+    std::string m_startedUri;
+    // The host's own load, which is not the page's navigation.
+    std::string m_hostLoad;
+    // Given to the page shown at its commit; a message that carries it comes from that page or
+    // a frame of its origin. A new page gets a new key.
+    std::string m_frameKey;
 };
 
 }  // namespace Platform

@@ -36,9 +36,9 @@ void OnEvaluated(GObject* source, GAsyncResult* result, gpointer data) {
 }  // namespace
 
 void EvaluateScript(WebKitWebView* view, const std::string& script, GCancellable* cancellable,
-                    std::weak_ptr<void> alive, std::function<void(Payload)> completion) {
+                    std::weak_ptr<void> alive, std::function<void(Payload)> completion, const char* world) {
     auto* call = new EvaluationCall{std::move(alive), std::move(completion)};
-    webkit_web_view_evaluate_javascript(view, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
+    webkit_web_view_evaluate_javascript(view, script.data(), static_cast<gssize>(script.size()), world, nullptr,
                                         cancellable, OnEvaluated, call);
 }
 

@@ -14,8 +14,9 @@ namespace Platform {
 // they are, objects and arrays as JSON, other values as JavaScript prints them) or a non-zero
 // result code and the error text. It does not run once `alive` has expired or `cancellable`
 // was cancelled.
+// `world` names an isolated script world; null is the page's own.
 void EvaluateScript(WebKitWebView* view, const std::string& script, GCancellable* cancellable,
-                    std::weak_ptr<void> alive, std::function<void(Payload)> completion);
+                    std::weak_ptr<void> alive, std::function<void(Payload)> completion, const char* world = nullptr);
 
 // A JavaScript value as text, as EvaluateScript reports it.
 std::string ScriptValueText(JSCValue* value);

@@ -4,6 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/TestDriver.h"
 #include "platform/webview/ScriptedWebViewBackend.h"
+#include "platform/webview/SystemLinks.h"
 
 #include <gtest/gtest.h>
 
@@ -317,8 +318,8 @@ TEST_F(WebViewTest, MessageSchemesCanBeReplaced) {
     view->OnMessageReceived().Subscribe([&](Handle<WebView>, const Message&) { ++messages; });
     view->SetMessageSchemes({"GameBridge", "gamebridge", "pagewire"});
     EXPECT_EQ(view->MessageSchemes(), (std::vector<std::string>{"gamebridge", "pagewire"}));
-    EXPECT_FALSE(Backend().Navigate("webpane://qavoInit?method=qavoInit"));
     EXPECT_TRUE(Backend().Navigate("gamebridge://qavoInit?method=qavoInit"));
+    Backend().Navigate("webpane://qavoInit?method=qavoInit");  // a link of an unknown scheme now
     EXPECT_EQ(messages, 1);
 }
 
@@ -363,6 +364,77 @@ TEST_F(WebViewTest, TheEnvironmentListsTheViewsNeitherClosingNorDestroyed) {
     Engine::Component::Destroy(second);
     driver.Step();
     EXPECT_EQ(WebViewEnvironment::Current().Views(), (std::vector<Handle<WebView>>{view}));
+}
+
+// Links the view cannot show are neither loaded nor a page error: the system's handler takes
+// the ones the link rule allows, the rest are dropped with a warning.
+TEST_F(WebViewTest, LinksOfSchemesTheViewDoesNotShowGoToTheSystemUnderTheLinkRule) {
+    auto& backend = Backend();
+    backend.SetHistory({"https://game.example/"});
+    int errors = 0;
+    view->OnPageErrorReceived().Subscribe([&](Handle<WebView>, int, const std::string&) { ++errors; });
+    for (const char* url : {"mailto:help@game.example", "tel:+15550100", "sms:+15550100", "intent://scan/#Intent;end",
+                            "content://contacts/people/1", "market://details?id=x"}) {
+        EXPECT_TRUE(backend.Navigate(url)) << url;
+    }
+    EXPECT_FALSE(backend.Navigate("https://game.example/level2.html"));
+    EXPECT_EQ(driver.OpenedUrls(),
+              (std::vector<std::string>{"mailto:help@game.example", "tel:+15550100", "sms:+15550100"}));
+    EXPECT_EQ(
+        driver.LogTexts(LogLevel::Warning),
+        (std::vector<std::string>{"Not opening a link that no system handler may take: intent://scan/#Intent;end",
+                                  "Not opening a link that no system handler may take: content://contacts/people/1",
+                                  "Not opening a link that no system handler may take: market://details?id=x"}));
+    EXPECT_EQ(backend.History(),
+              (std::vector<std::string>{"https://game.example/", "https://game.example/level2.html"}));
+    EXPECT_EQ(errors, 0);
+}
+
+TEST(SystemLinks, OnlyWebAddressesWithAHostAndContactLinksGoToTheSystem) {
+    const struct {
+        const char* url;
+        bool system;
+    } cases[] = {
+        {"https://help.game.example/a?b=c", true},
+        {"HTTP://help.game.example", true},
+        {"http://user@[::1]:8080/", true},
+        {"mailto:help@game.example", true},
+        {"TEL:+15550100", true},
+        {"sms:+15550100?body=hi", true},
+        {"https:///nohost", false},
+        {"http://", false},
+        {"http:relative", false},
+        {"https://user@/x", false},
+        {"mailto:", false},
+        {"javascript:alert(1)", false},
+        {"file:///etc/passwd", false},
+        {"data:text/html,hi", false},
+        {"intent://scan/#Intent;end", false},
+        {"content://contacts", false},
+        {"ftp://files.example/", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsSystemLink(c.url), c.system) << c.url;
+    }
+}
+
+TEST_F(WebViewTest, ConsoleMessagesReachSubscribersAndTrafficObservers) {
+    Backend().SetHistory({"https://game.example/"});
+    std::vector<ConsoleMessage> received;
+    std::vector<std::string> traffic;
+    view->OnConsoleMessage().Subscribe([&](Handle<WebView>, const ConsoleMessage& m) { received.push_back(m); });
+    WebViewEnvironment::Current().OnTraffic().Subscribe([&](const WebViewTraffic& t) {
+        traffic.push_back(std::string(ConsoleLevelName(static_cast<ConsoleLevel>(t.code))) + " " + t.text + " @" +
+                          t.pageUrl);
+    });
+    const ConsoleMessage error{ConsoleLevel::Error, "Uncaught Error: boom", "https://game.example/game.js:12"};
+    Backend().WriteConsole({ConsoleLevel::Log, "hello", ""});
+    Backend().WriteConsole(error);
+    EXPECT_EQ(received, (std::vector<ConsoleMessage>{{ConsoleLevel::Log, "hello", ""}, error}));
+    EXPECT_EQ(traffic, (std::vector<std::string>{
+                           "log hello @https://game.example/",
+                           "error Uncaught Error: boom (https://game.example/game.js:12) @https://game.example/"}));
 }
 
 struct CloseCase {

@@ -23,8 +23,8 @@ d = sys.argv[1]
 runs = {b: json.load(open(f"{d}/android-backend-{b}.json"))["host"]["roundTrip"] for b in ("webkitgtk", "android")}
 print("Login round trip in the page, qavo-host by web view backend")
 print(f"{'':40} {'webkitgtk':>12} {'android':>12}")
-def cell(value):
-    return f"{value:.2f}" if isinstance(value, float) else str(value)
+def cell(value, key):
+    return str(value) if key == "failures" else f"{float(value):.2f}"
 for key, label in (("p50", "p50 (ms)"), ("p99", "p99 (ms)"), ("mean", "mean (ms)"), ("failures", "failed replies")):
-    print(f"{label:40} {cell(runs['webkitgtk'][key]):>12} {cell(runs['android'][key]):>12}")
+    print(f"{label:40} {cell(runs['webkitgtk'][key], key):>12} {cell(runs['android'][key], key):>12}")
 PY

@@ -1,0 +1,258 @@
+// What the web view component promises whichever backend draws it. Each backend that can run
+// here is one parameter of the suite; a new backend adds a ContractBackend and joins.
+#include "platform/webview/WebView.h"
+
+#include "engine/GameObject.h"
+#include "engine/TestDriver.h"
+#include "platform/webview/ScriptedWebViewBackend.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#ifdef QAVO_HAVE_WEBKITGTK
+#include "platform/webview/webkitgtk/WebKitGtkScreen.h"
+
+#include <gtk/gtk.h>
+
+#include <chrono>
+#endif
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Platform {
+namespace {
+
+using Engine::GameObject;
+using Engine::Handle;
+
+// The page's side and the clock of one backend.
+class ContractBackend {
+public:
+    virtual ~ContractBackend() = default;
+    virtual WebViewBackendFactory Factory() = 0;
+    // Called once the view exists, before the test uses it.
+    virtual void Prepare(WebView&) {}
+    // A page to load; it has no frames and does nothing by itself.
+    virtual std::string PageUrl() const = 0;
+    // The page itself goes to `url`, as a link or a script of its own would.
+    virtual void PageGoesTo(WebView& view, const std::string& url) = 0;
+    // The back key, on a shown view.
+    virtual void PressBack(WebView& view) = 0;
+    // Runs frames, and whatever the backend waits on, until `done` holds; false if it never does.
+    virtual bool RunUntil(Engine::TestDriver& driver, const std::function<bool()>& done) = 0;
+};
+
+class ScriptedContract final : public ContractBackend {
+public:
+    WebViewBackendFactory Factory() override { return ScriptedWebViewBackend::Factory(); }
+    void Prepare(WebView& view) override { ScriptedWebViewBackend::Of(view).SetAutoFinishLoads(200); }
+    std::string PageUrl() const override { return "https://game.example/index.html"; }
+    void PageGoesTo(WebView& view, const std::string& url) override { ScriptedWebViewBackend::Of(view).Navigate(url); }
+    void PressBack(WebView& view) override { ScriptedWebViewBackend::Of(view).PressBack(); }
+    bool RunUntil(Engine::TestDriver& driver, const std::function<bool()>& done) override {
+        return driver.StepUntil(done, 600);
+    }
+};
+
+#ifdef QAVO_HAVE_WEBKITGTK
+// Real WebKit pages in a window of their own; real time, so its cases run as end-to-end tests.
+class WebKitGtkContract final : public ContractBackend {
+public:
+    WebKitGtkContract() {
+        gtk_init(nullptr, nullptr);
+        m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        GtkWidget* fixed = gtk_fixed_new();
+        gtk_widget_set_size_request(fixed, 640, 480);
+        gtk_container_add(GTK_CONTAINER(m_window), fixed);
+        gtk_widget_show_all(m_window);
+        m_screen = std::make_unique<WebKitGtkScreen>(GTK_FIXED(fixed));
+    }
+    ~WebKitGtkContract() override {
+        m_screen.reset();
+        gtk_widget_destroy(m_window);
+    }
+    WebViewBackendFactory Factory() override { return m_screen->Factory(); }
+    std::string PageUrl() const override { return "data:text/html,<p>a page of its own</p>"; }
+    void PageGoesTo(WebView& view, const std::string& url) override {
+        view.EvaluateJavaScript("location.href = " + nlohmann::json(url).dump() + "; 'going'");
+    }
+    void PressBack(WebView&) override { m_screen->SendBackKey(); }
+    bool RunUntil(Engine::TestDriver& driver, const std::function<bool()>& done) override {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            // Wakes at least every frame: WebKit answers on the main loop, the engine on frames.
+            bool ticked = false;
+            const guint tick = g_timeout_add(
+                16,
+                [](gpointer flag) -> gboolean {
+                    *static_cast<bool*>(flag) = true;
+                    return G_SOURCE_REMOVE;
+                },
+                &ticked);
+            g_main_context_iteration(nullptr, TRUE);
+            if (!ticked) {
+                g_source_remove(tick);
+            }
+            while (g_main_context_iteration(nullptr, FALSE)) {
+            }
+            driver.Step();
+        }
+        return true;
+    }
+
+private:
+    GtkWidget* m_window = nullptr;
+    std::unique_ptr<WebKitGtkScreen> m_screen;
+};
+#endif
+
+enum class Backend { Scripted, WebKitGtk };
+
+std::unique_ptr<ContractBackend> Make(Backend backend) {
+    switch (backend) {
+    case Backend::Scripted:
+        return std::make_unique<ScriptedContract>();
+    case Backend::WebKitGtk:
+#ifdef QAVO_HAVE_WEBKITGTK
+        return std::make_unique<WebKitGtkContract>();
+#else
+        break;
+#endif
+    }
+    return nullptr;
+}
+
+class WebViewContract : public testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override {
+        backend = Make(GetParam());
+        if (!backend) {
+            GTEST_SKIP() << "this backend is not built here";
+        }
+        WebView::SetBackendFactory(backend->Factory());
+        view = GameObject::Create("WebPane")->AddComponent<WebView>();
+        backend->Prepare(*view);
+        view->SetFrame({0.0f, 0.0f, 640.0f, 480.0f});
+        view->OnPageStarted().Subscribe(
+            [this](Handle<WebView>, const std::string& url) { events.push_back("started " + url); });
+        view->OnPageFinished().Subscribe(
+            [this](Handle<WebView>, int, const std::string& url) { events.push_back("finished " + url); });
+        view->OnPageErrorReceived().Subscribe(
+            [this](Handle<WebView>, int, const std::string& message) { events.push_back("error " + message); });
+        view->OnMessageReceived().Subscribe([this](Handle<WebView>, const Message& m) { messages.push_back(m); });
+    }
+    void TearDown() override {
+        if (view) {
+            Engine::Component::Destroy(view);
+            driver.Step();
+        }
+        view = nullptr;
+    }
+
+    // Loads the contract's page and waits until it has finished.
+    void LoadPage() {
+        view->Load(backend->PageUrl(), true);
+        ASSERT_TRUE(backend->RunUntil(driver, [&] { return Finished(); })) << testing::PrintToString(events);
+    }
+    bool Finished() const {
+        for (const auto& e : events) {
+            if (e.rfind("finished ", 0) == 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    Engine::TestDriver driver;
+    std::unique_ptr<ContractBackend> backend;
+    Handle<WebView> view;
+    std::vector<std::string> events;
+    std::vector<Message> messages;
+};
+
+TEST_P(WebViewContract, ALoadStartsThenFinishesAndTheViewShowsThePage) {
+    LoadPage();
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events.front().rfind("started ", 0), 0u) << testing::PrintToString(events);
+    EXPECT_EQ(events.back(), "finished " + view->Url());
+    EXPECT_FALSE(view->Url().empty());
+}
+
+TEST_P(WebViewContract, APageMessageIsRaisedWithThePageThatSentItAndNotLoaded) {
+    LoadPage();
+    const std::string page = view->Url();
+    events.clear();
+    backend->PageGoesTo(*view, "webpane://qavo?method=qavoLogin&params=%7B%22callback%22%3A%22cb%22%7D");
+    ASSERT_TRUE(backend->RunUntil(driver, [&] { return !messages.empty(); }));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].path, "qavo");
+    EXPECT_EQ(messages[0].args,
+              (std::map<std::string, std::string>{{"method", "qavoLogin"}, {"params", R"({"callback":"cb"})"}}));
+    EXPECT_EQ(messages[0].pageUrl, page);
+    driver.StepFrames(3);
+    EXPECT_EQ(view->Url(), page);
+    EXPECT_TRUE(events.empty()) << testing::PrintToString(events);
+}
+
+TEST_P(WebViewContract, ALinkTheViewCannotShowGoesToTheSystemAndIsNoPageError) {
+    LoadPage();
+    const std::string page = view->Url();
+    events.clear();
+    backend->PageGoesTo(*view, "mailto:help@game.example");
+    ASSERT_TRUE(backend->RunUntil(driver, [&] { return !driver.OpenedUrls().empty(); }));
+    EXPECT_EQ(driver.OpenedUrls(), (std::vector<std::string>{"mailto:help@game.example"}));
+    driver.StepFrames(3);
+    EXPECT_EQ(view->Url(), page);
+    EXPECT_TRUE(events.empty()) << testing::PrintToString(events);
+}
+
+TEST_P(WebViewContract, AnEvaluationCompletesOnceAndLaterAndNotAfterTheViewClosed) {
+    LoadPage();
+    std::vector<Payload> results;
+    view->EvaluateJavaScript("'answer'", [&](Payload p) { results.push_back(std::move(p)); });
+    EXPECT_TRUE(results.empty()) << "the completion runs later, not inside the call";
+    ASSERT_TRUE(backend->RunUntil(driver, [&] { return !results.empty(); }));
+    driver.StepFrames(3);
+    EXPECT_EQ(results.size(), 1u);
+    EXPECT_TRUE(results[0].Succeeded());
+
+    view->OnShouldClose().Subscribe([](Handle<WebView>) { return true; });
+    view->Show(false, TransitionEdge::None, 0.0f);
+    view->EvaluateJavaScript("'late'", [&](Payload p) { results.push_back(std::move(p)); });
+    backend->PressBack(*view);
+    EXPECT_TRUE(view->IsClosing());
+    driver.StepFrames(10);
+    EXPECT_EQ(results.size(), 1u) << "a view that closed completes nothing more";
+}
+
+TEST_P(WebViewContract, TheBackKeyClosesTheViewOnlyWhenEverySubscriberAgrees) {
+    LoadPage();
+    const std::string page = view->Url();
+    bool agree = false;
+    view->OnShouldClose().Subscribe([&](Handle<WebView>) { return agree; });
+    view->Show(false, TransitionEdge::None, 0.0f);
+    backend->RunUntil(driver, [&] { return view->IsShown(); });
+    backend->PressBack(*view);
+    EXPECT_FALSE(view->IsClosing());
+    agree = true;
+    backend->PressBack(*view);
+    EXPECT_TRUE(view->IsClosing());
+    EXPECT_EQ(view->Url(), page) << "the last page stays readable";
+    driver.Step();
+    EXPECT_FALSE(view) << "closing destroys the component at the end of the frame";
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, WebViewContract, testing::Values(Backend::Scripted, Backend::WebKitGtk),
+                         [](const testing::TestParamInfo<Backend>& info) {
+                             return info.param == Backend::Scripted ? std::string("Scripted")
+                                                                    : std::string("WebKitGtk");
+                         });
+
+}  // namespace
+}  // namespace Platform

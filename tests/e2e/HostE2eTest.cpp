@@ -262,6 +262,27 @@ TEST_F(PageMessages, TheTrustedPagesOwnLocationMessagesAreAnswered) {
     EXPECT_EQ(replies[0]["success"], true);
 }
 
+TEST_F(PageMessages, TheHostOutlivesHugeAndDeeplyNestedParams) {
+    const struct {
+        const char* what;
+        std::string params;  // a JavaScript expression for the params text
+    } cases[] = {
+        {"100,000 nested arrays", R"('{"callback":"rec","a":' + '['.repeat(100000) + ']'.repeat(100000) + '}')"},
+        {"20 MB", R"('{"callback":"rec","a":"' + 'x'.repeat(20 * 1024 * 1024) + '"}')"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t sent = host->LineCount();
+        ASSERT_TRUE(host->Eval("sendText('qavoLogin', " + c.params + "); 'sent'"));
+        EXPECT_TRUE(host->WaitForLine(R"([page] refused: params of "qavoLogin" )", sent, 30s)) << Dump(host->Lines());
+    }
+    // Still there, and still answering.
+    Send("qavoLogin", {{"callback", "rec"}});
+    const auto replies = WaitForReplies(1);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0]["success"], true);
+}
+
 TEST_F(PageMessages, LinksTheViewCannotShowGoToTheSystemAndAreNoPageError) {
     const std::size_t from = host->LineCount();
     ASSERT_TRUE(host->Eval("location.href = 'mailto:help@game.test?subject=hi'; 'going'"));

@@ -131,8 +131,8 @@ struct StandInWebViews::State {
     // main thread, this one: so run its reports while waiting.
     bool Ask(Page& page, const Platform::NavigationRequest& request) {
         const int decision = nextDecision++;
-        WebPageClass::Call(page.page, WebPageClass::Method::Navigation, decision, request.url, request.mainFrame, false,
-                           false);
+        // WebKitGTK does not say which frame asked: never claim the main frame for it.
+        WebPageClass::Call(page.page, WebPageClass::Method::Navigation, decision, request.url, false, false, false);
         const auto deadline = std::chrono::steady_clock::now() + kNavigationTimeout;
         while (std::chrono::steady_clock::now() < deadline) {
             {

@@ -67,7 +67,7 @@ bool WaitForLineWith(E2e::HostProcess& host, const std::string& prefix, const st
     return false;
 }
 
-// The Android backend has no frame keys, frame check or console capture yet.
+// The Android backend has no console capture yet.
 bool OnAndroidBackend() {
     const char* backend = std::getenv("QAVO_E2E_BACKEND");
     return backend != nullptr && std::string(backend) == "android";
@@ -379,9 +379,6 @@ TEST(HostSession, APortalThatCannotLoadShowsTheDialogWhoseButtonClosesTheApp) {
 // frame, a sandboxed one of the game's own server, and a window the page opens. None of them
 // speaks for the game; the page client's own messages still do.
 TEST(HostSession, FramesOfAnotherOriginCannotSpeakForTheGame) {
-    if (OnAndroidBackend()) {
-        GTEST_SKIP() << "the Android backend does not apply the frame rule yet";
-    }
     auto sandbox = StartSandbox();
     const std::string page = sandbox->BaseUrl() + "/e2e/frames.html";
     E2e::HostProcess host(HostArgs(sandbox->BaseUrl(), page));

@@ -8,6 +8,7 @@
 #include "platform/java/JavaBindingError.h"
 #include "platform/java/JavaString.h"
 #include "platform/java/Proxy.h"
+#include "platform/webview/FrameKey.h"
 #include "platform/webview/android/AndroidWebClasses.h"
 
 #include <algorithm>
@@ -526,7 +527,38 @@ bool AndroidWebViewBackend::RequestClose() {
 }
 
 bool AndroidWebViewBackend::OnNavigation(const NavigationRequest& request) {
-    return m_shutDown || m_sink.DecideNavigation(request);
+    if (m_shutDown) {
+        return true;
+    }
+    if (!m_sink.IsMessageUrl(request.url)) {
+        return m_sink.DecideNavigation(request);
+    }
+    DeliverMessage(request);
+    return true;  // a page message is never loaded
+}
+
+// Android vouches for the main frame. A frame inside the page speaks for the page only with the
+// page's key, which a frame of another origin cannot read; without it, only when no frame inside
+// the page shows another origin, which the top frame (no other origin can script it) tells.
+void AndroidWebViewBackend::DeliverMessage(const NavigationRequest& request) {
+    const auto keyed = SplitFrameKey(request.url);
+    if (request.mainFrame || (!m_frameKey.empty() && keyed.key == m_frameKey)) {
+        m_sink.DecideNavigation({keyed.url, request.pageUrl, request.mainFrame});
+        return;
+    }
+    EvaluateJavaScript(SameOriginFramesScript(), [this, url = keyed.url, page = request.pageUrl](Payload result) {
+        const bool ownPage = result.Succeeded() && result.data == "true" && page == m_url;
+        m_sink.DecideNavigation({url, ownPage ? page : std::string(), false});
+    });
+}
+
+// Each committed page gets a fresh key; it is handed again when the page has loaded, in case
+// the first went to the page before.
+void AndroidWebViewBackend::HandFrameKey(bool fresh) {
+    if (fresh || m_frameKey.empty()) {
+        m_frameKey = NewFrameKey();
+    }
+    EvaluateJavaScript(FrameKeyScript(m_frameKey), {});
 }
 
 void AndroidWebViewBackend::OnPageStarted(const std::string& url) {
@@ -536,8 +568,12 @@ void AndroidWebViewBackend::OnPageStarted(const std::string& url) {
 }
 
 void AndroidWebViewBackend::OnHistoryChanged(const std::string& url, bool canGoBack) {
+    const bool newPage = url != m_url;
     m_url = url;
     m_canGoBack = canGoBack;
+    if (newPage) {
+        HandFrameKey(true);
+    }
 }
 
 // Android tells only of failing statuses; a page that loaded without one answered 200.
@@ -553,6 +589,7 @@ void AndroidWebViewBackend::OnLoadError(int errorCode, const std::string& descri
 // Android also finishes a page whose load failed; that one was reported as the failure.
 void AndroidWebViewBackend::OnPageFinished(const std::string& url, bool canGoBack) {
     m_canGoBack = canGoBack;
+    HandFrameKey(false);
     if (!m_loadFailed) {
         m_sink.PageFinished(m_statusCode, url);
     }

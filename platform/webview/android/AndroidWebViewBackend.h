@@ -87,6 +87,8 @@ private:
     void StartTransition(bool showing, float duration, std::function<void()> completion);
     void FinishTransition();
     void ApplyVisibility();
+    void DeliverMessage(const NavigationRequest& request);
+    void HandFrameKey(bool fresh);
 
     IWebViewBackendSink& m_sink;
     Java::GlobalRef m_activity;
@@ -109,6 +111,8 @@ private:
     bool m_canGoBack = false;
     int m_statusCode = 200;
     bool m_loadFailed = false;
+    // The key of the page shown (see platform/webview/FrameKey.h).
+    std::string m_frameKey;
 };
 
 }  // namespace Platform

@@ -59,9 +59,9 @@ public final class GameActivityTest {
         // A page message from the trusted page is not loaded, and its reply runs in the page.
         page.navigation(1, "webpane://qavo?method=qavoLogin&params=%7B%22callback%22%3A%22rec%22%7D", true, false, true);
         await(e -> e.equals("webView.navigationDecided(decision=1,overridden=true)"), "the message is not loaded");
-        await(e -> e.startsWith("webView.evaluate("), "the reply runs in the page");
-        check(last("webView.evaluate(").equals(
-                "webView.evaluate(id=1,script=window.rec('{\"success\":true,\"token\":\"tok-1\"}'))"),
+        await(e -> e.startsWith("webView.evaluate(") && e.contains("script=window.rec("), "the reply runs in the page");
+        check(last("webView.evaluate(").endsWith(
+                ",script=window.rec('{\"success\":true,\"token\":\"tok-1\"}'))"),
                 "reply: " + last("webView.evaluate("));
         // An ordinary link loads.
         page.navigation(2, "https://game.test/level2.html", true, false, true);

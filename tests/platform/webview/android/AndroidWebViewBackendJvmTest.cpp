@@ -80,8 +80,9 @@ protected:
             [this](Handle<WebView>, int code, const std::string& message, const Payload& payload) {
                 heard.push_back("error " + std::to_string(code) + " " + message + " " + payload.extra);
             });
-        view->OnMessageReceived().Subscribe(
-            [this](Handle<WebView>, const Message& message) { heard.push_back("message " + message.path); });
+        view->OnMessageReceived().Subscribe([this](Handle<WebView>, const Message& message) {
+            heard.push_back("message " + message.path + " from " + message.pageUrl);
+        });
         UiIdle();
         page = GlobalRef(Jvm::Env(),
                          StandInClass::CallStatic<LocalRef<jobject>>(StandInClass::Method::LatestWebPage).Get());
@@ -229,20 +230,80 @@ TEST_F(AndroidWebViewBackendTest, EvaluationAnswersBecomeText) {
 
 TEST_F(AndroidWebViewBackendTest, NavigationQuestionsWaitForTheMainThreadsAnswer) {
     PageClass::Call(page, PageClass::Method::Committed, kPage, false, false);
-    PageClass::Call(page, PageClass::Method::Navigation, 1, "webpane://qavoLogin?params=%7B%7D", false, false, true);
+    PageClass::Call(page, PageClass::Method::Navigation, 1, "webpane://qavoLogin?params=%7B%7D", true, false, true);
     EXPECT_EQ(StepUntilEvent("webView.navigationDecided(decision=1"),
               "webView.navigationDecided(decision=1,overridden=true)");
-    EXPECT_EQ(heard, std::vector<std::string>{"message qavoLogin"});
+    EXPECT_EQ(heard, std::vector<std::string>{"message qavoLogin from https://game.test/index.html"});
     PageClass::Call(page, PageClass::Method::Navigation, 2, "https://game.test/level2.html", true, false, true);
     EXPECT_EQ(StepUntilEvent("webView.navigationDecided(decision=2"),
               "webView.navigationDecided(decision=2,overridden=false)");
+}
+
+// The key the backend handed to the page now shown, read from the script it ran there.
+std::string HandedKey() {
+    const std::string marker = "window.qavoHost.frameKey = '";
+    const auto scripts = Events("webView.evaluate(");
+    for (auto it = scripts.rbegin(); it != scripts.rend(); ++it) {
+        if (const auto at = it->find(marker); at != std::string::npos) {
+            return it->substr(at + marker.size(), 32);
+        }
+    }
+    return {};
+}
+
+// The id of the last script the backend ran in the page.
+int LastEvaluation() {
+    const std::string event = Events("webView.evaluate(").back();
+    return std::stoi(event.substr(std::string("webView.evaluate(id=").size()));
+}
+
+TEST_F(AndroidWebViewBackendTest, AFrameInsideThePageSpeaksForItOnlyWithItsKeyOrWithoutForeignFrames) {
+    PageClass::Call(page, PageClass::Method::Committed, kPage, false, false);
+    Report();
+    UiIdle();
+    const std::string key = HandedKey();
+    ASSERT_EQ(key.size(), 32u) << "each committed page gets a key";
+    // With the key: the page's, the key stripped.
+    PageClass::Call(page, PageClass::Method::Navigation, 1, "webpane://keyed?a=1&frameKey=" + key, false, false, false);
+    ASSERT_TRUE(StepUntilEvent("webView.navigationDecided(decision=1,overridden=true)"));
+    EXPECT_EQ(heard, std::vector<std::string>{"message keyed from https://game.test/index.html"});
+    // A wrong key, or none: the top frame is asked whether a frame of another origin is inside.
+    struct Case {
+        const char* url;
+        const char* answer;
+        const char* heard;
+    };
+    const Case cases[] = {
+        {"webpane://foreign?frameKey=0123456789abcdef0123456789abcdef", R"("false")", "message foreign from "},
+        {"webpane://own", R"("true")", "message own from https://game.test/index.html"},
+    };
+    int decision = 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        heard.clear();
+        PageClass::Call(page, PageClass::Method::Navigation, decision, c.url, false, false, false);
+        ASSERT_TRUE(
+            StepUntilEvent("webView.navigationDecided(decision=" + std::to_string(decision) + ",overridden=true)"));
+        ++decision;
+        UiIdle();
+        ASSERT_NE(Events("webView.evaluate(").back().find("allOwn"), std::string::npos) << "the frames are checked";
+        EXPECT_TRUE(heard.empty()) << "nothing before the check answers";
+        PageClass::Call(page, PageClass::Method::Evaluated, LastEvaluation(), c.answer);
+        Report();
+        EXPECT_EQ(heard, std::vector<std::string>{c.heard});
+    }
+    // A new page, a new key: the old one no longer speaks for it.
+    PageClass::Call(page, PageClass::Method::Committed, std::string("https://game.test/b.html"), true, false);
+    Report();
+    UiIdle();
+    EXPECT_NE(HandedKey(), key);
 }
 
 TEST_F(AndroidWebViewBackendTest, ClosingRefusesAWaitingQuestionAndDestroysTheView) {
     PageClass::Call(page, PageClass::Method::Committed, kPage, false, false);
     view->Show(false, TransitionEdge::None, 0.0f);
     UiIdle();
-    PageClass::Call(page, PageClass::Method::Navigation, 1, "webpane://qavoLogin", true, false, false);
+    PageClass::Call(page, PageClass::Method::Navigation, 1, "https://game.test/next.html", true, false, false);
     // The back key with no subscriber closes the view, while the UI thread asks (or is about
     // to): its question is refused at once, not when it would time out.
     EXPECT_TRUE(views->SendBackKey());

@@ -1,0 +1,85 @@
+#include "platform/webview/FrameKey.h"
+
+#include <sys/random.h>
+
+#include <cstdio>
+
+namespace Platform {
+
+const char* SameOriginFramesScript() {
+    // Reading a frame's document throws unless the frame is of the page's origin (an empty or
+    // about:blank frame inherits it; a sandboxed one has an opaque origin of its own).
+    return R"js((function () {
+  function allOwn(w) {
+    for (var i = 0; i < w.frames.length; i++) {
+      try {
+        var frame = w.frames[i];
+        if (!frame.document || !allOwn(frame)) {
+          return false;
+        }
+      } catch (e) {
+        return false;
+      }
+    }
+    return true;
+  }
+  return String(allOwn(window));
+})())js";
+}
+
+std::string NewFrameKey() {
+    unsigned char bytes[16] = {};
+    std::size_t filled = 0;
+    while (filled < sizeof bytes) {
+        const ssize_t got = getrandom(bytes + filled, sizeof bytes - filled, 0);
+        if (got > 0) {
+            filled += static_cast<std::size_t>(got);
+        }
+    }
+    std::string key;
+    char hex[3];
+    for (unsigned char byte : bytes) {
+        std::snprintf(hex, sizeof hex, "%02x", byte);
+        key += hex;
+    }
+    return key;
+}
+
+std::string FrameKeyScript(const std::string& key) {
+    return "(function () { if (typeof window.qavoHost !== 'object' || window.qavoHost === null) { window.qavoHost "
+           "= {}; } window.qavoHost.frameKey = '" +
+           key + "'; })();";
+}
+
+KeyedUrl SplitFrameKey(const std::string& url) {
+    const auto query = url.find('?');
+    if (query == std::string::npos) {
+        return {url, {}};
+    }
+    const auto fragment = url.find('#', query);
+    const std::string head = url.substr(0, query + 1);
+    const std::string tail = fragment == std::string::npos ? std::string() : url.substr(fragment);
+    const std::string arguments =
+        url.substr(query + 1, fragment == std::string::npos ? std::string::npos : fragment - query - 1);
+    const std::string prefix = std::string(kFrameKeyArgument) + "=";
+    KeyedUrl result;
+    std::string kept;
+    std::size_t at = 0;
+    while (at <= arguments.size()) {
+        auto end = arguments.find('&', at);
+        if (end == std::string::npos) {
+            end = arguments.size();
+        }
+        const std::string argument = arguments.substr(at, end - at);
+        if (argument.compare(0, prefix.size(), prefix) == 0) {
+            result.key = argument.substr(prefix.size());
+        } else if (!argument.empty() || end < arguments.size()) {
+            kept += (kept.empty() ? "" : "&") + argument;
+        }
+        at = end + 1;
+    }
+    result.url = kept.empty() ? url.substr(0, query) + tail : head + kept + tail;
+    return result;
+}
+
+}  // namespace Platform

@@ -1,6 +1,7 @@
 // The standalone sandbox under load beside slow clients: 50 clients with kept-alive
 // connections run the game's calls for 20 s (QAVO_LOAD_SECONDS) while 100 connections send
 // their headers a byte a second, reopened whenever the server ends them. Loopback only.
+// QAVO_LOAD_SANDBOX=<binary> measures another build of it instead.
 // Reports requests per second, p50/p99 latency and the server's peak memory, and fails when a
 // request failed or a payment, event or record was lost.
 
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -46,13 +48,15 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::vector<std::string> arguments = {QAVO_SANDBOX_BINARY, "--quiet"};
+        // QAVO_LOAD_SANDBOX runs another build of the sandbox, to compare.
+        const char* other = std::getenv("QAVO_LOAD_SANDBOX");
+        std::vector<std::string> arguments = {other != nullptr ? other : QAVO_SANDBOX_BINARY, "--quiet"};
         std::vector<char*> argv;
         for (auto& argument : arguments) {
             argv.push_back(argument.data());
         }
         argv.push_back(nullptr);
-        if (posix_spawn(&m_pid, QAVO_SANDBOX_BINARY, &actions, nullptr, argv.data(), environ) != 0) {
+        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
             throw std::runtime_error("cannot start the sandbox");
         }
         posix_spawn_file_actions_destroy(&actions);
@@ -212,14 +216,18 @@ void BM_LoadBesideSlowClients(benchmark::State& state) {
             total.tracks += tally.tracks;
         }
         httplib::Client client("127.0.0.1", sandbox.Port());
+        client.set_read_timeout(10, 0);
         const auto statusAnswer = client.Get("/api/status");
         const auto status = statusAnswer ? Json::parse(statusAnswer->body) : Json();
         const auto kept = [&](const char* kind) {
-            return status.is_object() ? static_cast<long>(status[kind].size()) + status["dropped"][kind].get<long>()
-                                      : -1;
+            if (!status.is_object()) {
+                return -1L;
+            }
+            const auto dropped = status.value("dropped", Json::object());
+            return static_cast<long>(status[kind].size()) + dropped.value(kind, 0L);
         };
-        const long lost = (total.payments - kept("payments")) + (total.events - kept("events")) +
-                          (total.tracks - kept("tracks"));
+        const long lost =
+            (total.payments - kept("payments")) + (total.events - kept("events")) + (total.tracks - kept("tracks"));
         state.counters["requests_per_s"] = static_cast<double>(total.latenciesMs.size()) / elapsed;
         state.counters["p50_ms"] = Percentile(total.latenciesMs, 0.50);
         state.counters["p99_ms"] = Percentile(total.latenciesMs, 0.99);
@@ -228,7 +236,15 @@ void BM_LoadBesideSlowClients(benchmark::State& state) {
         state.counters["failures"] = static_cast<double>(total.failures);
         state.counters["lost"] = static_cast<double>(lost);
         state.counters["slow_reopened"] = static_cast<double>(reopened.load());
-        if (total.failures != 0 || lost != 0) {
+        std::fprintf(stderr,
+                     "load: %ld requests in %.1f s (%.0f/s), p50 %.2f ms, p99 %.2f ms, %ld failed, %ld lost, "
+                     "server peak %.1f MiB, slow connections reopened %ld\n",
+                     static_cast<long>(total.latenciesMs.size()), elapsed,
+                     static_cast<double>(total.latenciesMs.size()) / elapsed, state.counters["p50_ms"].value,
+                     state.counters["p99_ms"].value, total.failures, lost, sandbox.PeakMiB(), reopened.load());
+        if (!status.is_object()) {
+            state.SkipWithError("the status page did not answer");
+        } else if (total.failures != 0 || lost != 0) {
             state.SkipWithError("requests failed or records were lost");
         }
     }

@@ -78,7 +78,10 @@ public:
             return;
         }
         m_stopping = true;
-        Wake();
+        {
+            std::lock_guard lock(m_itemsMutex);
+            WakeLocked();
+        }
         m_thread.join();
         {
             std::lock_guard lock(m_jobsMutex);
@@ -175,11 +178,16 @@ private:
             close(connection->fd);
         }
         m_connections.clear();
-        for (int* fd : {&m_listen, &m_wake, &m_epoll}) {
+        for (int* fd : {&m_listen, &m_epoll}) {
             if (*fd >= 0) {
                 close(*fd);
                 *fd = -1;
             }
+        }
+        std::lock_guard lock(m_itemsMutex);
+        if (m_wake >= 0) {
+            close(m_wake);
+            m_wake = -1;
         }
     }
 
@@ -190,17 +198,18 @@ private:
         epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &event);
     }
 
-    void Wake() {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const auto written = write(m_wake, &one, sizeof one);
+    // Callers hold m_itemsMutex: the descriptor closes under it when the loop is done.
+    void WakeLocked() {
+        if (m_wake >= 0) {
+            const std::uint64_t one = 1;
+            [[maybe_unused]] const auto written = write(m_wake, &one, sizeof one);
+        }
     }
 
     void Post(Item item) {
-        {
-            std::lock_guard lock(m_itemsMutex);
-            m_items.push_back(std::move(item));
-        }
-        Wake();
+        std::lock_guard lock(m_itemsMutex);
+        m_items.push_back(std::move(item));
+        WakeLocked();
     }
 
     void Count(std::uint64_t Counters::*counter) {

@@ -211,7 +211,7 @@ public:
     }
 
     int Port() const { return m_port; }
-    std::string BaseUrl() const { return "http://" + std::string(HOST) + ":" + std::to_string(m_port); }
+    std::string BaseUrl() const { return "http://" + std::string(HOST) + ":" + std::to_string(m_port.load()); }
 
     void SetFault(const std::string& endpoint, const Fault& fault) {
         if (!Fault::IsEndpoint(endpoint)) {
@@ -350,7 +350,7 @@ private:
             return true;
         }
         const auto host = request.Header("host");
-        const auto port = ":" + std::to_string(m_port);
+        const auto port = ":" + std::to_string(m_port.load());
         return host == HOST + port || host == "localhost" + port || host == HOST || host == "localhost";
     }
 
@@ -359,7 +359,7 @@ private:
             return true;
         }
         const auto origin = request.Header("origin");
-        const auto port = ":" + std::to_string(m_port);
+        const auto port = ":" + std::to_string(m_port.load());
         return origin == BaseUrl() || origin == "http://localhost" + port;
     }
 
@@ -717,7 +717,8 @@ private:
     std::string m_account;
     std::atomic<HttpServer*> m_server{nullptr};
     std::unique_ptr<HttpServer> m_http;
-    int m_port = 0;
+    // Known once bound, while the transport may already be answering: an atomic.
+    std::atomic<int> m_port{0};
 };
 
 SandboxServer::SandboxServer(SandboxOptions options) : m_impl(std::make_unique<Impl>(std::move(options))) {}

@@ -21,13 +21,12 @@ ControlCommand ControlCommand::Parse(const std::string& line) {
 ControlChannel::ControlChannel(int fd, std::function<void(const ControlCommand&)> command, std::function<void()> closed)
     : m_command(std::move(command)), m_closed(std::move(closed)) {
     m_channel = g_io_channel_unix_new(fd);
-    m_watch = g_io_add_watch(m_channel, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), &OnReadable, this);
+    m_watch.Reset(
+        g_io_add_watch(m_channel, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), &OnReadable, this));
 }
 
 ControlChannel::~ControlChannel() {
-    if (m_watch) {
-        g_source_remove(m_watch);
-    }
+    m_watch.Reset();
     g_io_channel_unref(m_channel);
 }
 
@@ -38,7 +37,7 @@ gboolean ControlChannel::OnReadable(GIOChannel* channel, GIOCondition, gpointer 
     const GIOStatus status = g_io_channel_read_line(channel, &line, &length, nullptr, nullptr);
     if (status == G_IO_STATUS_EOF || status == G_IO_STATUS_ERROR) {
         g_free(line);
-        control->m_watch = 0;
+        control->m_watch.Forget();
         control->m_closed();
         return G_SOURCE_REMOVE;
     }

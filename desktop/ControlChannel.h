@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/webview/webkitgtk/GLibSource.h"
+
 #include <glib.h>
 
 #include <functional>
@@ -30,7 +32,7 @@ private:
     std::function<void(const ControlCommand&)> m_command;
     std::function<void()> m_closed;
     GIOChannel* m_channel = nullptr;
-    guint m_watch = 0;
+    Platform::GLibSource m_watch;
 };
 
 }  // namespace Desktop

@@ -42,20 +42,16 @@ std::optional<std::string> FolderSnapshot::ChangeSince(const FolderSnapshot& bef
 FolderWatch::FolderWatch(std::filesystem::path root, std::function<void(const std::string&)> changed,
                          unsigned intervalMs)
     : m_root(std::move(root)), m_changed(std::move(changed)), m_last(FolderSnapshot::Take(m_root)) {
-    m_timer = g_timeout_add(
+    m_timer.Reset(g_timeout_add(
         intervalMs,
         [](gpointer self) -> gboolean {
             static_cast<FolderWatch*>(self)->Look();
             return G_SOURCE_CONTINUE;
         },
-        this);
+        this));
 }
 
-FolderWatch::~FolderWatch() {
-    if (m_timer) {
-        g_source_remove(m_timer);
-    }
-}
+FolderWatch::~FolderWatch() = default;
 
 void FolderWatch::Look() {
     auto now = FolderSnapshot::Take(m_root);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/webview/webkitgtk/GLibSource.h"
+
 #include <glib.h>
 
 #include <cstdint>
@@ -46,7 +48,7 @@ private:
     std::filesystem::path m_root;
     std::function<void(const std::string&)> m_changed;
     FolderSnapshot m_last;
-    guint m_timer = 0;
+    Platform::GLibSource m_timer;
 };
 
 }  // namespace Desktop

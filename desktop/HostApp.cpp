@@ -50,8 +50,7 @@ HostApp::~HostApp() {
     m_autoplay.reset();
     m_watch.reset();
     if (m_exitTimer) {
-        g_source_remove(m_exitTimer);
-        m_exitTimer = 0;
+        m_exitTimer.Reset();
     }
     m_paymentWindows.clear();
     // Engine objects (the web views among them) go before the widgets that hold them.
@@ -118,16 +117,16 @@ int HostApp::Run() {
             });
     }
     if (m_options.exitAfterSeconds) {
-        m_exitTimer = g_timeout_add(
+        m_exitTimer.Reset(g_timeout_add(
             static_cast<guint>(*m_options.exitAfterSeconds * 1000.0),
             [](gpointer self) -> gboolean {
                 auto* app = static_cast<HostApp*>(self);
-                app->m_exitTimer = 0;
+                app->m_exitTimer.Forget();
                 PrintLine("[host] exit after " + std::to_string(*app->m_options.exitAfterSeconds) + " s");
                 app->Quit(app->m_options.autoplay ? 1 : 0);
                 return G_SOURCE_REMOVE;
             },
-            this);
+            this));
     }
     if (m_options.control) {
         m_control = std::make_unique<ControlChannel>(

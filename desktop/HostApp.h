@@ -13,6 +13,7 @@
 #include "desktop/PaymentWindow.h"
 #include "desktop/StandInWebViews.h"
 #include "desktop/TrafficPrinter.h"
+#include "platform/webview/webkitgtk/GLibSource.h"
 
 #include "engine/RealTimeDriver.h"
 #include "engine/Runtime.h"
@@ -92,7 +93,7 @@ private:
     std::unique_ptr<ControlChannel> m_control;
     std::unique_ptr<FolderWatch> m_watch;
     std::unique_ptr<InspectorFeed> m_feed;
-    guint m_exitTimer = 0;
+    Platform::GLibSource m_exitTimer;
     bool m_minimised = false;
     bool m_autoplayPassed = false;
     bool m_quitting = false;

@@ -43,20 +43,16 @@ std::optional<AutoplayVerdict> ReadAutoplayState(const std::string& text) {
 AutoplayCheck::AutoplayCheck(std::function<Engine::Handle<Platform::WebView>()> view,
                              std::function<void(const AutoplayVerdict&)> done, unsigned intervalMs)
     : m_view(std::move(view)), m_done(std::move(done)) {
-    m_timer = g_timeout_add(
+    m_timer.Reset(g_timeout_add(
         intervalMs,
         [](gpointer self) -> gboolean {
             static_cast<AutoplayCheck*>(self)->Poll();
             return G_SOURCE_CONTINUE;
         },
-        this);
+        this));
 }
 
-AutoplayCheck::~AutoplayCheck() {
-    if (m_timer) {
-        g_source_remove(m_timer);
-    }
-}
+AutoplayCheck::~AutoplayCheck() = default;
 
 void AutoplayCheck::Poll() {
     const auto view = m_view();

@@ -2,6 +2,7 @@
 
 #include "engine/Object.h"
 #include "platform/webview/WebView.h"
+#include "platform/webview/webkitgtk/GLibSource.h"
 #include "platform/webview/webkitgtk/WebKitGtkScreen.h"
 
 #include <glib.h>
@@ -39,7 +40,7 @@ private:
 
     std::function<Engine::Handle<Platform::WebView>()> m_view;
     std::function<void(const AutoplayVerdict&)> m_done;
-    guint m_timer = 0;
+    Platform::GLibSource m_timer;
     bool m_finished = false;
 };
 

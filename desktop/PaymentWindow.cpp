@@ -35,10 +35,7 @@ PaymentWindow::~PaymentWindow() {
 }
 
 void PaymentWindow::Close() {
-    if (m_closeTimer) {
-        g_source_remove(m_closeTimer);
-        m_closeTimer = 0;
-    }
+    m_closeTimer.Reset();
     if (m_window) {
         gtk_widget_destroy(m_window);  // OnDestroyed tells the host
     }
@@ -60,24 +57,21 @@ void PaymentWindow::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gp
     if (event != WEBKIT_LOAD_FINISHED || !uri || !IsResultPage(uri, window->m_paymentId) || window->m_closeTimer) {
         return;
     }
-    window->m_closeTimer = g_timeout_add(
+    window->m_closeTimer.Reset(g_timeout_add(
         kResultShownMs,
         [](gpointer data) -> gboolean {
             auto* owner = static_cast<PaymentWindow*>(data);
-            owner->m_closeTimer = 0;
+            owner->m_closeTimer.Forget();
             owner->Close();
             return G_SOURCE_REMOVE;
         },
-        window);
+        window));
 }
 
 void PaymentWindow::OnDestroyed(GtkWidget*, gpointer self) {
     auto* window = static_cast<PaymentWindow*>(self);
     window->m_window = nullptr;
-    if (window->m_closeTimer) {
-        g_source_remove(window->m_closeTimer);
-        window->m_closeTimer = 0;
-    }
+    window->m_closeTimer.Reset();
     std::printf("[host] payment page closed: %s\n", window->m_paymentId.c_str());
     std::fflush(stdout);
     if (auto closed = std::exchange(window->m_closed, nullptr)) {

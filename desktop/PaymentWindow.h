@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/webview/webkitgtk/GLibSource.h"
+
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -33,7 +35,7 @@ private:
     std::string m_paymentId;
     std::function<void()> m_closed;
     GtkWidget* m_window = nullptr;
-    guint m_closeTimer = 0;
+    Platform::GLibSource m_closeTimer;
 };
 
 }  // namespace Desktop

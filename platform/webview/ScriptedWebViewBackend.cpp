@@ -153,6 +153,10 @@ bool ScriptedWebViewBackend::Navigate(const std::string& url) {
     return false;
 }
 
+bool ScriptedWebViewBackend::NavigateFromUnknownFrame(const std::string& url) {
+    return m_sink.DecideNavigation({url, {}});
+}
+
 void ScriptedWebViewBackend::ChangeOrientation(ScreenOrientation orientation) {
     m_sink.OrientationChanged(orientation);
 }

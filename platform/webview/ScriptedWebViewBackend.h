@@ -119,6 +119,9 @@ public:
     // The page asks to navigate to `url`: a page message is raised and not loaded (returns
     // true); anything else becomes the page shown.
     bool Navigate(const std::string& url);
+    // The same asked by a frame inside the page or by a window it opened, which a backend cannot
+    // vouch for: the navigation names no page. Nothing is loaded.
+    bool NavigateFromUnknownFrame(const std::string& url);
     void ChangeOrientation(ScreenOrientation orientation);
     void WriteConsole(const ConsoleMessage& message);
     // The back key: asks whether the view closes.

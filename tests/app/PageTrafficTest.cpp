@@ -80,6 +80,19 @@ TEST_F(PageTrafficTest, EveryMessageIsReportedAcceptedOrRefusedWithTheReason) {
     }
 }
 
+TEST_F(PageTrafficTest, AMessageFromAFrameTheViewCannotVouchForIsRefusedWithoutAReply) {
+    Page().NavigateFromUnknownFrame("webpane://qavo?method=qavoLogin&params=%7B%22callback%22%3A%22cb%22%7D");
+    driver.StepFrames(3);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].method, "qavoLogin");
+    EXPECT_EQ(messages[0].refusal, PageRefusal::UnknownFrame);
+    EXPECT_EQ(messages[0].reason,
+              "message from a frame inside the page or from a new window, not from the page itself");
+    EXPECT_EQ(messages[0].advice, "send page messages from the game page itself, e.g. through qavo-bridge.js");
+    EXPECT_TRUE(Page().Scripts().empty());
+    EXPECT_TRUE(replies.empty());
+}
+
 TEST_F(PageTrafficTest, UnparsableParamsAreRefusedWithTheParsersMessage) {
     Page().Navigate("webpane://qavo?method=qavoLogin&params=%5B1%5D");
     ASSERT_EQ(messages.size(), 1u);

@@ -19,6 +19,9 @@ TEST(FrameKey, SplittingTakesTheKeyOutAndLeavesTheRestAsSent) {
         {"webpane://qavo?method=m", "webpane://qavo?method=m", ""},
         {"webpane://qavo", "webpane://qavo", ""},
         {"webpane://qavo?xframeKey=abc", "webpane://qavo?xframeKey=abc", ""},
+        // An encoded "frameKey=" inside another value is that value's text.
+        {"webpane://qavo?method=m&params=a%26frameKey%3Dx", "webpane://qavo?method=m&params=a%26frameKey%3Dx", ""},
+        {"webpane://qavo?method=m&&x=1", "webpane://qavo?method=m&&x=1", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);

@@ -1,18 +1,14 @@
 #include "app/TrustedOrigins.h"
 
+#include "engine/TextEncoding.h"
+
 #include <uriparser/Uri.h>
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 
 namespace AppShell {
 namespace {
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
 
 std::string Range(const UriTextRangeA& range) {
     if (range.first == nullptr || range.afterLast == nullptr) {
@@ -49,8 +45,8 @@ std::optional<Origin> Origin::Of(std::string_view url) {
         return std::nullopt;
     }
     Origin origin;
-    origin.scheme = Lower(Range(uri.scheme));
-    origin.host = Lower(Range(uri.hostText));
+    origin.scheme = Engine::TextEncoding::AsciiLower(Range(uri.scheme));
+    origin.host = Engine::TextEncoding::AsciiLower(Range(uri.hostText));
     const std::string port = Range(uri.portText);
     uriFreeUriMembersA(&uri);
     if (origin.scheme.empty()) {

@@ -1,7 +1,8 @@
 #include "engine/SystemLanguage.h"
 
+#include "engine/TextEncoding.h"
+
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 namespace Engine {
@@ -43,8 +44,7 @@ std::string_view ToString(SystemLanguage language) {
 }
 
 SystemLanguage SystemLanguageFromLocale(std::string_view locale) {
-    std::string lower(locale.substr(0, locale.find_first_of(".@")));
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::string lower = TextEncoding::AsciiLower(locale.substr(0, locale.find_first_of(".@")));
     std::replace(lower.begin(), lower.end(), '-', '_');
     const std::string language = lower.substr(0, lower.find('_'));
     if (language == "zh") {

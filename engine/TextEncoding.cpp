@@ -5,6 +5,14 @@
 namespace Engine {
 namespace {
 
+char AsciiLowerChar(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool IsAsciiAlpha(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
 // Length of the well-formed UTF-8 sequence at `i`, or 0 with `bad` set to the length of the
 // maximal ill-formed subpart (at least 1). Follows the table of well-formed byte sequences in
 // the Unicode standard, so overlong forms, surrogates and values above U+10FFFF are rejected.
@@ -118,6 +126,46 @@ std::string TextEncoding::ToValidUtf8(std::string_view bytes) {
         }
     }
     return out;
+}
+
+std::string TextEncoding::AsciiLower(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        c = AsciiLowerChar(c);
+    }
+    return lower;
+}
+
+bool TextEncoding::EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (AsciiLowerChar(a[i]) != AsciiLowerChar(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string TextEncoding::SchemeOf(std::string_view url) {
+    const std::size_t colon = url.find(':');
+    if (colon == std::string_view::npos || !IsValidScheme(url.substr(0, colon))) {
+        return {};
+    }
+    return AsciiLower(url.substr(0, colon));
+}
+
+bool TextEncoding::IsValidScheme(std::string_view scheme) {
+    if (scheme.empty() || !IsAsciiAlpha(scheme.front())) {
+        return false;
+    }
+    for (char c : scheme) {
+        if (!IsAsciiAlpha(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace Engine

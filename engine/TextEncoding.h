@@ -16,6 +16,16 @@ public:
     // "+" becomes a blank only in form data. The result is raw bytes, not checked as UTF-8.
     static std::string DecodePercentEscapes(std::string_view text, bool plusIsBlank = false);
 
+    // "A" to "Z" become "a" to "z"; every other byte stays, whatever the locale. For the
+    // case-insensitive names of protocols (schemes, hosts, header names), never for prose.
+    static std::string AsciiLower(std::string_view text);
+    static bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
+
+    // The URL's scheme in lower case, or "" when the text does not start with a scheme and ":".
+    static std::string SchemeOf(std::string_view url);
+    // Whether `scheme` is a well-formed scheme name: a letter, then letters, digits, "+", "-", ".".
+    static bool IsValidScheme(std::string_view scheme);
+
     static bool IsValidUtf8(std::string_view bytes);
     // Replaces each ill-formed UTF-8 sequence with U+FFFD (one per maximal ill-formed subpart).
     static std::string ToValidUtf8(std::string_view bytes);

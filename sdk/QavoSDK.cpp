@@ -9,13 +9,11 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
+#include "engine/TextEncoding.h"
 
 #if QAVO_HAS_ANDROID_HELPER
 #include "sdk/bridge/android/AndroidDeepLinkHelper.h"
 #endif
-
-#include <algorithm>
-#include <cctype>
 
 namespace Qavo::Sdk::Veyl {
 namespace {
@@ -32,12 +30,6 @@ std::shared_ptr<Mobile::IDeepLinkHelper> CreateDefaultPlatformHelper(const Veyl:
 QavoSDK::PlatformHelperFactory& HelperFactory() {
     static QavoSDK::PlatformHelperFactory factory = CreateDefaultPlatformHelper;
     return factory;
-}
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    return lower;
 }
 
 }  // namespace
@@ -114,7 +106,7 @@ void QavoSDK::Init(const Engine::Handle<Engine::GameObject>& sceneObject) {
 }
 
 Veyl::ParameterConfig QavoSDK::ReadParameterConfig() {
-    const std::string name = Lower(PLATFORM_NAME) + "_conf";
+    const std::string name = Engine::TextEncoding::AsciiLower(PLATFORM_NAME) + "_conf";
     const auto text = Engine::Resources::LoadText(name);
     if (!text) {
         throw Engine::InvalidOperationException("The config resource \"" + name + "\" is missing.");

@@ -2,6 +2,7 @@
 
 #include "engine/Exception.h"
 #include "engine/Runtime.h"
+#include "engine/TextEncoding.h"
 #include "engine/web/WebRequestSystem.h"
 
 #include <curl/curl.h>
@@ -22,33 +23,6 @@ bool IsToken(std::string_view text) {
            std::all_of(text.begin(), text.end(), [](char c) { return IsTokenChar(static_cast<unsigned char>(c)); });
 }
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-std::string ToLower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-// The scheme as RFC 3986 writes it: a letter, then letters, digits, "+", "-" or ".", then ":".
-std::optional<std::string> SchemeOf(std::string_view url) {
-    const auto colon = url.find(':');
-    if (colon == std::string_view::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(url[0]))) {
-        return std::nullopt;
-    }
-    for (char c : url.substr(0, colon)) {
-        const auto u = static_cast<unsigned char>(c);
-        if (!std::isalnum(u) && c != '+' && c != '-' && c != '.') {
-            return std::nullopt;
-        }
-    }
-    return ToLower(std::string(url.substr(0, colon)));
-}
-
 void ValidateUrl(const std::string& url) {
     if (url.empty()) {
         throw ArgumentException("The request URL is empty.");
@@ -60,12 +34,12 @@ void ValidateUrl(const std::string& url) {
         })) {
         throw ArgumentException("The request URL contains a space or a control character.");
     }
-    const auto scheme = SchemeOf(url);
-    if (!scheme || url.compare(scheme->size(), 3, "://") != 0) {
+    const std::string scheme = TextEncoding::SchemeOf(url);
+    if (scheme.empty() || url.compare(scheme.size(), 3, "://") != 0) {
         throw ArgumentException("The request URL has no scheme; it must start with http:// or https://.");
     }
-    if (*scheme != "http" && *scheme != "https") {
-        throw ArgumentException("The request URL scheme \"" + *scheme + "\" is not supported; use http or https.");
+    if (scheme != "http" && scheme != "https") {
+        throw ArgumentException("The request URL scheme \"" + scheme + "\" is not supported; use http or https.");
     }
     std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), &curl_url_cleanup);
     if (!parsed) {
@@ -117,7 +91,7 @@ void WebRequest::SetRequestHeader(std::string name, std::string value) {
         throw ArgumentException("The value of request header \"" + name + "\" contains a line break or NUL.");
     }
     for (auto& [existing, existingValue] : m_headers) {
-        if (EqualsIgnoreCase(existing, name)) {
+        if (TextEncoding::EqualsIgnoringAsciiCase(existing, name)) {
             existingValue = std::move(value);
             return;
         }
@@ -127,7 +101,7 @@ void WebRequest::SetRequestHeader(std::string name, std::string value) {
 
 std::optional<std::string> WebRequest::GetRequestHeader(std::string_view name) const {
     for (const auto& [existing, value] : m_headers) {
-        if (EqualsIgnoreCase(existing, name)) {
+        if (TextEncoding::EqualsIgnoringAsciiCase(existing, name)) {
             return value;
         }
     }
@@ -219,7 +193,7 @@ void WebRequest::RunCompletions() {
 std::optional<std::string> WebRequest::GetResponseHeader(std::string_view name) const {
     std::optional<std::string> found;
     for (const auto& [existing, value] : m_responseHeaders) {
-        if (EqualsIgnoreCase(existing, name)) {
+        if (TextEncoding::EqualsIgnoringAsciiCase(existing, name)) {
             found = value;  // the last one wins, as after a redirect
         }
     }

@@ -16,10 +16,6 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-char ToLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // Unreserved and reserved characters of a URL; everything else must be escaped.
 bool IsAllowedInUrl(unsigned char c) {
     if (IsAlpha(static_cast<char>(c)) || IsDigit(static_cast<char>(c))) {
@@ -79,27 +75,11 @@ std::string UrlCodec::ToValidUtf8(std::string_view bytes) {
 }
 
 std::string UrlCodec::SchemeOf(std::string_view url) {
-    const std::size_t colon = url.find(':');
-    if (colon == std::string_view::npos || !IsValidScheme(url.substr(0, colon))) {
-        return {};
-    }
-    std::string scheme(url.substr(0, colon));
-    for (char& c : scheme) {
-        c = ToLower(c);
-    }
-    return scheme;
+    return Engine::TextEncoding::SchemeOf(url);
 }
 
 bool UrlCodec::IsValidScheme(std::string_view scheme) {
-    if (scheme.empty() || !IsAlpha(scheme.front())) {
-        return false;
-    }
-    for (char c : scheme) {
-        if (!IsAlpha(c) && !IsDigit(c) && c != '+' && c != '-' && c != '.') {
-            return false;
-        }
-    }
-    return true;
+    return Engine::TextEncoding::IsValidScheme(scheme);
 }
 
 }  // namespace Platform

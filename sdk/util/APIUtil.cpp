@@ -3,11 +3,11 @@
 #include "engine/Exception.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "engine/TextEncoding.h"
 #include "engine/web/WebRequest.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdint>
 
 namespace Qavo::Sdk::Veyl::Util {
@@ -22,20 +22,15 @@ bool IsDiagnosticBuild() {
     return Engine::Application::IsEditor() || Engine::Application::IsDevelopmentBuild();
 }
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 // Registered HTTP authentication schemes. Only these words are shown: a first word that is
 // not one of them may well be part of the credential itself.
 bool IsKnownScheme(std::string_view word) {
     static constexpr std::array<std::string_view, 12> kSchemes = {"Basic",       "Bearer",        "Digest", "HOBA",
                                                                   "Mutual",      "Negotiate",     "NTLM",   "OAuth",
                                                                   "SCRAM-SHA-1", "SCRAM-SHA-256", "vapid",  "Token"};
-    return std::any_of(kSchemes.begin(), kSchemes.end(),
-                       [&](std::string_view scheme) { return EqualsIgnoreCase(scheme, word); });
+    return std::any_of(kSchemes.begin(), kSchemes.end(), [&](std::string_view scheme) {
+        return Engine::TextEncoding::EqualsIgnoringAsciiCase(scheme, word);
+    });
 }
 
 bool Failed(const Engine::WebRequest& request) {

@@ -4,11 +4,11 @@
 // JNI signature of every member next to the name the code uses.
 
 #include "platform/java/ClassTable.h"
+#include "platform/java/EngineClasses.h"
 
 namespace AppShell::Android {
 
-#define QAVO_PLAYER_FIELDS(X) X(CurrentActivity, "currentActivity", "Landroid/app/Activity;", Static)
-QAVO_JAVA_CLASS(PlayerClass, "engine/Player", QAVO_JAVA_NO_MEMBERS, QAVO_PLAYER_FIELDS);
+using PlayerClass = Platform::Java::EnginePlayerClass;
 
 #define QAVO_ACTIVITY_METHODS(X)                                           \
     X(RunOnUiThread, "runOnUiThread", "(Ljava/lang/Runnable;)V", Instance) \

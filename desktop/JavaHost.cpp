@@ -1,6 +1,7 @@
 #include "desktop/JavaHost.h"
 
 #include "platform/java/ClassTable.h"
+#include "platform/java/EngineClasses.h"
 #include "platform/java/Jvm.h"
 #include "platform/java/Proxy.h"
 
@@ -35,9 +36,6 @@ QAVO_JAVA_CLASS(UiThreadClass, "android/host/UiThread", QAVO_UI_THREAD_METHODS, 
 
 #define QAVO_ACTIVITY_METHODS(X) X(Construct, "<init>", "()V", Instance)
 QAVO_JAVA_CLASS(ActivityClass, "android/app/Activity", QAVO_ACTIVITY_METHODS, QAVO_JAVA_NO_MEMBERS);
-
-#define QAVO_PLAYER_FIELDS(X) X(CurrentActivity, "currentActivity", "Landroid/app/Activity;", Static)
-QAVO_JAVA_CLASS(PlayerClass, "engine/Player", QAVO_JAVA_NO_MEMBERS, QAVO_PLAYER_FIELDS);
 
 #define QAVO_ALERT_DIALOG_METHODS(X)                                                    \
     X(GetTitleText, "getTitleText", "()Ljava/lang/String;", Instance)                   \
@@ -75,7 +73,8 @@ void JavaHost::Start(const Settings& settings, Callbacks callbacks) {
         options.systemProperties.emplace_back("qavo.sandbox.user", *settings.user);
     }
     Jvm::Start(options);
-    PlayerClass::SetStatic(PlayerClass::Field::CurrentActivity, ActivityClass::New(ActivityClass::Method::Construct));
+    Platform::Java::EnginePlayerClass::SetStatic(Platform::Java::EnginePlayerClass::Field::CurrentActivity,
+                                                 ActivityClass::New(ActivityClass::Method::Construct));
 
     auto shared = std::make_shared<Callbacks>(std::move(callbacks));
     auto androidHost = Proxy::Create({"android/host/AndroidHost"}, [shared](const ProxyCall& call) -> ProxyValue {
@@ -104,7 +103,9 @@ void JavaHost::Start(const Settings& settings, Callbacks callbacks) {
 }
 
 GlobalRef JavaHost::CurrentActivity() {
-    auto activity = PlayerClass::GetStatic<Platform::Java::LocalRef<jobject>>(PlayerClass::Field::CurrentActivity);
+    using Platform::Java::EnginePlayerClass;
+    auto activity =
+        EnginePlayerClass::GetStatic<Platform::Java::LocalRef<jobject>>(EnginePlayerClass::Field::CurrentActivity);
     return GlobalRef(Jvm::Env(), activity.Get());
 }
 

@@ -6,6 +6,7 @@
 // its window.
 
 #include "platform/java/ClassTable.h"
+#include "platform/java/EngineClasses.h"
 #include "platform/java/LocalRef.h"
 
 #include <string>
@@ -39,8 +40,7 @@ QAVO_JAVA_CLASS(TestWindowClass, "android/view/Window", QAVO_TEST_WINDOW_METHODS
 QAVO_JAVA_CLASS(TestLayoutParamsClass, "android/view/WindowManager$LayoutParams", QAVO_JAVA_NO_MEMBERS,
                 QAVO_TEST_LAYOUT_PARAMS_FIELDS);
 
-#define QAVO_TEST_PLAYER_FIELDS(X) X(CurrentActivity, "currentActivity", "Landroid/app/Activity;", Static)
-QAVO_JAVA_CLASS(TestPlayerClass, "engine/Player", QAVO_JAVA_NO_MEMBERS, QAVO_TEST_PLAYER_FIELDS);
+using TestPlayerClass = Platform::Java::EnginePlayerClass;
 
 using Strings = std::vector<std::string>;
 

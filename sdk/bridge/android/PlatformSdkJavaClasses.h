@@ -5,11 +5,11 @@
 // class the helper reads the activity from. Only the helper's own sources include this.
 
 #include "platform/java/ClassTable.h"
+#include "platform/java/EngineClasses.h"
 
 namespace Qavo::Sdk::Veyl::Android {
 
-#define QAVO_ANDROID_PLAYER_FIELDS(X) X(CurrentActivity, "currentActivity", "Landroid/app/Activity;", Static)
-QAVO_JAVA_CLASS(PlayerClass, "engine/Player", QAVO_JAVA_NO_MEMBERS, QAVO_ANDROID_PLAYER_FIELDS);
+using PlayerClass = Platform::Java::EnginePlayerClass;
 
 #define QAVO_ANDROID_PARAMETER_DATA_METHODS(X) \
     X(Construct, "<init>", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Z)V", Instance)

@@ -1,4 +1,5 @@
 #include "platform/java/ClassTable.h"
+#include "platform/java/EngineClasses.h"
 #include "platform/java/JavaBindingError.h"
 #include "platform/java/JavaException.h"
 #include "platform/java/Jvm.h"
@@ -69,11 +70,8 @@ TEST(ClassTable, StaticFields) {
     FixtureClass::SetStatic(Field::Greeting, "再按一次退出應用");
 }
 
-#define QAVO_PLAYER_FIELDS(X) X(CurrentActivity, "currentActivity", "Landroid/app/Activity;", Static)
-QAVO_JAVA_CLASS(PlayerClass, "engine/Player", QAVO_JAVA_NO_MEMBERS, QAVO_PLAYER_FIELDS);
-
 TEST(ClassTable, PlayerCurrentActivityIsAStaticActivityField) {
-    EXPECT_FALSE(PlayerClass::GetStatic<LocalRef<jobject>>(PlayerClass::Field::CurrentActivity));
+    EXPECT_FALSE(EnginePlayerClass::GetStatic<LocalRef<jobject>>(EnginePlayerClass::Field::CurrentActivity));
 }
 
 TEST(ClassTable, JavaExceptionMessageReachesCppAndIsCleared) {

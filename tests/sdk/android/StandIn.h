@@ -7,6 +7,7 @@
 
 #include "engine/LogSinks.h"
 #include "platform/java/ClassTable.h"
+#include "platform/java/EngineClasses.h"
 
 #include <chrono>
 #include <mutex>
@@ -43,8 +44,7 @@ QAVO_JAVA_CLASS(StandInClass, "games/qavo/sdk/sandbox/StandIn", QAVO_TEST_STANDI
 #define QAVO_TEST_ACTIVITY_METHODS(X) X(New, "<init>", "()V", Instance)
 QAVO_JAVA_CLASS(ActivityClass, "android/app/Activity", QAVO_TEST_ACTIVITY_METHODS, QAVO_JAVA_NO_MEMBERS);
 
-#define QAVO_TEST_PLAYER_FIELDS(X) X(CurrentActivity, "currentActivity", "Landroid/app/Activity;", Static)
-QAVO_JAVA_CLASS(TestPlayerClass, "engine/Player", QAVO_JAVA_NO_MEMBERS, QAVO_TEST_PLAYER_FIELDS);
+using TestPlayerClass = Platform::Java::EnginePlayerClass;
 
 using Strings = std::vector<std::string>;
 

@@ -180,10 +180,10 @@ void WebRequest::Finish(Outcome outcome) {
 void WebRequest::RunCompletions() {
     std::vector<Completion> completions = std::move(m_completions);
     m_completions.clear();
-    std::weak_ptr<WebRequest*> life = m_life;
+    const WeakSelf<WebRequest>::Ref life = m_self.Watch();
     for (auto& completion : completions) {
         // A completion may destroy the request; the later ones then have nothing to look at.
-        if (life.expired()) {
+        if (life.Expired()) {
             return;
         }
         RunGuarded([&] { completion(*this); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Task.h"
+#include "engine/WeakSelf.h"
 #include "engine/web/WebRequestResult.h"
 
 #include <chrono>
@@ -120,7 +121,7 @@ private:
     std::vector<Completion> m_completions;
     std::weak_ptr<WebRequestSystem> m_system;
     // Lets the system tell whether this request still exists after running other completions.
-    std::shared_ptr<WebRequest*> m_life = std::make_shared<WebRequest*>(this);
+    WeakSelf<WebRequest> m_self{this};
 };
 
 }  // namespace Engine

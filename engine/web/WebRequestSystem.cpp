@@ -322,7 +322,7 @@ void WebRequestSystem::Pump() {
     m_impl->Drive();
 
     struct Finished {
-        std::weak_ptr<WebRequest*> life;
+        WeakSelf<WebRequest>::Ref life;
         WebRequest* request;
         WebRequest::Outcome outcome;
     };
@@ -340,10 +340,10 @@ void WebRequestSystem::Pump() {
         auto* transfer = reinterpret_cast<Transfer*>(opaque);
         auto node = m_impl->transfers.extract(transfer->request);
         curl_multi_remove_handle(m_impl->multi.get(), easy);
-        finished.push_back({transfer->request->m_life, transfer->request, MakeOutcome(*transfer, code)});
+        finished.push_back({transfer->request->m_self.Watch(), transfer->request, MakeOutcome(*transfer, code)});
     }
     for (auto& done : finished) {
-        if (!done.life.expired()) {
+        if (!done.life.Expired()) {
             done.request->Finish(std::move(done.outcome));
         }
     }

@@ -92,11 +92,10 @@ WebView::WebView() : m_environment(&WebViewEnvironment::Current()) {
     if (!m_backend) {
         throw Engine::InvalidOperationException("The web view backend factory made no backend.");
     }
-    m_frameToken = std::make_shared<WebView*>(this);
     // Runs even while the scene object is inactive, which is when the view must be hidden.
-    m_frameHookId = Engine::Runtime::Current().AddFrameHook([token = std::weak_ptr<WebView*>(m_frameToken)] {
-        if (auto self = token.lock()) {
-            (*self)->OnFrame();
+    m_frameHookId = Engine::Runtime::Current().AddFrameHook([self = m_self.Watch()] {
+        if (WebView* view = self.Get()) {
+            view->OnFrame();
         }
     });
     m_environment->m_views.push_back(this);
@@ -345,7 +344,7 @@ void WebView::OnDestroy() {
         }
         m_frameHookId = 0;
     }
-    m_frameToken.reset();
+    m_self.Revoke();
 }
 
 Engine::Handle<WebView> WebView::Self() {

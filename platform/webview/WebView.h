@@ -2,6 +2,7 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Object.h"
+#include "engine/WeakSelf.h"
 #include "platform/webview/CacheMode.h"
 #include "platform/webview/Color.h"
 #include "platform/webview/IWebViewBackend.h"
@@ -158,7 +159,7 @@ private:
     bool m_shown = false;
     bool m_hostActive = true;
     int m_frameHookId = 0;
-    std::shared_ptr<WebView*> m_frameToken;
+    Engine::WeakSelf<WebView> m_self{this};
 
     CacheMode m_cacheMode = CacheMode::Default;
     bool m_fullScreen = false;

@@ -36,7 +36,7 @@ void CheckRect(const Platform::Rect& rect) {
 
 }  // namespace
 
-WebPaneImpl::WebPaneImpl() : m_alive(std::make_shared<WebPaneImpl*>(this)) {
+WebPaneImpl::WebPaneImpl() : m_self(this) {
     _backgroundColor = Platform::Color{29.0f / 255.0f, 38.0f / 255.0f, 48.0f / 255.0f, 1.0f};
     // Remote inspection exposes the page and its tokens to anyone at the cable, so a release
     // app keeps it off.
@@ -179,40 +179,40 @@ Engine::Task<void> WebPaneImpl::DestroyLater(Engine::Handle<Engine::GameObject> 
 // --- Component events ---------------------------------------------------------------------------
 
 void WebPaneImpl::AttachHandlers(const ViewHandle& view) {
-    const AliveToken alive = m_alive;
+    const AliveToken alive = m_self.Watch();
     AttachedHandlers ids;
     ids.view = view;
     ids.pageStarted = view->OnPageStarted().Subscribe([alive](ViewHandle v, const std::string& url) {
-        if (const auto self = alive.lock()) {
-            (*self)->PageStartedHandler(std::move(v), url);
+        if (WebPaneImpl* self = alive.Get()) {
+            self->PageStartedHandler(std::move(v), url);
         }
     });
     ids.pageFinished = view->OnPageFinished().Subscribe([alive](ViewHandle v, int statusCode, const std::string& url) {
-        if (const auto self = alive.lock()) {
-            (*self)->PageFinishedHandler(std::move(v), statusCode, url);
+        if (WebPaneImpl* self = alive.Get()) {
+            self->PageFinishedHandler(std::move(v), statusCode, url);
         }
     });
     ids.loadingError = view->OnLoadingErrorReceived().Subscribe(
         [alive](ViewHandle v, int errorCode, const std::string& message, const Platform::Payload& payload) {
-            if (const auto self = alive.lock()) {
-                (*self)->LoadingErrorReceivedHandler(std::move(v), errorCode, message, payload);
+            if (WebPaneImpl* self = alive.Get()) {
+                self->LoadingErrorReceivedHandler(std::move(v), errorCode, message, payload);
             }
         });
     ids.messageReceived = view->OnMessageReceived().Subscribe([alive](ViewHandle v, const Platform::Message& message) {
-        if (const auto self = alive.lock()) {
-            (*self)->MessageReceivedHandler(std::move(v), message);
+        if (WebPaneImpl* self = alive.Get()) {
+            self->MessageReceivedHandler(std::move(v), message);
         }
     });
     ids.orientationChanged =
         view->OnOrientationChanged().Subscribe([alive](ViewHandle v, Platform::ScreenOrientation orientation) {
-            if (const auto self = alive.lock()) {
-                (*self)->OrientationChangedHandler(std::move(v), orientation);
+            if (WebPaneImpl* self = alive.Get()) {
+                self->OrientationChangedHandler(std::move(v), orientation);
             }
         });
     // Once the wrapper is gone nobody objects to closing.
     ids.shouldClose = view->OnShouldClose().Subscribe([alive](ViewHandle v) {
-        const auto self = alive.lock();
-        return self ? (*self)->ShouldCloseHandler(std::move(v)) : true;
+        WebPaneImpl* self = alive.Get();
+        return self ? self->ShouldCloseHandler(std::move(v)) : true;
     });
     m_attached = std::move(ids);
 }
@@ -297,7 +297,7 @@ Engine::Task<void> WebPaneImpl::WaitPageLoaded() {
 }
 
 Engine::Task<void> WebPaneImpl::WaitPageLoaded(ViewHandle view) {
-    const AliveToken alive = m_alive;
+    const AliveToken alive = m_self.Watch();
     // Shared with the probes' completions, which may arrive after this flow has ended.
     const auto loaded = std::make_shared<bool>(false);
     const int timeout = kReadinessTimeout;
@@ -319,7 +319,7 @@ Engine::Task<void> WebPaneImpl::WaitPageLoaded(ViewHandle view) {
             break;
         }
         co_await Engine::Delay(std::chrono::milliseconds(kProbeIntervalMs));
-        if (alive.expired()) {
+        if (alive.Expired()) {
             co_return;
         }
         elapsed += kElapsedStep;
@@ -327,11 +327,11 @@ Engine::Task<void> WebPaneImpl::WaitPageLoaded(ViewHandle view) {
 }
 
 Engine::Task<void> WebPaneImpl::ExecuteJsFlow(ViewHandle view, std::string js, ScriptCallback callback) {
-    const AliveToken alive = m_alive;
+    const AliveToken alive = m_self.Watch();
     try {
         if (!_external) {
             co_await WaitPageLoaded(view);
-            if (alive.expired() || IsReplaced(view)) {
+            if (alive.Expired() || IsReplaced(view)) {
                 co_return;  // the script was meant for the page that is gone
             }
         }
@@ -347,13 +347,13 @@ Engine::Task<void> WebPaneImpl::ExecuteJsFlow(ViewHandle view, std::string js, S
 }
 
 Engine::Task<void> WebPaneImpl::OpenUrlFlow(std::string url, bool external, bool keepInstance) {
-    const AliveToken alive = m_alive;
+    const AliveToken alive = m_self.Watch();
     try {
         _external = external;
         const ViewHandle view = CreateWebViewInstanceNow(keepInstance);
         co_await Engine::NextFrame{};
         // A later OpenUrl has its own component and flow: this one has nothing left to do.
-        if (alive.expired() || IsReplaced(view)) {
+        if (alive.Expired() || IsReplaced(view)) {
             co_return;
         }
         if (!IsBlank(url)) {
@@ -363,7 +363,7 @@ Engine::Task<void> WebPaneImpl::OpenUrlFlow(std::string url, bool external, bool
             // Not awaited: the zoom script waits for readiness by itself.
             ExecuteJs(ZoomScript(_frameZoom));
             co_await WaitPageLoaded(view);
-            if (alive.expired() || IsReplaced(view)) {
+            if (alive.Expired() || IsReplaced(view)) {
                 co_return;
             }
         }

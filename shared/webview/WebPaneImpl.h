@@ -3,6 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Task.h"
+#include "engine/WeakSelf.h"
 #include "platform/webview/Color.h"
 #include "platform/webview/Message.h"
 #include "platform/webview/Payload.h"
@@ -107,8 +108,8 @@ protected:
     bool _external = false;
 
 private:
-    // Lives exactly as long as the wrapper; routines hold it weakly.
-    using AliveToken = std::weak_ptr<WebPaneImpl*>;
+    // Routines and the component's handlers hold the wrapper through one of these.
+    using AliveToken = Engine::WeakSelf<WebPaneImpl>::Ref;
 
     // The ids of the handlers attached to one component, for detaching them again.
     struct AttachedHandlers {
@@ -136,7 +137,7 @@ private:
     static Engine::Task<void> DestroyLater(Engine::Handle<Engine::GameObject> object);
 
     AttachedHandlers m_attached;
-    std::shared_ptr<WebPaneImpl*> m_alive;
+    Engine::WeakSelf<WebPaneImpl> m_self;
 };
 
 }  // namespace Norvane_SDK::WebView

@@ -26,7 +26,7 @@ bool IsOwnInterruption(const GError* error) {
 }  // namespace
 
 WebKitGtkBackend::WebKitGtkBackend(IWebViewBackendSink& sink, const WebViewSettings& settings, WebKitGtkScreen& screen)
-    : m_sink(sink), m_screen(&screen), m_alive(std::make_shared<char>()) {
+    : m_sink(sink), m_screen(&screen) {
     WebKitSettings* webSettings = webkit_settings_new();
     g_object_set(webSettings, "enable-write-console-messages-to-stdout", settings.forwardConsole ? TRUE : FALSE,
                  "media-playback-requires-user-gesture", settings.allowAutoPlay ? FALSE : TRUE,
@@ -85,7 +85,7 @@ void WebKitGtkBackend::Load(const std::string& url) {
 
 void WebKitGtkBackend::EvaluateJavaScript(const std::string& script, std::function<void(Payload)> completion) {
     if (m_view) {
-        EvaluateScript(m_view, script, m_cancellable, m_alive, std::move(completion));
+        EvaluateScript(m_view, script, m_cancellable, m_self.Liveness(), std::move(completion));
     }
 }
 
@@ -171,7 +171,7 @@ void WebKitGtkBackend::Shutdown() {
         views.erase(std::remove(views.begin(), views.end(), this), views.end());
         m_screen = nullptr;
     }
-    m_alive.reset();
+    m_self.Revoke();
     m_presenter->Detach();  // pending completions are dropped
     g_cancellable_cancel(m_cancellable);
     g_object_unref(m_cancellable);
@@ -241,9 +241,9 @@ void WebKitGtkBackend::DeliverMessage(const std::string& url, bool newWindow) {
         return;
     }
     EvaluateScript(
-        m_view, SameOriginFramesScript(), m_cancellable, m_alive,
-        [this, alive = std::weak_ptr<void>(m_alive), messageUrl = keyed.url, page, deliver](Payload result) {
-            if (alive.expired()) {
+        m_view, SameOriginFramesScript(), m_cancellable, m_self.Liveness(),
+        [this, alive = m_self.Liveness(), messageUrl = keyed.url, page, deliver](Payload result) {
+            if (alive.Expired()) {
                 return;
             }
             const bool ownPage = result.Succeeded() && result.data == "true" && page == m_committedUri;
@@ -289,7 +289,8 @@ void WebKitGtkBackend::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event,
         backend->m_provisional = false;
         backend->m_committedUri = uri;
         backend->m_frameKey = NewFrameKey();
-        EvaluateScript(view, FrameKeyScript(backend->m_frameKey), backend->m_cancellable, backend->m_alive, {});
+        EvaluateScript(view, FrameKeyScript(backend->m_frameKey), backend->m_cancellable, backend->m_self.Liveness(),
+                       {});
         // A restricted port, for one: WebKit shows a blank page and reports no failure.
         if (uri == "about:blank" && !backend->m_startedUri.empty() && backend->m_startedUri != "about:blank") {
             backend->ReportRefusedLoad(backend->m_startedUri);

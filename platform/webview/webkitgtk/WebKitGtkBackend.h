@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/WeakSelf.h"
 #include "platform/webview/IWebViewBackend.h"
 #include "platform/webview/webkitgtk/WebKitGtkPresenter.h"
 
@@ -78,8 +79,8 @@ private:
     std::unique_ptr<WebKitGtkPresenter> m_presenter;
     std::vector<gulong> m_handlers;
     GCancellable* m_cancellable = nullptr;
-    // Completions hold this weakly, so a late callback after shutdown does nothing.
-    std::shared_ptr<void> m_alive;
+    // Completions watch this, so a late callback after shutdown does nothing.
+    Engine::WeakSelf<WebKitGtkBackend> m_self{this};
 
     CacheMode m_cacheMode = CacheMode::Default;
     // The page shown: the committed URI, not the one being loaded, so that a page cannot

@@ -8,7 +8,7 @@ namespace Platform {
 namespace {
 
 struct EvaluationCall {
-    std::weak_ptr<void> alive;
+    Engine::Liveness alive;
     std::function<void(Payload)> completion;
 };
 
@@ -27,7 +27,7 @@ void OnEvaluated(GObject* source, GAsyncResult* result, gpointer data) {
         payload.data = ScriptValueText(value);
         g_object_unref(value);
     }
-    if (dropped || call->alive.expired() || !call->completion) {
+    if (dropped || call->alive.Expired() || !call->completion) {
         return;
     }
     Engine::RunGuarded([&] { call->completion(std::move(payload)); });
@@ -35,8 +35,8 @@ void OnEvaluated(GObject* source, GAsyncResult* result, gpointer data) {
 
 }  // namespace
 
-void EvaluateScript(WebKitWebView* view, const std::string& script, GCancellable* cancellable,
-                    std::weak_ptr<void> alive, std::function<void(Payload)> completion, const char* world) {
+void EvaluateScript(WebKitWebView* view, const std::string& script, GCancellable* cancellable, Engine::Liveness alive,
+                    std::function<void(Payload)> completion, const char* world) {
     auto* call = new EvaluationCall{std::move(alive), std::move(completion)};
     webkit_web_view_evaluate_javascript(view, script.data(), static_cast<gssize>(script.size()), world, nullptr,
                                         cancellable, OnEvaluated, call);

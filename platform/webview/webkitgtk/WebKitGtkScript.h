@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/WeakSelf.h"
 #include "platform/webview/Payload.h"
 
 #include <webkit2/webkit2.h>
@@ -15,8 +16,8 @@ namespace Platform {
 // result code and the error text. It does not run once `alive` has expired or `cancellable`
 // was cancelled.
 // `world` names an isolated script world; null is the page's own.
-void EvaluateScript(WebKitWebView* view, const std::string& script, GCancellable* cancellable,
-                    std::weak_ptr<void> alive, std::function<void(Payload)> completion, const char* world = nullptr);
+void EvaluateScript(WebKitWebView* view, const std::string& script, GCancellable* cancellable, Engine::Liveness alive,
+                    std::function<void(Payload)> completion, const char* world = nullptr);
 
 // A JavaScript value as text, as EvaluateScript reports it.
 std::string ScriptValueText(JSCValue* value);

@@ -65,6 +65,13 @@ TEST_F(Limits, OversizedOrAmbiguousRequestsAreRefusedWithAJsonErrorAndNothingSto
          "Request too large"},
         {"NUL in the path", Request("GET", "/api/status%00", ""), 400, "Bad request"},
         {"folded header", Request("GET", "/api/status", "X-A: 1\r\n  folded\r\n"), 400, "Bad request"},
+        {"no version", "GET /api/status\r\n\r\n", 400, "Bad request"},
+        {"no slash", "GET api/status HTTP/1.1\r\n\r\n", 400, "Bad request"},
+        {"other version", "GET /api/status HTTP/2.0\r\n\r\n", 505, "HTTP version not supported"},
+        {"space in the target", "GET /api /status HTTP/1.1\r\n\r\n", 400, "Bad request"},
+        {"broken escape", Request("GET", "/api/status%zz", ""), 400, "Bad request"},
+        {"bad chunk size", Request("POST", "/api/analytics/event", "Transfer-Encoding: chunked\r\n", "zz\r\n"), 400,
+         "Bad request"},
     };
     for (const auto& c : cases) {
         RawConnection connection(Server().Port());
@@ -95,6 +102,17 @@ TEST_F(Limits, ChunkedBodiesCountAgainstTheLimitAsTheyArrive) {
     small.Send(Request("POST", "/api/analytics/event", "Transfer-Encoding: chunked\r\nConnection: close\r\n",
                        size.str() + "\r\n" + event + "\r\n0\r\n\r\n"));
     EXPECT_EQ(BodyOf(small.ReadAll()), R"({"code":0,"message":"OK"})");
+}
+
+TEST_F(Limits, AClientThatExpectsContinueGetsItThenItsAnswer) {
+    RawConnection connection(Server().Port());
+    const auto event = EventJson();
+    connection.Send(Request("POST", "/api/analytics/event",
+                            "Expect: 100-continue\r\nContent-Length: " + std::to_string(event.size()) + "\r\n"));
+    EXPECT_EQ(connection.ReadUntil("\r\n\r\n"), "HTTP/1.1 100 Continue\r\n\r\n");
+    connection.Send(event);
+    const auto answer = connection.ReadUntil(R"({"code":0,"message":"OK"})");
+    EXPECT_NE(answer.find("HTTP/1.1 200 OK\r\n"), std::string::npos) << answer;
 }
 
 TEST_F(Limits, ApiAnswersIgnoreRanges) {

@@ -291,9 +291,16 @@ TEST_F(PageMessages, LinksTheViewCannotShowGoToTheSystemAndAreNoPageError) {
     ASSERT_TRUE(host->Eval("location.href = 'intent://scan/#Intent;scheme=zxing;end'; 'going'"));
     // Refused with a warning on the log: an intent URL could start any app's component.
     EXPECT_FALSE(host->WaitForLine("[host] open-url intent:", from, 2s));
+    // Nor does a picture or a frame that fails to load make a page error: only the page does.
+    const std::string nowhere = "http://127.0.0.1:" + std::to_string(ClosedPort());
+    ASSERT_TRUE(
+        host->Eval("var i = document.createElement('img'); i.src = '" + nowhere +
+                   "/a.png'; document.body.appendChild(i); var f = document.createElement('iframe'); f.src = '" +
+                   nowhere + "/f.html'; document.body.appendChild(f); 'added'"));
     EXPECT_FALSE(host->WaitForLine("[page] error", from, 1s)) << Dump(host->Lines());
     EXPECT_FALSE(host->WaitForLine("[android] dialog", from, 1s));
     EXPECT_EQ(host->Eval("location.pathname"), "/e2e/bridge.html") << "the game page stays";
+    ASSERT_TRUE(host->Eval("i.remove(); f.remove(); 'removed'"));  // the next cases want a frameless page
 }
 
 TEST_F(PageMessages, ThePagesConsoleAndUncaughtErrorsArePrinted) {

@@ -16,6 +16,7 @@
 #include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/MainLoopWaker.h"
+#include "platform/webview/SystemLinks.h"
 #include "platform/webview/WebView.h"
 #include "platform/webview/WebViewEnvironment.h"
 
@@ -331,7 +332,7 @@ void HostApp::OnActivityFinished() {
 }
 
 void HostApp::OpenPaymentPage(const std::string& url, const std::string& paymentId) {
-    if (!ExternalBrowser::IsWebAddress(url)) {
+    if (!Platform::IsWebAddress(url)) {
         Engine::Log::Warning("Not opening a payment page that is not an http or https address: " + url);
         return;
     }

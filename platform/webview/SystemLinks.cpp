@@ -8,25 +8,34 @@
 
 namespace Platform {
 
+bool IsWebAddress(std::string_view url) {
+    const std::string scheme = UrlCodec::SchemeOf(url);
+    if (scheme != "http" && scheme != "https") {
+        return false;
+    }
+    // "//" and then a host: up to the first "/", "?" or "#", without the user part.
+    const std::string_view rest = url.substr(scheme.size() + 1);
+    if (rest.substr(0, 2) != "//") {
+        return false;
+    }
+    std::string_view authority = rest.substr(2);
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    authority = authority.substr(authority.rfind('@') == std::string_view::npos ? 0 : authority.rfind('@') + 1);
+    if (authority.empty()) {
+        return false;
+    }
+    // An unclosed "[" leaves no host.
+    const std::string_view host =
+        authority.substr(0, authority.front() == '[' ? authority.find(']') + 1 : authority.find(':'));
+    return !host.empty();
+}
+
 bool IsSystemLink(std::string_view url) {
     const std::string scheme = UrlCodec::SchemeOf(url);
-    const std::string_view rest = url.substr(std::min(url.size(), scheme.size() + 1));
     if (scheme == "http" || scheme == "https") {
-        // "//" and then a host: up to the first "/", "?" or "#", without the user part.
-        if (rest.substr(0, 2) != "//") {
-            return false;
-        }
-        std::string_view authority = rest.substr(2);
-        authority = authority.substr(0, authority.find_first_of("/?#"));
-        authority = authority.substr(authority.rfind('@') == std::string_view::npos ? 0 : authority.rfind('@') + 1);
-        if (authority.empty()) {
-            return false;
-        }
-        // An unclosed "[" leaves no host.
-        const std::string_view host =
-            authority.substr(0, authority.front() == '[' ? authority.find(']') + 1 : authority.find(':'));
-        return !host.empty();
+        return IsWebAddress(url);
     }
+    const std::string_view rest = url.substr(std::min(url.size(), scheme.size() + 1));
     static constexpr std::array<std::string_view, 3> kContactSchemes{"mailto", "tel", "sms"};
     return std::find(kContactSchemes.begin(), kContactSchemes.end(), scheme) != kContactSchemes.end() && !rest.empty();
 }

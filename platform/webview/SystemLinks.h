@@ -10,6 +10,9 @@ namespace Platform {
 // reach the device's own data. One rule for the page's links and for "openExternalBrowser".
 bool IsSystemLink(std::string_view url);
 
+// An http or https address with a host: what the system browser and a payment page may show.
+bool IsWebAddress(std::string_view url);
+
 // Schemes the web view shows itself; a page's navigation to any other scheme is a link for the
 // system (under IsSystemLink), not a page to load.
 bool IsShownByWebView(std::string_view url);

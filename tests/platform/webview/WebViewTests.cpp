@@ -5,6 +5,7 @@
 #include "engine/TestDriver.h"
 #include "platform/webview/ScriptedWebViewBackend.h"
 #include "platform/webview/SystemLinks.h"
+#include "platform/webview/UrlCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -416,6 +417,9 @@ TEST(SystemLinks, OnlyWebAddressesWithAHostAndContactLinksGoToTheSystem) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsSystemLink(c.url), c.system) << c.url;
+        // The web addresses among them are exactly the http and https ones with a host.
+        const std::string scheme = UrlCodec::SchemeOf(c.url);
+        EXPECT_EQ(IsWebAddress(c.url), c.system && (scheme == "http" || scheme == "https")) << c.url;
     }
 }
 

@@ -2,12 +2,21 @@
 
 #include "engine/Log.h"
 
+#if QAVO_HAVE_LIBBACKTRACE
+#include <backtrace.h>
+#endif
 #include <cxxabi.h>
+#include <dlfcn.h>
 #include <execinfo.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <regex>
 #include <typeinfo>
+#include <vector>
 
 namespace Engine {
 namespace {
@@ -19,27 +28,127 @@ std::string Demangle(const char* name) {
     return status == 0 && demangled ? std::string(demangled.get()) : std::string(name);
 }
 
-std::string CaptureStackTrace() {
-    constexpr int kMaxFrames = 32;
+struct Frame {
+    std::string function;
+    std::string file;
+    int line = 0;
+};
+
+#if QAVO_HAVE_LIBBACKTRACE
+// Names code addresses from the debugging information of the executable and its libraries,
+// so that traces name functions without the executable exporting its symbols.
+backtrace_state* Symbolizer() {
+    static backtrace_state* state = backtrace_create_state(
+        nullptr, 1, [](void*, const char*, int) {}, nullptr);
+    return state;
+}
+
+// The frames of one code address, innermost first (inlined calls have frames of their own).
+std::vector<Frame> Describe(std::uintptr_t pc) {
+    std::vector<Frame> frames;
+    backtrace_state* state = Symbolizer();
+    if (!state) {
+        return frames;
+    }
+    backtrace_pcinfo(
+        state, pc,
+        [](void* data, std::uintptr_t, const char* file, int line, const char* function) -> int {
+            if (function) {
+                static_cast<std::vector<Frame>*>(data)->push_back({Demangle(function), file ? file : "", line});
+            }
+            return 0;
+        },
+        [](void*, const char*, int) {}, &frames);
+    if (frames.empty()) {
+        // No debugging information: the symbol table still names the function.
+        backtrace_syminfo(
+            state, pc,
+            [](void* data, std::uintptr_t, const char* symbol, std::uintptr_t, std::uintptr_t) {
+                if (symbol) {
+                    static_cast<std::vector<Frame>*>(data)->push_back({Demangle(symbol), "", 0});
+                }
+            },
+            [](void*, const char*, int) {}, &frames);
+    }
+    return frames;
+}
+#else
+// Without libbacktrace only what the dynamic linker exports has a name.
+std::vector<Frame> Describe(std::uintptr_t pc) {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(pc), &info) && info.dli_sname) {
+        return {Frame{Demangle(info.dli_sname), "", 0}};
+    }
+    return {};
+}
+#endif
+
+// A constructor of an exception class: "Engine::ArgumentException::ArgumentException(...)",
+// or one inherited as "Engine::ArgumentException::Exception(...)".
+bool IsExceptionConstructor(const std::string& function) {
+    static const std::regex constructor(R"((^|::)(\w*Exception)::(\2|Exception)\()");
+    return std::regex_search(function, constructor);
+}
+
+}  // namespace
+
+struct Exception::Trace {
+    std::vector<void*> addresses;
+    std::once_flag named;
+    std::string text;
+};
+
+namespace {
+
+[[gnu::noinline]] std::vector<void*> CaptureAddresses() {
+    constexpr int kMaxFrames = 48;
     void* frames[kMaxFrames];
     const int count = backtrace(frames, kMaxFrames);
-    std::unique_ptr<char*, decltype(&std::free)> symbols(backtrace_symbols(frames, count), &std::free);
-    if (!symbols) {
-        return {};
-    }
+    // This function is not part of the trace.
+    return count > 1 ? std::vector<void*>(frames + 1, frames + count) : std::vector<void*>();
+}
+
+std::string Symbolize(const std::vector<void*>& addresses) {
     std::string trace;
-    // Skip this function and the constructor.
-    for (int i = 2; i < count; ++i) {
-        trace += "  at ";
-        trace += symbols.get()[i];
-        trace += '\n';
+    bool raising = true;  // still inside the exception's own constructors
+    for (void* address : addresses) {
+        // A return address: the call is the instruction before it.
+        const auto pc = reinterpret_cast<std::uintptr_t>(address) - 1;
+        const auto frames = Describe(pc);
+        if (frames.empty()) {
+            Dl_info info{};
+            const char* module = dladdr(address, &info) && info.dli_fname ? info.dli_fname : "?";
+            char text[64];
+            std::snprintf(text, sizeof text, "0x%zx", static_cast<std::size_t>(pc));
+            trace += std::string("  at ") + text + " (" + module + ")\n";
+            raising = false;
+            continue;
+        }
+        for (const Frame& frame : frames) {
+            if (raising && IsExceptionConstructor(frame.function)) {
+                continue;
+            }
+            raising = false;
+            trace += "  at " + frame.function;
+            if (!frame.file.empty()) {
+                trace += " (" + frame.file + ":" + std::to_string(frame.line) + ")";
+            }
+            trace += '\n';
+        }
     }
     return trace;
 }
 
 }  // namespace
 
-Exception::Exception(const std::string& message) : std::runtime_error(message), m_stackTrace(CaptureStackTrace()) {}
+Exception::Exception(const std::string& message) : std::runtime_error(message), m_trace(std::make_shared<Trace>()) {
+    m_trace->addresses = CaptureAddresses();
+}
+
+const std::string& Exception::StackTrace() const {
+    std::call_once(m_trace->named, [&] { m_trace->text = Symbolize(m_trace->addresses); });
+    return m_trace->text;
+}
 
 std::string ExceptionMessage(const std::exception_ptr& error) {
     if (!error) {

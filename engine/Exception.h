@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -12,10 +13,14 @@ class Exception : public std::runtime_error {
 public:
     explicit Exception(const std::string& message);
 
-    const std::string& StackTrace() const { return m_stackTrace; }
+    // One line per frame, "  at <function> (<file>:<line>)", innermost first. The frames are
+    // recorded when the error is raised and named only when the trace is first read, so
+    // raising stays cheap.
+    const std::string& StackTrace() const;
 
 private:
-    std::string m_stackTrace;
+    struct Trace;
+    std::shared_ptr<Trace> m_trace;  // shared by copies, which the runtime makes when it rethrows
 };
 
 // A caller passed a value that the operation cannot accept.

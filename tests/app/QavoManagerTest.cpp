@@ -88,6 +88,19 @@ TEST_F(QavoManagerTest, InitializeSdkRunsTheCallbackWhetherItSucceedsOrFails) {
     EXPECT_TRUE(driver.LogEntries().empty());
 }
 
+// The trace line names the SDK's functions as the source does, where the failure was raised.
+TEST_F(QavoManagerTest, TheStackTraceLineNamesDemangledFunctions) {
+    driver.Resources().AddText("qavo_conf",
+                               R"({"merchantId":"m","serviceId":"s","environment":"Production","languageCode":""})");
+    QavoManager::Instance()->InitializeSDK({});
+    const auto entries = driver.LogEntries();
+    ASSERT_EQ(entries.size(), 3u) << ::testing::PrintToString(entries);
+    const std::string& trace = entries[2].text;
+    EXPECT_EQ(trace.rfind("错误堆栈:   at Qavo::Sdk::Veyl::", 0), 0u) << trace;
+    EXPECT_NE(trace.find("\n  at Qavo::Sdk::Veyl::QavoSDK::Initialize("), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("_ZN"), std::string::npos) << trace;
+}
+
 TEST_F(QavoManagerTest, AFailedCallAnswersWithAFailedRecordCarryingTheSameException) {
     BreakSdk("no SDK");
     std::shared_ptr<const Qavo::Sdk::Veyl::Auth::LoginResult> login;

@@ -117,3 +117,38 @@ TEST(Exceptions, EngineFailuresDescribeKindMessageAndTrace) {
 }
 
 }  // namespace
+
+namespace TraceFixture {
+
+[[gnu::noinline]] void RaiseInvalidOperation(int depth) {
+    if (depth > 0) {
+        RaiseInvalidOperation(depth - 1);
+        asm volatile("");  // not a tail call: every level keeps its frame
+        return;
+    }
+    throw Engine::InvalidOperationException("no frame to run");
+}
+
+}  // namespace TraceFixture
+
+namespace {
+
+// The trace of a logged failure names its functions as the source does, with file and line,
+// starting where the error was raised rather than inside the exception's constructors.
+TEST(Exceptions, TracesNameDemangledFunctionsFromWhereTheErrorWasRaised) {
+    try {
+        TraceFixture::RaiseInvalidOperation(1);
+        FAIL() << "nothing was raised";
+    } catch (...) {
+        const std::string trace = Engine::ExceptionStackTrace(std::current_exception());
+        const std::string raiser = "  at TraceFixture::RaiseInvalidOperation(int) (";
+        EXPECT_EQ(trace.rfind(raiser, 0), 0u) << trace;
+        const auto second = trace.find('\n' + raiser);
+        EXPECT_NE(second, std::string::npos) << "the recursive call has a frame of its own:\n" << trace;
+        EXPECT_NE(trace.find("RuntimeFacilitiesTest.cpp:"), std::string::npos) << trace;
+        EXPECT_EQ(trace.find("_ZN"), std::string::npos) << "a mangled name:\n" << trace;
+        EXPECT_EQ(trace.find("Exception::"), std::string::npos) << "a constructor frame:\n" << trace;
+    }
+}
+
+}  // namespace

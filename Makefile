@@ -32,9 +32,10 @@ test-default: build
 	$(XVFB) ctest --test-dir build --output-on-failure -j $(JOBS)
 
 test-asan: deps
-	cmake -S . -B build-asan $(CMAKE_FLAGS) -DQAVO_SANITIZE=address -DQAVO_BUILD_DESKTOP=OFF
-	cmake --build build-asan -j $(JOBS) --target tests_unit tests_jvm
+	cmake -S . -B build-asan $(CMAKE_FLAGS) -DQAVO_SANITIZE=address -DQAVO_BUILD_DESKTOP=ON
+	cmake --build build-asan -j $(JOBS) --target tests_unit tests_jvm e2e_host_tests
 	$(ASAN_ENV) ctest --test-dir build-asan --output-on-failure -j $(JOBS) -L 'unit|jvm'
+	$(ASAN_ENV) $(XVFB) ctest --test-dir build-asan --output-on-failure -j $(JOBS) -L asan_e2e
 
 test-tsan: deps
 	cmake -S . -B build-tsan $(CMAKE_FLAGS) -DQAVO_SANITIZE=thread -DQAVO_BUILD_DESKTOP=OFF

@@ -48,7 +48,7 @@ install(EXPORT QavoTargets NAMESPACE Qavo:: DESTINATION ${QAVO_INSTALL_CMAKEDIR}
 
 foreach(dir engine platform shared sdk app sandbox)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}/ DESTINATION ${QAVO_INSTALL_INCLUDEDIR}/${dir}
-    FILES_MATCHING PATTERN "*.h" PATTERN "android" EXCLUDE)
+    FILES_MATCHING PATTERN "*.h" PATTERN "android" EXCLUDE PATTERN "TestDriver.h" EXCLUDE)
 endforeach()
 
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/QavoConfig.cmake.in
@@ -69,6 +69,10 @@ foreach(target IN LISTS qavo_present)
   endif()
   string(APPEND QAVO_PC_LIBS " -l${output}")
 endforeach()
+# The engine names stack frames through the compiler's libbacktrace.
+if(QAVO_LIBBACKTRACE)
+  string(APPEND QAVO_PC_LIBS " ${QAVO_LIBBACKTRACE} -ldl")
+endif()
 get_filename_component(QAVO_JVM_LIBDIR "${JAVA_JVM_LIBRARY}" DIRECTORY)
 set(QAVO_PC_CFLAGS "-std=c++20")
 foreach(dir IN ITEMS ${JAVA_INCLUDE_PATH} ${JAVA_INCLUDE_PATH2})

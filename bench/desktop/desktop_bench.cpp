@@ -5,16 +5,19 @@
 //   desktop_bench [--host PATH] [--echo PATH] [--source DIR] [--json FILE] [--requests N]
 //                 [--backend webkitgtk|android] [--round-trip-only 1]
 #include "sandbox/SandboxServer.h"
+#include "tests/support/ChildProcess.h"
 
 #include <nlohmann/json.hpp>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
-#include <dirent.h>
-#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -23,9 +26,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -34,138 +35,18 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 using nlohmann::json;
 
-// A child process with its standard output read line by line and its standard input open.
-class Child {
+// A program under measurement; asked to quit before it is waited for.
+class Child : public TestSupport::ChildProcess {
 public:
-    Child(const std::vector<std::string>& argv, const std::string& stderrFile) : m_started(Clock::now()) {
-        int in[2];
-        int out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) {
-            throw std::runtime_error("pipe failed");
-        }
-        m_pid = fork();
-        if (m_pid < 0) {
-            throw std::runtime_error("fork failed");
-        }
-        if (m_pid == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            const int err = open(stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (err >= 0) {
-                dup2(err, 2);
-            }
-            for (int fd : {in[0], in[1], out[0], out[1]}) {
-                close(fd);
-            }
-            std::vector<char*> args;
-            for (const auto& arg : argv) {
-                args.push_back(const_cast<char*>(arg.c_str()));
-            }
-            args.push_back(nullptr);
-            execv(args[0], args.data());
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        m_stdin = in[1];
-        m_stdout = out[0];
-        m_reader = std::thread([this] { Read(); });
+    Child(const std::vector<std::string>& argv, const std::string& errorFile)
+        : ChildProcess(argv, Options{{}, false, errorFile}) {}
+    ~Child() { Send("quit 0"); }
+
+    // The first line from `from` on that starts with `prefix`, with the time it came.
+    std::optional<Line> WaitFor(const std::string& prefix, std::size_t from, std::chrono::milliseconds timeout) {
+        const auto index = WaitForLine(prefix, from, timeout);
+        return index ? std::optional<Line>(LineAt(*index)) : std::nullopt;
     }
-
-    ~Child() {
-        Send("quit 0");
-        if (m_stdin >= 0) {
-            close(m_stdin);
-        }
-        if (!Wait(10s)) {
-            kill(m_pid, SIGKILL);
-            Wait(5s);
-        }
-        m_reader.join();
-        close(m_stdout);
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    int Pid() const { return m_pid; }
-    Clock::time_point Started() const { return m_started; }
-
-    void Send(const std::string& line) {
-        const std::string text = line + "\n";
-        if (m_stdin >= 0 && write(m_stdin, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
-            close(m_stdin);
-            m_stdin = -1;
-        }
-    }
-
-    // The first line from `from` on that starts with `prefix`, and when it came.
-    std::optional<std::pair<std::string, Clock::time_point>> WaitForLine(const std::string& prefix, std::size_t from,
-                                                                         std::chrono::milliseconds timeout) {
-        std::unique_lock lock(m_mutex);
-        std::optional<std::pair<std::string, Clock::time_point>> found;
-        m_changed.wait_for(lock, timeout, [&] {
-            for (std::size_t i = from; i < m_lines.size(); ++i) {
-                if (m_lines[i].first.rfind(prefix, 0) == 0) {
-                    found = m_lines[i];
-                    return true;
-                }
-            }
-            return m_ended;
-        });
-        return found;
-    }
-
-    std::size_t LineCount() const {
-        std::lock_guard lock(m_mutex);
-        return m_lines.size();
-    }
-
-    std::optional<int> Wait(std::chrono::milliseconds timeout) {
-        const auto deadline = Clock::now() + timeout;
-        while (!m_exit && Clock::now() < deadline) {
-            int status = 0;
-            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-                break;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        return m_exit;
-    }
-
-private:
-    void Read() {
-        std::string pending;
-        char buffer[4096];
-        for (;;) {
-            const ssize_t n = read(m_stdout, buffer, sizeof buffer);
-            if (n <= 0) {
-                break;
-            }
-            const auto now = Clock::now();
-            pending.append(buffer, static_cast<std::size_t>(n));
-            for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
-                std::lock_guard lock(m_mutex);
-                m_lines.emplace_back(pending.substr(0, end), now);
-                pending.erase(0, end + 1);
-                m_changed.notify_all();
-            }
-        }
-        std::lock_guard lock(m_mutex);
-        m_ended = true;
-        m_changed.notify_all();
-    }
-
-    Clock::time_point m_started;
-    int m_pid = -1;
-    int m_stdin = -1;
-    int m_stdout = -1;
-    std::optional<int> m_exit;
-    std::thread m_reader;
-    mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<std::pair<std::string, Clock::time_point>> m_lines;
-    bool m_ended = false;
 };
 
 struct Settings {
@@ -256,38 +137,42 @@ long RssKiB(int pid) {
     return 0;
 }
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
-std::string TempFile(const std::string& name) { return "/tmp/qavo-dbench-" + std::to_string(getpid()) + "-" + name; }
+std::string TempFile(const std::string& name) {
+    return "/tmp/qavo-dbench-" + std::to_string(getpid()) + "-" + name;
+}
 
 // The page's own timing of `requests` logins, read from its result.
 json RoundTrip(const Subject& subject, const std::string& pageUrl, int requests) {
     const std::string url = pageUrl + "?run=1&n=" + std::to_string(requests);
     Child child(subject.argv(url), TempFile(subject.name + "-roundtrip.log"));
-    if (!child.WaitForLine(subject.finishedPrefix, 0, 60s)) {
+    if (!child.WaitFor(subject.finishedPrefix, 0, 60s)) {
         throw std::runtime_error(subject.name + " did not load the round trip page");
     }
     if (subject.name == "webkit") {
-        const auto result = child.WaitForLine("[echo] result ", 0, 120s);
+        const auto result = child.WaitFor("[echo] result ", 0, 120s);
         if (!result) {
             throw std::runtime_error("the bare WebKitGTK window reported no round trip result");
         }
-        return json::parse(result->first.substr(std::string("[echo] result ").size()));
+        return json::parse(result->text.substr(std::string("[echo] result ").size()));
     }
     // The host does not answer "benchDone"; its control channel reads the result instead.
     const auto deadline = Clock::now() + 180s;
     while (Clock::now() < deadline) {
         const std::size_t from = child.LineCount();
         child.Send("eval JSON.stringify(window.benchResult || null)");
-        const auto line = child.WaitForLine("[control] eval", from, 10s);
+        const auto line = child.WaitFor("[control] eval", from, 10s);
         const std::string prefix = "[control] eval ";
-        if (line && line->first.rfind(prefix, 0) == 0 && line->first.substr(prefix.size()) != "null") {
-            return json::parse(line->first.substr(prefix.size()));
+        if (line && line->text.rfind(prefix, 0) == 0 && line->text.substr(prefix.size()) != "null") {
+            return json::parse(line->text.substr(prefix.size()));
         }
         std::this_thread::sleep_for(500ms);  // the page runs in real time
     }
@@ -299,11 +184,11 @@ double StartUp(const Subject& subject, const std::string& url, int runs) {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         Child child(subject.argv(url), TempFile(subject.name + "-startup.log"));
-        const auto line = child.WaitForLine(subject.finishedPrefix, 0, 60s);
+        const auto line = child.WaitFor(subject.finishedPrefix, 0, 60s);
         if (!line) {
             throw std::runtime_error(subject.name + " did not finish loading " + url);
         }
-        times.push_back(Ms(line->second - child.Started()));
+        times.push_back(Ms(line->at - child.Started()));
     }
     return Median(times);
 }
@@ -317,7 +202,7 @@ double PeakRssMiB(const Subject& subject, const std::string& url) {
     const std::string log = TempFile(subject.name + "-time.log");
     {
         Child child(argv, log);
-        if (!child.WaitForLine(subject.finishedPrefix, 0, 60s)) {
+        if (!child.WaitFor(subject.finishedPrefix, 0, 60s)) {
             throw std::runtime_error(subject.name + " did not finish loading under /usr/bin/time");
         }
         std::this_thread::sleep_for(3s);  // the page's first frames and scripts
@@ -341,7 +226,7 @@ struct Idle {
 // CPU over 10 s once the page has settled, of the main process and of its whole tree.
 Idle IdleCpu(const Subject& subject, const std::string& url) {
     Child child(subject.argv(url), TempFile(subject.name + "-idle.log"));
-    if (!child.WaitForLine(subject.finishedPrefix, 0, 60s)) {
+    if (!child.WaitFor(subject.finishedPrefix, 0, 60s)) {
         throw std::runtime_error(subject.name + " did not finish loading " + url);
     }
     std::this_thread::sleep_for(3s);
@@ -407,6 +292,7 @@ int main(int argc, char** argv) {
         const std::string base = sandbox.BaseUrl();
         const std::string benchPage = base + "/bench/roundtrip.html";
         const std::string gamePage = base + "/game/sample-game/index.html";
+        const std::string staticPage = base + "/bench/static.html";
 
         const Subject host{"host",
                            [&](const std::string& url) {
@@ -441,16 +327,20 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s: memory...\n", subject->name.c_str());
             r["peakRssMiB"] = PeakRssMiB(*subject, gamePage);
             std::fprintf(stderr, "%s: idle CPU...\n", subject->name.c_str());
-            const Idle idle = IdleCpu(*subject, gamePage);
-            r["idleCpuPercent"] = idle.mainCpuPercent;
-            r["idleTreeCpuPercent"] = idle.treeCpuPercent;
-            r["treeRssMiB"] = idle.treeRssMiB;
+            // The page's own animation is the page's cost: a static page shows the host's own.
+            const Idle still = IdleCpu(*subject, staticPage);
+            r["idleCpuPercent"] = still.mainCpuPercent;
+            r["idleTreeCpuPercent"] = still.treeCpuPercent;
+            const Idle game = IdleCpu(*subject, gamePage);
+            r["gameCpuPercent"] = game.mainCpuPercent;
+            r["gameTreeCpuPercent"] = game.treeCpuPercent;
+            r["treeRssMiB"] = game.treeRssMiB;
         }
 
         const json& h = report["host"];
         const json& w = report["webkit"];
         auto row = [](const std::string& what, const std::string& a, const std::string& b) {
-            std::printf("%-44s %12s %14s\n", what.c_str(), a.c_str(), b.c_str());
+            std::printf("%-48s %12s %14s\n", what.c_str(), a.c_str(), b.c_str());
         };
         std::printf("Desktop host beside a bare WebKitGTK window (%ld cores, %d timed logins)\n",
                     sysconf(_SC_NPROCESSORS_ONLN), settings.requests);
@@ -463,8 +353,12 @@ int main(int argc, char** argv) {
         row("start-up to page finished (ms, median of 3)", Cell(h["startUpMs"], 0), Cell(w["startUpMs"], 0));
         row("peak RSS, main process (MiB, time -v)", Cell(h["peakRssMiB"], 1), Cell(w["peakRssMiB"], 1));
         row("RSS, process tree, sample game (MiB)", Cell(h["treeRssMiB"], 1), Cell(w["treeRssMiB"], 1));
-        row("idle CPU, main process, 10 s (%)", Cell(h["idleCpuPercent"], 2), Cell(w["idleCpuPercent"], 2));
-        row("idle CPU, process tree, 10 s (%)", Cell(h["idleTreeCpuPercent"], 2), Cell(w["idleTreeCpuPercent"], 2));
+        row("idle CPU, main process, static page, 10 s (%)", Cell(h["idleCpuPercent"], 2),
+            Cell(w["idleCpuPercent"], 2));
+        row("idle CPU, process tree, static page (%)", Cell(h["idleTreeCpuPercent"], 2),
+            Cell(w["idleTreeCpuPercent"], 2));
+        row("CPU, main process, sample game, 10 s (%)", Cell(h["gameCpuPercent"], 2), Cell(w["gameCpuPercent"], 2));
+        row("CPU, process tree, sample game (%)", Cell(h["gameTreeCpuPercent"], 2), Cell(w["gameTreeCpuPercent"], 2));
         if (!settings.jsonFile.empty()) {
             std::ofstream(settings.jsonFile) << report.dump(2) << "\n";
         }

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace TestSupport {
+
+// A program run as a child process for end-to-end tests and whole-process benchmarks: its
+// standard output collected line by line (with the time each line arrived), its standard input
+// open for commands, its standard error inherited or written to a file. Going out of scope
+// closes its standard input, waits for it to end, and kills it if it does not.
+class ChildProcess {
+public:
+    using Clock = std::chrono::steady_clock;
+    struct Line {
+        std::string text;
+        Clock::time_point at;
+    };
+
+    struct Options {
+        // Changes to the inherited environment: "NAME=VALUE" sets, a bare "NAME" unsets.
+        std::vector<std::string> environment;
+        // Standard error: inherited, collected with standard output, or written to this file.
+        bool collectErrors = false;
+        std::optional<std::string> errorFile;
+    };
+
+    // `argv[0]` is the program's path. Throws std::runtime_error if it cannot be started.
+    ChildProcess(const std::vector<std::string>& argv, const Options& options);
+    explicit ChildProcess(const std::vector<std::string>& argv);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    int Pid() const { return m_pid; }
+    // When the child was started (just before the fork).
+    Clock::time_point Started() const { return m_started; }
+
+    // Writes one line to its standard input; false once it no longer reads it.
+    bool Send(const std::string& line);
+    // The index of the first line from `from` on that starts with `prefix`, waiting up to
+    // `timeout`; absent on timeout or when the output ended without one.
+    std::optional<std::size_t> WaitForLine(const std::string& prefix, std::size_t from,
+                                           std::chrono::milliseconds timeout);
+    std::vector<std::string> Lines() const;
+    Line LineAt(std::size_t index) const;
+    std::size_t LineCount() const;
+    // Waits for the child to end; its exit code (128 + signal when killed), absent on timeout.
+    std::optional<int> Wait(std::chrono::milliseconds timeout);
+
+private:
+    void ReadOutput();
+
+    Clock::time_point m_started;
+    int m_pid = -1;
+    int m_stdin = -1;
+    int m_stdout = -1;
+    std::optional<int> m_exitCode;
+    std::thread m_reader;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<Line> m_lines;
+    bool m_ended = false;
+};
+
+}  // namespace TestSupport

@@ -9,6 +9,7 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -90,6 +91,12 @@ bool IsExceptionConstructor(const std::string& function) {
     return std::regex_search(function, constructor);
 }
 
+// The frames of recording the trace itself (a sanitizer's interceptor of backtrace among them).
+bool IsRecording(const std::string& function) {
+    return function.find("CaptureAddresses") != std::string::npos || function == "backtrace" ||
+           function.rfind("__interceptor_", 0) == 0 || function.rfind("__sanitizer", 0) == 0;
+}
+
 }  // namespace
 
 struct Exception::Trace {
@@ -104,14 +111,14 @@ namespace {
     constexpr int kMaxFrames = 48;
     void* frames[kMaxFrames];
     const int count = backtrace(frames, kMaxFrames);
-    // This function is not part of the trace.
-    return count > 1 ? std::vector<void*>(frames + 1, frames + count) : std::vector<void*>();
+    return std::vector<void*>(frames, frames + std::max(count, 0));
 }
 
 std::string Symbolize(const std::vector<void*>& addresses) {
     std::string trace;
     bool raising = true;  // still inside the exception's own constructors
-    for (void* address : addresses) {
+    for (std::size_t index = 0; index < addresses.size(); ++index) {
+        void* address = addresses[index];
         // A return address: the call is the instruction before it.
         const auto pc = reinterpret_cast<std::uintptr_t>(address) - 1;
         const auto frames = Describe(pc);
@@ -120,12 +127,13 @@ std::string Symbolize(const std::vector<void*>& addresses) {
             const char* module = dladdr(address, &info) && info.dli_fname ? info.dli_fname : "?";
             char text[64];
             std::snprintf(text, sizeof text, "0x%zx", static_cast<std::size_t>(pc));
-            trace += std::string("  at ") + text + " (" + module + ")\n";
-            raising = false;
+            if (!raising || index >= 2) {  // the first two may be the recording itself
+                trace += std::string("  at ") + text + " (" + module + ")\n";
+            }
             continue;
         }
         for (const Frame& frame : frames) {
-            if (raising && IsExceptionConstructor(frame.function)) {
+            if (raising && (IsRecording(frame.function) || IsExceptionConstructor(frame.function))) {
                 continue;
             }
             raising = false;

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -35,7 +36,8 @@ namespace {
     X(Finished, "finished", "(Ljava/lang/String;)V", Instance)                       \
     X(Failed, "failed", "(Ljava/lang/String;ZILjava/lang/String;)V", Instance)       \
     X(HttpError, "httpError", "(Ljava/lang/String;ZILjava/lang/String;)V", Instance) \
-    X(Evaluated, "evaluated", "(ILjava/lang/String;)V", Instance)
+    X(Evaluated, "evaluated", "(ILjava/lang/String;)V", Instance)                    \
+    X(Console, "console", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;I)V", Instance)
 QAVO_JAVA_CLASS(WebPageClass, "android/host/WebPage", QAVO_WEB_PAGE_METHODS, QAVO_JAVA_NO_MEMBERS);
 
 #define QAVO_STAND_IN_WEB_METHODS(X) X(SetWebViewHost, "setWebViewHost", "(Landroid/host/WebViewHost;)V", Static)
@@ -109,8 +111,24 @@ struct StandInWebViews::State {
         bool CloseRequested() override { return false; }
         // The stand-in's client decides about every navigation, page messages among them.
         bool IsMessageUrl(const std::string&) const override { return false; }
-        // A stand-in WebView has no chrome client that would hear the page's console.
-        void ConsoleMessageLogged(const Platform::ConsoleMessage&) override {}
+        // To the page's WebChromeClient as Android reports it: a level name, the script and the line.
+        void ConsoleMessageLogged(const Platform::ConsoleMessage& message) override {
+            using Platform::ConsoleLevel;
+            const char* level = message.level == ConsoleLevel::Error     ? "ERROR"
+                                : message.level == ConsoleLevel::Warning ? "WARNING"
+                                : message.level == ConsoleLevel::Debug   ? "DEBUG"
+                                : message.level == ConsoleLevel::Info    ? "TIP"
+                                                                         : "LOG";
+            std::string sourceId = message.source;
+            int line = 0;
+            if (const auto colon = sourceId.rfind(':');
+                colon != std::string::npos && colon + 1 < sourceId.size() &&
+                sourceId.find_first_not_of("0123456789", colon + 1) == std::string::npos) {
+                line = std::atoi(sourceId.c_str() + colon + 1);
+                sourceId.resize(colon);
+            }
+            WebPageClass::Call(page, WebPageClass::Method::Console, std::string(level), message.text, sourceId, line);
+        }
     };
 
     Platform::WebKitGtkScreen& screen;

@@ -67,12 +67,6 @@ bool WaitForLineWith(E2e::HostProcess& host, const std::string& prefix, const st
     return false;
 }
 
-// The Android backend has no console capture yet.
-bool OnAndroidBackend() {
-    const char* backend = std::getenv("QAVO_E2E_BACKEND");
-    return backend != nullptr && std::string(backend) == "android";
-}
-
 // One host serves every page message case: starting WebKit and the JVM takes seconds.
 class PageMessages : public ::testing::Test {
 protected:
@@ -304,9 +298,6 @@ TEST_F(PageMessages, LinksTheViewCannotShowGoToTheSystemAndAreNoPageError) {
 }
 
 TEST_F(PageMessages, ThePagesConsoleAndUncaughtErrorsArePrinted) {
-    if (OnAndroidBackend()) {
-        GTEST_SKIP() << "the Android backend does not capture the page's console yet";
-    }
     const std::size_t from = host->LineCount();
     ASSERT_TRUE(
         host->Eval("console.log('hello', {a: 1}, 2); console.warn('careful'); "

@@ -45,6 +45,7 @@ QAVO_JAVA_CLASS(FrameLayoutParamsClass, "android/widget/FrameLayout$LayoutParams
     X(Construct, "<init>", "(Landroid/content/Context;)V", Instance)                                             \
     X(GetSettings, "getSettings", "()Landroid/webkit/WebSettings;", Instance)                                    \
     X(SetWebViewClient, "setWebViewClient", "(Landroid/webkit/WebViewClient;)V", Instance)                       \
+    X(SetWebChromeClient, "setWebChromeClient", "(Landroid/webkit/WebChromeClient;)V", Instance)                 \
     X(LoadUrl, "loadUrl", "(Ljava/lang/String;)V", Instance)                                                     \
     X(EvaluateJavascript, "evaluateJavascript", "(Ljava/lang/String;Landroid/webkit/ValueCallback;)V", Instance) \
     X(GoBack, "goBack", "()V", Instance)                                                                         \
@@ -71,6 +72,12 @@ QAVO_JAVA_CLASS(WebSettingsClass, "android/webkit/WebSettings", QAVO_AW_WEB_SETT
     X(Construct, "<init>", "(J)V", Instance) \
     X(Release, "release", "()V", Instance)
 QAVO_JAVA_CLASS(NativeWebViewClientClass, "engine/bridge/NativeWebViewClient", QAVO_AW_CLIENT_METHODS,
+                QAVO_JAVA_NO_MEMBERS);
+
+#define QAVO_AW_CHROME_CLIENT_METHODS(X)     \
+    X(Construct, "<init>", "(J)V", Instance) \
+    X(Release, "release", "()V", Instance)
+QAVO_JAVA_CLASS(NativeWebChromeClientClass, "engine/bridge/NativeWebChromeClient", QAVO_AW_CHROME_CLIENT_METHODS,
                 QAVO_JAVA_NO_MEMBERS);
 
 }  // namespace Platform::AndroidWeb

@@ -66,6 +66,7 @@ struct AndroidWebViewBackend::Views {
     GlobalRef container;
     GlobalRef view;
     GlobalRef client;
+    GlobalRef chromeClient;
     bool destroyed = false;
 };
 
@@ -245,6 +246,18 @@ void JNICALL ReceivedHttpError(JNIEnv*, jclass, jlong handle, jint statusCode, j
     });
 }
 
+void JNICALL ConsoleMessageReported(JNIEnv* env, jclass, jlong handle, jstring level, jstring message, jstring sourceId,
+                                    jint lineNumber) {
+    Native("onConsoleMessage", [&] {
+        ChannelOf(handle).Deliver([level = Text(env, level), message = Text(env, message), source = Text(env, sourceId),
+                                   line = static_cast<int>(lineNumber)](AndroidWebViewBackend* backend) {
+            if (backend) {
+                backend->OnConsoleMessage(level, message, source, line);
+            }
+        });
+    });
+}
+
 void JNICALL Release(JNIEnv*, jclass, jlong handle) {
     delete reinterpret_cast<ChannelHandle*>(handle);
 }
@@ -275,6 +288,17 @@ void AndroidWebViewBackend::RegisterNatives() {
             JNI_OK) {
             env->ExceptionClear();
             throw Java::JavaBindingError("cannot register the natives of engine/bridge/NativeWebViewClient");
+        }
+        const JNINativeMethod chromeMethods[] = {
+            {const_cast<char*>("nativeConsoleMessage"),
+             const_cast<char*>("(JLjava/lang/String;Ljava/lang/String;Ljava/lang/String;I)V"),
+             reinterpret_cast<void*>(&ConsoleMessageReported)},
+            {const_cast<char*>("nativeRelease"), const_cast<char*>("(J)V"), reinterpret_cast<void*>(&Release)},
+        };
+        if (env->RegisterNatives(NativeWebChromeClientClass::Class(), chromeMethods,
+                                 sizeof chromeMethods / sizeof chromeMethods[0]) != JNI_OK) {
+            env->ExceptionClear();
+            throw Java::JavaBindingError("cannot register the natives of engine/bridge/NativeWebChromeClient");
         }
     });
 }
@@ -329,6 +353,17 @@ AndroidWebViewBackend::AndroidWebViewBackend(IWebViewBackendSink& sink, const We
             throw;
         }
         WebViewClass::Call(view, WebViewClass::Method::SetWebViewClient, views.client);
+        auto* chromeHandle = new ChannelHandle(channel);
+        try {
+            LocalRef<jobject> chrome =
+                NativeWebChromeClientClass::New(NativeWebChromeClientClass::Method::Construct,
+                                                static_cast<std::int64_t>(reinterpret_cast<jlong>(chromeHandle)));
+            views.chromeClient = GlobalRef(env, chrome.Get());
+        } catch (...) {
+            delete chromeHandle;
+            throw;
+        }
+        WebViewClass::Call(view, WebViewClass::Method::SetWebChromeClient, views.chromeClient);
         ViewClass::Call(view, ViewClass::Method::SetVisibility,
                         ViewClass::GetStatic<std::int32_t>(ViewClass::Field::Invisible));
         ViewClass::Call(view, ViewClass::Method::SetBackgroundColor, Argb(Color{1.0f, 1.0f, 1.0f, 1.0f}));
@@ -403,6 +438,21 @@ void AndroidWebViewBackend::OnEvaluated(std::uint64_t id, const std::string& jso
     if (completion) {
         completion(Payload{0, ResultText(json), {}});
     }
+}
+
+void AndroidWebViewBackend::OnConsoleMessage(const std::string& level, const std::string& text,
+                                             const std::string& sourceId, int lineNumber) {
+    ConsoleMessage message;
+    message.level = level == "ERROR"     ? ConsoleLevel::Error
+                    : level == "WARNING" ? ConsoleLevel::Warning
+                    : level == "DEBUG"   ? ConsoleLevel::Debug
+                    : level == "TIP"     ? ConsoleLevel::Info
+                                         : ConsoleLevel::Log;
+    message.text = text;
+    if (!sourceId.empty()) {
+        message.source = lineNumber > 0 ? sourceId + ":" + std::to_string(lineNumber) : sourceId;
+    }
+    m_sink.ConsoleMessageLogged(message);
 }
 
 void AndroidWebViewBackend::Show(bool, TransitionEdge, float duration, std::function<void()> completion) {
@@ -617,6 +667,7 @@ void AndroidWebViewBackend::Shutdown() {
             try {
                 // The client first: nothing reaches native code once the view is going.
                 NativeWebViewClientClass::Call(views->client, NativeWebViewClientClass::Method::Release);
+                NativeWebChromeClientClass::Call(views->chromeClient, NativeWebChromeClientClass::Method::Release);
                 WebViewClass::Call(views->view, WebViewClass::Method::Destroy);
                 LocalRef<jobject> parent =
                     ViewClass::Call<LocalRef<jobject>>(views->container, ViewClass::Method::GetParent);

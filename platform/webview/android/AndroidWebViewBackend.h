@@ -58,7 +58,8 @@ public:
     // The back key reached this view.
     bool RequestClose();
 
-    // Registers the natives of engine.bridge.NativeWebViewClient (once per process).
+    // Registers the natives of engine.bridge.NativeWebViewClient and NativeWebChromeClient (once
+    // per process).
     static void RegisterNatives();
 
     struct Channel;
@@ -71,6 +72,8 @@ public:
     void OnLoadError(int errorCode, const std::string& description, const std::string& url);
     void OnHttpError(int statusCode);
     void OnEvaluated(std::uint64_t id, const std::string& json);
+    void OnConsoleMessage(const std::string& level, const std::string& text, const std::string& sourceId,
+                          int lineNumber);
     bool OnNavigation(const NavigationRequest& request);
 
 private:

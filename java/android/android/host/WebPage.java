@@ -2,7 +2,9 @@ package android.host;
 
 import android.net.Uri;
 import android.view.ViewGroup;
+import android.webkit.ConsoleMessage;
 import android.webkit.ValueCallback;
+import android.webkit.WebChromeClient;
 import android.webkit.WebResourceError;
 import android.webkit.WebResourceRequest;
 import android.webkit.WebResourceResponse;
@@ -161,6 +163,17 @@ public final class WebPage {
                 new WebResourceResponse("text/html", "utf-8", statusCode,
                         reasonPhrase == null || reasonPhrase.isEmpty() ? "Error" : reasonPhrase,
                         Collections.emptyMap(), null)));
+    }
+
+    /** The page wrote to its console: level one of ConsoleMessage.MessageLevel's names. */
+    public void console(String level, String message, String sourceId, int lineNumber) {
+        onUi(() -> {
+            WebChromeClient chrome = view.getWebChromeClient();
+            if (chrome != null) {
+                chrome.onConsoleMessage(new ConsoleMessage(message, sourceId, lineNumber,
+                        ConsoleMessage.MessageLevel.valueOf(level)));
+            }
+        });
     }
 
     /** The JSON result of an evaluation; null stands for "null". */

@@ -19,6 +19,7 @@ public class WebView extends AbsoluteLayout {
     private final StandInSettings settings = new StandInSettings();
     private final WebPage page;
     private WebViewClient client = new WebViewClient();
+    private WebChromeClient chromeClient;
     private boolean destroyed;
 
     public WebView(Context context) {
@@ -54,6 +55,16 @@ public class WebView extends AbsoluteLayout {
     public WebViewClient getWebViewClient() {
         checkThread("getWebViewClient");
         return client;
+    }
+
+    public void setWebChromeClient(WebChromeClient client) {
+        checkThread("setWebChromeClient");
+        chromeClient = client;
+    }
+
+    public WebChromeClient getWebChromeClient() {
+        checkThread("getWebChromeClient");
+        return chromeClient;
     }
 
     public void loadUrl(String url) {

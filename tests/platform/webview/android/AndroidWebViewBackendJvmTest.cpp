@@ -47,7 +47,8 @@ QAVO_JAVA_CLASS(ActivityClass, "android/app/Activity", QAVO_AWT_ACTIVITY_METHODS
     X(Finished, "finished", "(Ljava/lang/String;)V", Instance)                       \
     X(Failed, "failed", "(Ljava/lang/String;ZILjava/lang/String;)V", Instance)       \
     X(HttpError, "httpError", "(Ljava/lang/String;ZILjava/lang/String;)V", Instance) \
-    X(Evaluated, "evaluated", "(ILjava/lang/String;)V", Instance)
+    X(Evaluated, "evaluated", "(ILjava/lang/String;)V", Instance)                    \
+    X(Console, "console", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;I)V", Instance)
 QAVO_JAVA_CLASS(PageClass, "android/host/WebPage", QAVO_AWT_PAGE_METHODS, QAVO_JAVA_NO_MEMBERS);
 
 constexpr const char* kPage = "https://game.test/index.html";
@@ -201,6 +202,32 @@ TEST_F(AndroidWebViewBackendTest, PageReportsReachTheComponentOnTheMainThread) {
     view->GoBack();
     UiIdle();
     EXPECT_EQ(Events("webView.goBack()").size(), 1u);
+}
+
+TEST_F(AndroidWebViewBackendTest, TheConsoleComesThroughTheChromeClientWithItsLevelAndSource) {
+    std::vector<ConsoleMessage> logged;
+    view->OnConsoleMessage().Subscribe([&](Handle<WebView>, const ConsoleMessage& m) { logged.push_back(m); });
+    struct Case {
+        const char* level;
+        const char* source;
+        int line;
+        ConsoleMessage expected;
+    };
+    const Case cases[] = {
+        {"LOG", "https://game.test/a.js", 12, {ConsoleLevel::Log, "text", "https://game.test/a.js:12"}},
+        {"WARNING", "", 0, {ConsoleLevel::Warning, "text", ""}},
+        {"ERROR", "https://game.test/", 0, {ConsoleLevel::Error, "text", "https://game.test/"}},
+        {"TIP", "", 0, {ConsoleLevel::Info, "text", ""}},
+        {"DEBUG", "", 0, {ConsoleLevel::Debug, "text", ""}},
+    };
+    for (const auto& c : cases) {
+        PageClass::Call(page, PageClass::Method::Console, c.level, "text", c.source, c.line);
+    }
+    Report();
+    ASSERT_EQ(logged.size(), std::size(cases));
+    for (std::size_t i = 0; i < logged.size(); ++i) {
+        EXPECT_EQ(logged[i], cases[i].expected) << cases[i].level;
+    }
 }
 
 TEST_F(AndroidWebViewBackendTest, EvaluationAnswersBecomeText) {

@@ -170,7 +170,7 @@ export interface QavoBridge {
   /** Analytics records; resolve once sent. */
   recordLogin(): Promise<void>;
   recordRegistration(): Promise<void>;
-  /** Opens an http or https address in the system browser; resolves once sent. */
+  /** Opens a link (http(s) with a host, mailto:, tel:, sms:) with the system's handler; resolves once sent. */
   openExternalBrowser(url: string): Promise<void>;
 
   /** Requests of an operation in flight or waiting (one in flight per operation). */
@@ -191,6 +191,8 @@ export const ERROR_CODES: Readonly<{ [C in QavoBridgeErrorCode]: C }>;
 export function createBridge(options?: BridgeOptions): QavoBridge;
 export function createIframeTransport(win: object, lingerMs?: number): Transport;
 export function buildMessageUrl(method: string, params?: object, scheme?: string): string;
+/** The host's rule for openExternalBrowser: an http(s) address with a host, or a mailto:, tel: or sms: link. */
+export function isSystemLink(url: string): boolean;
 
 declare global {
   interface Window {

@@ -63,6 +63,29 @@
     pay: { method: 'qavoPay' }
   };
 
+  /**
+   * The host's rule for links it hands to the system: an http or https address with a host, or
+   * a mailto:, tel: or sms: link. Never javascript:, file:, data:, intent:, content: or others.
+   */
+  function isSystemLink(url) {
+    var match = typeof url === 'string' && /^([A-Za-z][A-Za-z0-9+.-]*):([\s\S]*)$/.exec(url);
+    if (!match) {
+      return false;
+    }
+    var scheme = match[1].toLowerCase();
+    var rest = match[2];
+    if (scheme === 'http' || scheme === 'https') {
+      if (rest.slice(0, 2) !== '//') {
+        return false;
+      }
+      var authority = rest.slice(2).split(/[\/?#]/)[0];
+      authority = authority.slice(authority.lastIndexOf('@') + 1);
+      var host = authority.charAt(0) === '[' ? authority.slice(0, authority.indexOf(']') + 1) : authority.split(':')[0];
+      return host !== '';
+    }
+    return (scheme === 'mailto' || scheme === 'tel' || scheme === 'sms') && rest !== '';
+  }
+
   function isPlainObject(value) {
     return value !== null && typeof value === 'object' && !Array.isArray(value);
   }
@@ -626,8 +649,9 @@
       recordRegistration: function () { return notify('qavoRecordRegistration'); },
 
       openExternalBrowser: function (url) {
-        if (typeof url !== 'string' || !/^https?:\/\/[^\s]/i.test(url)) {
-          return Promise.reject(argumentError('openExternalBrowser(url): url must be an http or https address'));
+        if (!isSystemLink(url)) {
+          return Promise.reject(argumentError(
+            'openExternalBrowser(url): url must be an http or https address with a host, or a mailto:, tel: or sms: link'));
         }
         return notify('openExternalBrowser', { url: url });
       },
@@ -661,6 +685,7 @@
     ERROR_CODES: ERROR_CODES,
     createBridge: createBridge,
     createIframeTransport: createIframeTransport,
-    buildMessageUrl: buildMessageUrl
+    buildMessageUrl: buildMessageUrl,
+    isSystemLink: isSystemLink
   };
 });

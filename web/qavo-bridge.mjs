@@ -5,5 +5,7 @@ import './qavo-bridge.js';
 
 const api = globalThis[Symbol.for('qavo-bridge')];
 
-export const { VERSION, DEFAULT_TIMEOUTS, ERROR_CODES, createBridge, createIframeTransport, buildMessageUrl } = api;
+export const {
+  VERSION, DEFAULT_TIMEOUTS, ERROR_CODES, createBridge, createIframeTransport, buildMessageUrl, isSystemLink
+} = api;
 export default api;

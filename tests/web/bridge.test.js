@@ -5,7 +5,8 @@ const fs = require('node:fs');
 const path = require('node:path');
 const vm = require('node:vm');
 
-const { createBridge, createIframeTransport, buildMessageUrl, DEFAULT_TIMEOUTS, ERROR_CODES } = require('../../web/qavo-bridge.js');
+const { createBridge, createIframeTransport, buildMessageUrl, DEFAULT_TIMEOUTS, ERROR_CODES, isSystemLink } =
+  require('../../web/qavo-bridge.js');
 const { FakePage, receive, replyCall, flush, CALLBACK_NAME } = require('./fakeHost.js');
 
 const BRIDGE_FILE = path.join(__dirname, '../../web/qavo-bridge.js');
@@ -493,4 +494,22 @@ test('mock mode answers login, logout and pay in the page and sends nothing', as
     const pay = await settle(bridge.pay({ orderId: 'o' }));
     assert.equal(pay.error.code, 'NOT_AVAILABLE');
   });
+});
+
+test('openExternalBrowser takes the links the host hands to the system, and no others', async () => {
+  // The host's own table of system links (tests/platform/webview/WebViewTests.cpp).
+  const cases = [
+    ['https://help.game.example/a?b=c', true], ['HTTP://help.game.example', true], ['http://user@[::1]:8080/', true],
+    ['mailto:help@game.example', true], ['TEL:+15550100', true], ['sms:+15550100?body=hi', true],
+    ['https:///nohost', false], ['http://', false], ['http:relative', false], ['https://user@/x', false],
+    ['mailto:', false], ['javascript:alert(1)', false], ['file:///etc/passwd', false], ['data:text/html,hi', false],
+    ['intent://scan/#Intent;end', false], ['content://contacts', false], ['ftp://files.example/', false], ['', false]
+  ];
+  for (const [url, allowed] of cases) {
+    assert.equal(isSystemLink(url), allowed, url);
+    const { page, bridge } = setup();
+    const sent = await bridge.openExternalBrowser(url).then(() => true, (e) => (assert.equal(e.code, 'INVALID_ARGUMENT'), false));
+    assert.equal(sent, allowed, url);
+    assert.deepEqual(page.messages().map((m) => m.params.url), allowed ? [url] : []);
+  }
 });

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""The sample game in a plain WebKitGTK page (no host) with ?mock=1: the bridge's mock answers
-login, logout and pay, its payment prompt shows over the game and takes the player's choice, the
-status badge follows login and logout, and nothing but the page's own files is ever requested.
+"""The sample game in a plain WebKitGTK page (no host), with ?mock=1 and without: the bridge's
+mock answers login, logout and pay, its payment prompt shows over the game and takes the
+player's choice, the status badge follows login and logout, and nothing but the page's own files
+is ever requested.
 Run under xvfb-run when there is no display. Exit status: 0 passed, 1 failed, 77 skipped.
 With --screenshot FILE, writes a picture of the open payment prompt.
 """
@@ -51,9 +52,9 @@ def main():
     try:
         page.load(server.url('sample-game/index.html?mock=1'))
         page.wait_for("document.readyState === 'complete' && window.gameSDK && gameSDK.state().mock")
-        # No host announced itself in this page: a bridge of its own says so.
-        assert page.evaluate("qavoBridge.createBridge({ globalName: 'probe' }).isAvailable()") is False
-        assert page.evaluate('qavoBridge.isAvailable()') is True
+        # No host announced itself in this page; the mock answers all the same.
+        assert page.evaluate('qavoBridge.isAvailable()') is False
+        assert page.evaluate('gameSDK.bridge.mock && gameSDK.bridge.isAvailable()') is True
 
         assert badge(page) == 'Signed out'
         click(page, 'login')
@@ -81,6 +82,14 @@ def main():
         click(page, 'logout')
         page.wait_for("/logout .*Not logged in/.test(document.getElementById('log').textContent)")
         assert badge(page) == 'Signed out'
+
+        # Opened outside the host without ?mock=1, the game falls back to the mock by itself.
+        page.load(server.url('sample-game/index.html'))
+        page.wait_for("document.readyState === 'complete' && window.gameSDK && !gameSDK.state().mock")
+        click(page, 'login')
+        page.wait_for("document.getElementById('player').textContent === 'Signed in'")
+        assert page.evaluate("/no host in this page/.test(document.getElementById('log').textContent)")
+        assert page.evaluate('gameSDK.state().mock') is True
     except AssertionError as e:
         failures.append(str(e))
     finally:

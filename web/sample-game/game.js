@@ -8,11 +8,24 @@
 
   var params = new URLSearchParams(window.location.search);
   var autoplayMode = params.get('autoplay') === '1';
-  // ?mock=1 plays against the bridge's mock, for a plain browser without the host.
+  // ?mock=1, or a page opened outside the host, plays against the bridge's mock.
   var mockMode = params.get('mock') === '1';
-  var bridge = window.qavoBridge;
-  if (bridge && mockMode) {
-    bridge = bridge.createBridge({
+  var hostBridge = window.qavoBridge;
+  var bridge = null;
+
+  // Chosen at the first call, not at load: a host may announce itself only once the page has
+  // loaded. An autoplay session is for a host and never falls back to the mock by itself.
+  function chooseBridge() {
+    if (bridge || !hostBridge) return bridge;
+    var outside = !autoplayMode && !hostBridge.isAvailable();
+    bridge = mockMode || outside ? createMock() : hostBridge;
+    if (outside && !mockMode) log('info', 'no host in this page: the mock answers (no payment is made)');
+    return bridge;
+  }
+
+  function createMock() {
+    return hostBridge.createBridge({
+      globalName: 'qavoMockBridge',
       mock: {
         // What a game server would learn from the payment callback: the gems come with it.
         onPaymentOutcome: function (outcome) {
@@ -305,7 +318,7 @@
   };
 
   function runOperation(name, button) {
-    if (!bridge) {
+    if (!chooseBridge()) {
       log('err', 'qavoBridge is not loaded');
       return;
     }
@@ -333,16 +346,17 @@
   window.gameSDK = {
     name: 'Star Catcher',
     version: '1.0.0',
-    bridge: bridge,
+    get bridge() { return chooseBridge(); },
     state: function () {
-      return { score: game.score, gems: game.gems, signedIn: game.signedIn, autoplay: autoplayMode, mock: Boolean(bridge && bridge.mock) };
+      return { score: game.score, gems: game.gems, signedIn: game.signedIn, autoplay: autoplayMode,
+        mock: bridge ? bridge.mock : mockMode };
     }
   };
 
   if (autoplayMode) {
     document.title = 'autoplay: running';
     QavoAutoplay.run({
-      bridge: bridge,
+      bridge: chooseBridge(),
       report: function (state) {
         // The title changes with the final report, so a host never sees one without the other.
         if (state.done) document.title = QavoAutoplay.titleOf(state);

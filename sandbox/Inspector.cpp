@@ -3,6 +3,8 @@
 #include <chrono>
 #include <ctime>
 
+#include "engine/TextEncoding.h"
+
 namespace Sandbox {
 
 namespace {
@@ -35,13 +37,7 @@ bool IsId(const Json& value) {
 }
 
 bool ContainsToken(const std::string& name) {
-    std::string lower = name;
-    for (auto& c : lower) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return lower.find("token") != std::string::npos;
+    return Engine::TextEncoding::AsciiLower(name).find("token") != std::string::npos;
 }
 
 Json Member(const Json& event, const char* name) {

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 #include <ctime>
-#include <set>
 
+#include "engine/TextEncoding.h"
 #include "sandbox/Endpoints.h"
 #include "sandbox/HtmlEscape.h"
 
@@ -25,7 +25,8 @@ std::string Document(const std::string& title, const std::string& body) {
 }
 
 bool IsWebUrl(const std::string& url) {
-    return url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
+    const auto scheme = Engine::TextEncoding::SchemeOf(url);
+    return scheme == "http" || scheme == "https";
 }
 
 std::string Row(const std::string& label, const std::string& value) {
@@ -245,13 +246,6 @@ constexpr const char* INSPECTOR_BODY = R"HTML(<h1>Qavo sandbox inspector</h1>
 </script>
 <style>.hide-sandbox .sandbox-call{display:none}</style>)HTML";
 
-// Currencies without a minor unit are shown without decimals.
-bool HasNoMinorUnit(const std::string& currency) {
-    static const std::set<std::string> NONE = {"BIF", "CLP", "DJF", "GNF", "ISK", "JPY", "KMF", "KRW",
-                                               "PYG", "RWF", "UGX", "VND", "VUV", "XAF", "XOF", "XPF"};
-    return NONE.count(currency) > 0;
-}
-
 }  // namespace
 
 std::string Pages::StatusName(PaymentStatus status) {
@@ -267,9 +261,7 @@ std::string Pages::StatusName(PaymentStatus status) {
 }
 
 std::string Pages::Money(double amount, const std::string& currency) {
-    char text[64];
-    std::snprintf(text, sizeof text, HasNoMinorUnit(currency) ? "%.0f" : "%.2f", amount);
-    return std::string(text) + " " + currency;
+    return AmountText(amount, currency) + " " + currency;
 }
 
 std::string Pages::Amount(const PaymentRecord& payment) {

@@ -47,4 +47,9 @@ struct PaymentRecord {
     PaymentItemRecord item;
 };
 
+// An amount in a currency's minor unit: "0.99" (USD), "120" (JPY, which has none).
+std::string AmountText(double amount, const std::string& currency);
+// The payment's total, as AmountText.
+std::string TotalText(const PaymentRecord& payment);
+
 }  // namespace Sandbox

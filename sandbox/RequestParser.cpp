@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <charconv>
 
+#include "engine/TextEncoding.h"
+
 namespace Sandbox {
 
 namespace {
+
+using Engine::TextEncoding;
 
 constexpr std::size_t MAX_CHUNK_LINE = 1024;
 
@@ -20,16 +24,6 @@ bool IsToken(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), IsTokenChar);
 }
 
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (auto& c : lower) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return lower;
-}
-
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
         text.remove_prefix(1);
@@ -38,19 +32,6 @@ std::string_view Trim(std::string_view text) {
         text.remove_suffix(1);
     }
     return text;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 // Percent-decodes a path; fails on a broken escape or a control character, encoded or not.
@@ -62,8 +43,8 @@ bool DecodePath(std::string_view raw, std::string& out) {
             if (i + 2 >= raw.size()) {
                 return false;
             }
-            const int high = HexDigit(raw[i + 1]);
-            const int low = HexDigit(raw[i + 2]);
+            const int high = TextEncoding::HexValue(raw[i + 1]);
+            const int low = TextEncoding::HexValue(raw[i + 2]);
             if (high < 0 || low < 0) {
                 return false;
             }
@@ -187,13 +168,14 @@ bool RequestParser::ParseHeaderLine(const std::string& line, bool trailer) {
         return Refuse(431, "Request header fields too large");
     }
     if (!trailer) {  // trailers are read and left out: nothing here needs them
-        m_request.headers.emplace_back(Lower(std::string_view(line).substr(0, colon)), std::string(value));
+        m_request.headers.emplace_back(TextEncoding::AsciiLower(std::string_view(line).substr(0, colon)),
+                                       std::string(value));
     }
     return true;
 }
 
 bool RequestParser::HeadersDone() {
-    const auto encoding = Lower(m_request.Header("transfer-encoding"));
+    const auto encoding = TextEncoding::AsciiLower(m_request.Header("transfer-encoding"));
     const bool hasLength = m_request.HasHeader("content-length");
     if (m_request.HasHeader("transfer-encoding")) {
         if (hasLength || m_request.http10) {  // both framings at once: a smuggling attempt
@@ -234,10 +216,18 @@ bool RequestParser::HeadersDone() {
     } else {
         m_phase = Phase::Done;
     }
-    if (m_phase != Phase::Done && Lower(m_request.Header("expect")) == "100-continue") {
+    if (m_phase != Phase::Done && TextEncoding::AsciiLower(m_request.Header("expect")) == "100-continue") {
         m_expectContinue = true;
     }
     return true;
+}
+
+bool RequestParser::TakeBodyBytes(std::string& input) {
+    const auto take = static_cast<std::size_t>(std::min<std::uint64_t>(m_remaining, input.size()));
+    m_request.body.append(input, 0, take);
+    input.erase(0, take);
+    m_remaining -= take;
+    return m_remaining == 0;
 }
 
 RequestParser::State RequestParser::Feed(std::string& input) {
@@ -286,17 +276,12 @@ RequestParser::State RequestParser::Feed(std::string& input) {
             }
             break;
         }
-        case Phase::Body: {
-            const auto take = static_cast<std::size_t>(std::min<std::uint64_t>(m_remaining, input.size()));
-            m_request.body.append(input, 0, take);
-            input.erase(0, take);
-            m_remaining -= take;
-            if (m_remaining > 0) {
+        case Phase::Body:
+            if (!TakeBodyBytes(input)) {
                 return State::Incomplete;
             }
             m_phase = Phase::Done;
             break;
-        }
         case Phase::ChunkSize: {
             if (!NextLine(input, MAX_CHUNK_LINE, 400, line, failed)) {
                 return failed ? State::Failed : State::Incomplete;
@@ -307,7 +292,7 @@ RequestParser::State RequestParser::Feed(std::string& input) {
                 return Fail(400, "Bad request");
             }
             for (const char c : size) {
-                const int digit = HexDigit(c);
+                const int digit = TextEncoding::HexValue(c);
                 if (digit < 0) {
                     return Fail(400, "Bad request");
                 }
@@ -325,17 +310,12 @@ RequestParser::State RequestParser::Feed(std::string& input) {
             }
             break;
         }
-        case Phase::ChunkData: {
-            const auto take = static_cast<std::size_t>(std::min<std::uint64_t>(m_remaining, input.size()));
-            m_request.body.append(input, 0, take);
-            input.erase(0, take);
-            m_remaining -= take;
-            if (m_remaining > 0) {
+        case Phase::ChunkData:
+            if (!TakeBodyBytes(input)) {
                 return State::Incomplete;
             }
             m_phase = Phase::ChunkEnd;
             break;
-        }
         case Phase::ChunkEnd:
             if (!NextLine(input, 2, 400, line, failed)) {
                 return failed ? State::Failed : State::Incomplete;

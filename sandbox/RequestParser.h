@@ -46,6 +46,8 @@ private:
     bool ParseRequestLine(const std::string& line);
     bool ParseHeaderLine(const std::string& line, bool trailer);
     bool HeadersDone();
+    // Moves what has come of the body or chunk into the request; true once all of it has.
+    bool TakeBodyBytes(std::string& input);
 
     HttpLimits m_limits;
     Phase m_phase = Phase::RequestLine;

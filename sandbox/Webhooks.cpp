@@ -8,6 +8,7 @@
 #include <chrono>
 #include <mutex>
 
+#include "engine/TextEncoding.h"
 #include "sandbox/Inspector.h"
 #include "sandbox/RandomSource.h"
 
@@ -22,24 +23,9 @@ std::int64_t NowMs() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-std::string Lower(std::string text) {
-    for (auto& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
-}
-
 bool IsLoopbackV4(const std::string& host) {
     in_addr address{};
     return inet_pton(AF_INET, host.c_str(), &address) == 1 && (ntohl(address.s_addr) >> 24) == 127;
-}
-
-std::string Money(const PaymentRecord& payment) {
-    char total[64];
-    std::snprintf(total, sizeof total, "%.2f", payment.item.unitPrice * payment.item.quantity);
-    return total;
 }
 
 std::size_t KeepAnswer(char* data, std::size_t size, std::size_t count, void* out) {
@@ -71,18 +57,12 @@ Result<Webhooks::Target> Webhooks::CheckUrl(const std::string& url, const std::v
     using Reading = Result<Target>;
     Target target;
     target.url = url;
-    std::string rest;
-    int defaultPort = 0;
-    const auto lower = Lower(url.substr(0, 8));
-    if (lower.rfind("http://", 0) == 0) {
-        rest = url.substr(7);
-        defaultPort = 80;
-    } else if (lower.rfind("https://", 0) == 0) {
-        rest = url.substr(8);
-        defaultPort = 443;
-    } else {
+    const auto scheme = Engine::TextEncoding::SchemeOf(url);
+    if ((scheme != "http" && scheme != "https") || url.compare(scheme.size(), 3, "://") != 0) {
         return Reading::Fail("not an http or https URL");
     }
+    const auto rest = url.substr(scheme.size() + 3);
+    const int defaultPort = scheme == "http" ? 80 : 443;
     const auto authorityEnd = rest.find_first_of("/?#");
     const auto authority = rest.substr(0, authorityEnd);
     if (authority.find('@') != std::string::npos) {
@@ -94,7 +74,7 @@ Result<Webhooks::Target> Webhooks::CheckUrl(const std::string& url, const std::v
         if (close == std::string::npos) {
             return Reading::Fail("malformed host");
         }
-        target.host = Lower(authority.substr(1, close - 1));
+        target.host = Engine::TextEncoding::AsciiLower(authority.substr(1, close - 1));
         if (close + 1 < authority.size()) {
             if (authority[close + 1] != ':') {
                 return Reading::Fail("malformed host");
@@ -103,7 +83,7 @@ Result<Webhooks::Target> Webhooks::CheckUrl(const std::string& url, const std::v
         }
     } else {
         const auto colon = authority.find(':');
-        target.host = Lower(authority.substr(0, colon));
+        target.host = Engine::TextEncoding::AsciiLower(authority.substr(0, colon));
         if (colon != std::string::npos) {
             portText = authority.substr(colon + 1);
         }
@@ -122,7 +102,7 @@ Result<Webhooks::Target> Webhooks::CheckUrl(const std::string& url, const std::v
         }
     }
     for (const auto& allowed : allowedHosts) {
-        if (Lower(allowed) == target.host) {
+        if (Engine::TextEncoding::AsciiLower(allowed) == target.host) {
             return Reading::Ok(std::move(target));
         }
     }
@@ -176,7 +156,7 @@ void Webhooks::Send(const PaymentRecord& payment) {
                                          {"userSn", payment.userSn},
                                          {"status", delivery.outcome},
                                          {"paymentStatus", static_cast<int>(payment.status)},
-                                         {"amount", Money(payment)},
+                                         {"amount", TotalText(payment)},
                                          {"currency", payment.currency},
                                          {"time", Inspector::IsoTime(NowMs())}});
     auto target = CheckUrl(payment.callbackUrl, m_settings.allowedHosts);

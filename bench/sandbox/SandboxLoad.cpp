@@ -7,9 +7,6 @@
 
 #include <httplib.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
@@ -26,8 +23,7 @@
 
 #include "sandbox/JsonBody.h"
 #include "tests/sandbox/RawConnection.h"
-
-extern char** environ;
+#include "tests/sandbox/SandboxProcess.h"
 
 namespace {
 
@@ -37,46 +33,18 @@ using Clock = std::chrono::steady_clock;
 constexpr int CLIENTS = 50;
 constexpr int SLOW_CONNECTIONS = 100;
 
-class SandboxProcess {
+// The sandbox under test: this build's, or QAVO_LOAD_SANDBOX to compare another build.
+class LoadedSandbox {
 public:
-    SandboxProcess() {
-        int out[2];
-        if (pipe(out) != 0) {
-            throw std::runtime_error("pipe");
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        // QAVO_LOAD_SANDBOX runs another build of the sandbox, to compare.
-        const char* other = std::getenv("QAVO_LOAD_SANDBOX");
-        std::vector<std::string> arguments = {other != nullptr ? other : QAVO_SANDBOX_BINARY, "--quiet"};
-        std::vector<char*> argv;
-        for (auto& argument : arguments) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-            throw std::runtime_error("cannot start the sandbox");
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        std::string line;
-        char c = 0;
-        while (read(out[0], &c, 1) == 1 && c != '\n') {
-            line += c;
-        }
-        close(out[0]);
-        m_port = std::stoi(line.substr(line.rfind(':') + 1));
+    LoadedSandbox() : m_process({"--quiet"}, false, Binary()) {
+        const auto url = m_process.FirstLine();
+        m_port = std::stoi(url.substr(url.rfind(':') + 1));
     }
-    ~SandboxProcess() {
-        kill(m_pid, SIGTERM);
-        waitpid(m_pid, nullptr, 0);
-    }
+    ~LoadedSandbox() { m_process.Stop(SIGTERM); }
     int Port() const { return m_port; }
     // VmHWM: the most resident memory the server has had, in MiB.
     double PeakMiB() const {
-        std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
+        std::ifstream status("/proc/" + std::to_string(m_process.Pid()) + "/status");
         std::string line;
         while (std::getline(status, line)) {
             if (line.rfind("VmHWM:", 0) == 0) {
@@ -87,7 +55,12 @@ public:
     }
 
 private:
-    pid_t m_pid = -1;
+    static std::string Binary() {
+        const char* other = std::getenv("QAVO_LOAD_SANDBOX");
+        return other != nullptr ? other : QAVO_SANDBOX_BINARY;
+    }
+
+    SandboxTest::SandboxProcess m_process;
     int m_port = 0;
 };
 
@@ -188,7 +161,7 @@ void BM_LoadBesideSlowClients(benchmark::State& state) {
     const char* secondsText = std::getenv("QAVO_LOAD_SECONDS");
     const int seconds = std::clamp(secondsText ? std::atoi(secondsText) : 20, 1, 120);
     for (auto _ : state) {
-        SandboxProcess sandbox;
+        LoadedSandbox sandbox;
         std::atomic<bool> stop{false};
         std::atomic<long> reopened{0};
         std::thread slow([&] { RunSlowClients(sandbox.Port(), stop, reopened); });

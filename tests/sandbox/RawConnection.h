@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 
 namespace SandboxTest {
 
@@ -43,29 +44,14 @@ public:
 
     // Everything until the server closes, or until `timeoutMs` passes without a byte.
     std::string ReadAll(int timeoutMs = 5000) {
-        std::string text;
-        while (Wait(timeoutMs)) {
-            char buffer[65536];
-            const auto n = recv(m_fd, buffer, sizeof buffer, 0);
-            if (n <= 0) {
-                m_closed = true;
-                break;
-            }
-            text.append(buffer, static_cast<std::size_t>(n));
+        while (ReadMore(timeoutMs)) {
         }
-        return text;
+        return std::exchange(m_read, std::string());
     }
 
     // Reads until `marker` has arrived (or the connection ends, or `timeoutMs` passes quietly).
     std::string ReadUntil(const std::string& marker, int timeoutMs = 5000) {
-        while (m_read.find(marker) == std::string::npos && Wait(timeoutMs)) {
-            char buffer[65536];
-            const auto n = recv(m_fd, buffer, sizeof buffer, 0);
-            if (n <= 0) {
-                m_closed = true;
-                break;
-            }
-            m_read.append(buffer, static_cast<std::size_t>(n));
+        while (m_read.find(marker) == std::string::npos && ReadMore(timeoutMs)) {
         }
         return m_read;
     }
@@ -77,9 +63,20 @@ public:
     }
 
 private:
-    bool Wait(int timeoutMs) {
+    // One read of what has arrived; false once the connection ended or nothing came in time.
+    bool ReadMore(int timeoutMs) {
         pollfd readable{m_fd, POLLIN, 0};
-        return poll(&readable, 1, timeoutMs) > 0;
+        if (poll(&readable, 1, timeoutMs) <= 0) {
+            return false;
+        }
+        char buffer[65536];
+        const auto n = recv(m_fd, buffer, sizeof buffer, 0);
+        if (n <= 0) {
+            m_closed = true;
+            return false;
+        }
+        m_read.append(buffer, static_cast<std::size_t>(n));
+        return true;
     }
 
     int m_fd = -1;

@@ -94,11 +94,14 @@ Result<std::uint64_t> Inspector::Add(const Json& event) {
         const auto method = Member(event, "method");
         const auto accepted = Member(event, "accepted");
         const auto reason = Member(event, "reason");
-        if (!IsName(method, MAX_NAME)) {
-            return Reading::Fail("Invalid method");
-        }
         if (!accepted.is_boolean()) {
             return Reading::Fail("Invalid accepted");
+        }
+        // A refused message is shown as the page sent it: it may name no method, or a strange one.
+        const bool methodOk = accepted.get<bool>() ? IsName(method, MAX_NAME)
+                                                   : method.is_string() && method.get<std::string>().size() <= MAX_NAME;
+        if (!methodOk) {
+            return Reading::Fail("Invalid method");
         }
         kept["method"] = method;
         kept["params"] = BlankTokens(Member(event, "params"));

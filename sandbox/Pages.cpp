@@ -216,7 +216,7 @@ constexpr const char* INSPECTOR_BODY = R"HTML(<h1>Qavo sandbox inspector</h1>
     if (e.kind === 'message') {
       var row = rowFor(e.id, e.time);
       row.dataset.method = e.method;
-      text(cell(row, 2), e.method);
+      text(cell(row, 2), e.method || '(no method)');
       cell(row, 3).appendChild(pre(e.params));
       var accepted = text(cell(row, 4), e.accepted ? 'accepted' : 'refused: ' + e.reason);
       accepted.className = e.accepted ? 'ok' : 'refused';

@@ -33,13 +33,19 @@ TEST_F(InspectorRoutes, KeepsTheThreeKindsOfEventWithTokensBlanked) {
          {"accepted", false},
          {"reason", "another request is pending"}},
         {{"kind", "platform"}, {"id", nullptr}, {"time", TIME}, {"call", "validate"}, {"detail", "ok"}},
+        {{"kind", "message"},
+         {"id", 3},
+         {"time", TIME},
+         {"method", ""},
+         {"accepted", false},
+         {"reason", "the message names no method"}},
     };
     for (const auto& event : events) {
         EXPECT_EQ(Post("/api/inspector/events", event).dump(), R"({"code":0,"message":"OK"})") << event.dump();
     }
     const auto kept = Get("/api/inspector/events");
     EXPECT_EQ(kept["dropped"], 0);
-    ASSERT_EQ(kept["events"].size(), 4u);
+    ASSERT_EQ(kept["events"].size(), 5u);
     EXPECT_EQ(
         kept["events"][0].dump(),
         R"({"kind":"message","id":1,"time":")" + TIME +
@@ -47,6 +53,7 @@ TEST_F(InspectorRoutes, KeepsTheThreeKindsOfEventWithTokensBlanked) {
     EXPECT_EQ(kept["events"][1]["reply"].dump(), R"({"success":true,"token":"","list":[{"TOKEN":""}]})");
     EXPECT_EQ(kept["events"][2]["reason"], "another request is pending");
     EXPECT_EQ(kept["events"][3]["detail"], "ok");
+    EXPECT_EQ(kept["events"][4]["method"], "");
 }
 
 TEST_F(InspectorRoutes, RefusesEventsThatDoNotFit) {
@@ -71,6 +78,7 @@ TEST_F(InspectorRoutes, RefusesEventsThatDoNotFit) {
         {message({{"method", std::string("a\0b", 3)}}), "Invalid method"},
         {message({{"accepted", "yes"}}), "Invalid accepted"},
         {message({{"accepted", false}}), "Invalid reason"},
+        {message({{"accepted", false}, {"reason", "no method"}, {"method", std::string(300, 'm')}}), "Invalid method"},
         {{{"kind", "reply"}, {"id", 1}, {"time", TIME}, {"callback", "cb"}, {"elapsedMs", -1}}, "Invalid elapsedMs"},
         {{{"kind", "platform"}, {"id", 1}, {"time", TIME}, {"call", std::string(300, 'c')}}, "Invalid call"},
     };

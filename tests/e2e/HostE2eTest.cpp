@@ -247,6 +247,25 @@ TEST_F(PageMessages, EveryRefusedMessageSaysWhyAndWhatToDoOnOneLine) {
     EXPECT_EQ(replies.size(), 1u);
 }
 
+// A message with the page's key needs no look at the page's frames; one without it does. The
+// host still handles them in the order the page sent them.
+TEST_F(PageMessages, MessagesWithAndWithoutThePagesKeyAreHandledInTheOrderSent) {
+    if (const char* backend = std::getenv("QAVO_E2E_BACKEND"); backend && std::string(backend) == "android") {
+        GTEST_SKIP() << "the Android backend hands a keyed message on before an unkeyed one sent earlier";
+    }
+    const std::size_t sent = host->LineCount();
+    ASSERT_TRUE(
+        host->Eval("send('qavoRecordRegistration', {}); "
+                   "var f = document.createElement('iframe'); f.style.display = 'none'; "
+                   "f.src = 'webpane://qavo?method=qavoRecordLogin&params=%7B%7D&frameKey=' + "
+                   "window.qavoHost.frameKey; document.body.appendChild(f); 'sent'"));
+    ASSERT_TRUE(host->WaitForLine("[page] message qavoRecordLogin", sent)) << Dump(host->Lines());
+    const auto first = host->WaitForLine("[page] message qavoRecordRegistration", sent, 1s);
+    const auto second = host->WaitForLine("[page] message qavoRecordLogin", sent, 1s);
+    ASSERT_TRUE(first && second) << Dump(host->Lines());
+    EXPECT_LT(*first, *second) << Dump(host->Lines());
+}
+
 TEST_F(PageMessages, TheTrustedPagesOwnLocationMessagesAreAnswered) {
     ASSERT_TRUE(
         host->Eval("location.href = 'webpane://qavo?method=qavoLogin&params=' + "

@@ -166,6 +166,7 @@ void WebKitGtkBackend::Shutdown() {
     if (!m_view) {
         return;
     }
+    m_pendingMessages.clear();
     if (m_screen) {
         auto& views = m_screen->m_views;
         views.erase(std::remove(views.begin(), views.end(), this), views.end());
@@ -228,28 +229,47 @@ gboolean WebKitGtkBackend::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* 
 // shows another origin; a new window never is.
 void WebKitGtkBackend::DeliverMessage(const std::string& url, bool newWindow) {
     const auto keyed = SplitFrameKey(url);
-    const std::string page = m_committedUri;
-    const auto deliver = [this](const std::string& messageUrl, const std::string& pageUrl) {
-        Engine::RunGuarded([&] { m_sink.DecideNavigation({messageUrl, pageUrl}); });
-    };
+    PendingMessage message{++m_lastMessageId, keyed.url, m_committedUri, false};
     if (newWindow) {
-        deliver(keyed.url, {});
-        return;
+        message.pageUrl.clear();
+        message.checked = true;
+    } else if (!m_frameKey.empty() && keyed.key == m_frameKey) {
+        message.checked = true;
     }
-    if (!m_frameKey.empty() && keyed.key == m_frameKey) {
-        deliver(keyed.url, page);
+    const bool check = !message.checked;
+    const std::uint64_t id = message.id;
+    m_pendingMessages.push_back(std::move(message));
+    if (!check) {
+        DeliverCheckedMessages();
         return;
     }
     EvaluateScript(
         m_view, SameOriginFramesScript(), m_cancellable, m_self.Liveness(),
-        [this, alive = m_self.Liveness(), messageUrl = keyed.url, page, deliver](Payload result) {
+        [this, alive = m_self.Liveness(), id](Payload result) {
             if (alive.Expired()) {
                 return;
             }
-            const bool ownPage = result.Succeeded() && result.data == "true" && page == m_committedUri;
-            deliver(messageUrl, ownPage ? page : std::string());
+            for (auto& pending : m_pendingMessages) {
+                if (pending.id == id) {
+                    const bool ownPage =
+                        result.Succeeded() && result.data == "true" && pending.pageUrl == m_committedUri;
+                    if (!ownPage) {
+                        pending.pageUrl.clear();
+                    }
+                    pending.checked = true;
+                }
+            }
+            DeliverCheckedMessages();
         },
         kHostWorld);
+}
+
+void WebKitGtkBackend::DeliverCheckedMessages() {
+    while (!m_pendingMessages.empty() && m_pendingMessages.front().checked && m_view) {
+        const PendingMessage message = std::move(m_pendingMessages.front());
+        m_pendingMessages.pop_front();
+        Engine::RunGuarded([&] { m_sink.DecideNavigation({message.url, message.pageUrl}); });
+    }
 }
 
 void WebKitGtkBackend::ReportRefusedLoad(const std::string& url) {

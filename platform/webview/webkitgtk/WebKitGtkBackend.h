@@ -7,6 +7,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,7 +63,10 @@ private:
     void InstallPageScripts();
     // A page message: at once when it carries the page's frame key, else once the page's frames
     // have been checked; from a frame the host cannot vouch for, it names no page.
+    // Messages reach the component in the order the page sent them, a checked one waiting for
+    // those before it.
     void DeliverMessage(const std::string& url, bool newWindow);
+    void DeliverCheckedMessages();
     // WebKit refused the load for its own reasons and shows a blank page instead.
     void ReportRefusedLoad(const std::string& url);
 
@@ -95,6 +100,14 @@ private:
     // Given to the page shown at its commit; a message that carries it comes from that page or
     // a frame of its origin. A new page gets a new key.
     std::string m_frameKey;
+    struct PendingMessage {
+        std::uint64_t id = 0;
+        std::string url;
+        std::string pageUrl;  // "" once the check found a frame of another origin
+        bool checked = false;
+    };
+    std::deque<PendingMessage> m_pendingMessages;
+    std::uint64_t m_lastMessageId = 0;
 };
 
 }  // namespace Platform

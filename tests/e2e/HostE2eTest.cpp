@@ -2,6 +2,7 @@
 #include "HostProcess.h"
 
 #include "sandbox/SandboxServer.h"
+#include "tests/sandbox/RawConnection.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -356,6 +357,24 @@ TEST(HostSession, TheSampleGameAutoplaySessionPasses) {
     EXPECT_EQ(host.Wait(100s), 0) << Dump(host.Lines());
     EXPECT_TRUE(host.WaitForLine("[autoplay] passed", 0, 1s)) << Dump(host.Lines());
     EXPECT_TRUE(host.WaitForLine("[host] payment page closed", 0, 1s));
+}
+
+// A hundred connections that send their headers slowly hold no worker of the embedded
+// sandbox: the game's own sign-in, payment and records are answered beside them.
+TEST(HostSession, TheAutoplaySessionPassesWhileSlowClientsHoldTheEmbeddedSandbox) {
+    E2e::HostProcess host(WithBackend({"--autoplay", "--exit-after", "90", "--web-root", kSource + "/web"}));
+    const std::string prefix = "[host] sandbox ";
+    const auto line = host.WaitForLine(prefix, 0, 60s);
+    ASSERT_TRUE(line) << Dump(host.Lines());
+    const auto url = host.Lines()[*line].substr(prefix.size());
+    const int port = std::stoi(url.substr(url.rfind(':') + 1));
+    std::vector<std::unique_ptr<SandboxTest::RawConnection>> slow;
+    for (int i = 0; i < 100; ++i) {
+        slow.push_back(std::make_unique<SandboxTest::RawConnection>(port));
+        slow.back()->Send("POST /api/sandbox/login HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ");
+    }
+    EXPECT_EQ(host.Wait(100s), 0) << Dump(host.Lines());
+    EXPECT_TRUE(host.WaitForLine("[autoplay] passed", 0, 1s)) << Dump(host.Lines());
 }
 
 TEST(HostSession, BackKeyTwiceWithinTwoSecondsLeavesTheApp) {

@@ -19,10 +19,6 @@ namespace B = Android;
 constexpr int kFlagFullscreen = 1024;          // 0x400
 constexpr int kFlagForceNotFullscreen = 2048;  // 0x800
 
-std::string CurrentFailure() {
-    return Engine::ExceptionMessage(std::current_exception());
-}
-
 // A Java "android.content.DialogInterface$OnClickListener" whose click runs the dialog's action
 // and then dismisses the dialog. It runs on the Android UI thread.
 Java::LocalRef<jobject> DialogClickListener(std::function<void()> callback) {
@@ -71,11 +67,11 @@ void AndroidActivity::ShowStatusBar() {
                 B::LayoutParamsClass::Set(attributes, B::LayoutParamsClass::Field::LayoutInDisplayCutoutMode,
                                           shortEdges);
             } catch (...) {
-                Engine::Log::Error("Android 状态栏显示失败：" + CurrentFailure());
+                Engine::Log::Error("Android 状态栏显示失败：" + Engine::CurrentExceptionMessage());
             }
         });
     } catch (...) {
-        Engine::Log::Error("Android 状态栏显示失败：" + CurrentFailure());
+        Engine::Log::Error("Android 状态栏显示失败：" + Engine::CurrentExceptionMessage());
     }
 }
 
@@ -107,14 +103,14 @@ void AndroidActivity::ShowAlertDialog(const std::string& title, const std::strin
                     builder, B::AlertDialogBuilderClass::Method::Create);
                 B::DialogClass::Call(dialog, B::DialogClass::Method::Show);
             } catch (...) {
-                Engine::Log::Error("创建 Android 弹窗失败: " + CurrentFailure());
+                Engine::Log::Error("创建 Android 弹窗失败: " + Engine::CurrentExceptionMessage());
                 if (onOk) {
                     onOk();
                 }
             }
         });
     } catch (...) {
-        Engine::Log::Error("显示 Android 弹窗失败: " + CurrentFailure());
+        Engine::Log::Error("显示 Android 弹窗失败: " + Engine::CurrentExceptionMessage());
         if (onOk) {
             onOk();
         }

@@ -11,14 +11,6 @@
 
 using AppShell::AndroidActivity;
 
-namespace {
-
-std::string CurrentFailure() {
-    return Engine::ExceptionMessage(std::current_exception());
-}
-
-}  // namespace
-
 Engine::Handle<AppStart> AppStart::Self() {
     return Engine::Handle<AppStart>(std::static_pointer_cast<AppStart>(shared_from_this()));
 }
@@ -27,7 +19,7 @@ void AppStart::Start() {
     try {
         m_settings = AppShell::AppSettings::Load();
     } catch (...) {
-        Engine::Log::Error("读取应用设置失败: " + CurrentFailure());
+        Engine::Log::Error("读取应用设置失败: " + Engine::CurrentExceptionMessage());
         m_settings = AppShell::AppSettings{};
         m_settings.portalUrl = QAVO_GAME_PORTAL_URL;
     }
@@ -76,11 +68,11 @@ void AppStart::Start() {
                 }
             });
         } catch (...) {
-            Engine::Log::Error("调用QavoManager初始化失败: " + CurrentFailure());
+            Engine::Log::Error("调用QavoManager初始化失败: " + Engine::CurrentExceptionMessage());
             LoadPortal();
         }
     } catch (...) {
-        Engine::Log::Error("初始化WebView失败：" + CurrentFailure());
+        Engine::Log::Error("初始化WebView失败：" + Engine::CurrentExceptionMessage());
     }
 }
 
@@ -151,7 +143,7 @@ void AppStart::ResizeWebView() {
     try {
         webView->UpdateFrame();
     } catch (...) {
-        Engine::Log::Error("调整WebView大小失败: " + CurrentFailure());
+        Engine::Log::Error("调整WebView大小失败: " + Engine::CurrentExceptionMessage());
     }
 }
 

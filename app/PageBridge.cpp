@@ -23,16 +23,12 @@ using Engine::Json::Value;
 namespace Auth = Qavo::Sdk::Veyl::Auth;
 namespace Payment = Qavo::Sdk::Veyl::Payment;
 
-std::string MessageOf(const std::exception_ptr& error) {
-    return Engine::ExceptionMessage(error);
-}
-
 Value TextOrNull(const Qavo::Sdk::Veyl::Text& text) {
     return text ? Value(*text) : Value(nullptr);
 }
 
 Value ErrorOrNull(const std::exception_ptr& error) {
-    return error ? Value(MessageOf(error)) : Value(nullptr);
+    return error ? Value(Engine::ExceptionMessage(error)) : Value(nullptr);
 }
 
 // The whole purchase result, for the log.
@@ -210,7 +206,7 @@ void PageBridge::OnMessageReceived(const Platform::Message& message) {
         Report(std::move(record));
         (this->*route->handle)(request, parameters);
     } catch (...) {
-        const std::string failure = MessageOf(std::current_exception());
+        const std::string failure = Engine::CurrentExceptionMessage();
         Engine::Log::Error("解析参数失败: " + failure);
         if (reported) {
             return;
@@ -324,9 +320,10 @@ void PageBridge::HandlePay(const Request& request, const Value& payJsonData) {
                                                            std::shared_ptr<const Payment::PurchaseResult> result) {
             Engine::Log::Info("result:" + Engine::Json::Dump(DescribePurchase(*result)));
             if (result->Exception()) {
-                Engine::Log::Info("支付失败: " + MessageOf(result->Exception()));
+                Engine::Log::Info("支付失败: " + Engine::ExceptionMessage(result->Exception()));
                 const auto& response = result->Response();
-                Engine::Log::Info("支付失败: " + (response ? MessageOf(response->Exception()) : std::string()));
+                Engine::Log::Info("支付失败: " +
+                                  (response ? Engine::ExceptionMessage(response->Exception()) : std::string()));
                 if (!callbackName.empty()) {
                     ReplyLater(bridge, request, callbackName, PageReply::Failure("error", result->Exception()));
                 }
@@ -346,7 +343,7 @@ void PageBridge::HandlePay(const Request& request, const Value& payJsonData) {
             ReplyLater(bridge, request, callbackName, reply);
         });
     } catch (...) {
-        const std::string message = MessageOf(std::current_exception());
+        const std::string message = Engine::CurrentExceptionMessage();
         Engine::Log::Error("支付处理异常: " + message);
         if (!callbackName.empty()) {
             Reply(request, callbackName, Value{{"success", false}, {"error", message}});

@@ -17,10 +17,6 @@ namespace Payment = Qavo::Sdk::Veyl::Payment;
 
 namespace {
 
-std::string MessageOf(const std::exception_ptr& error) {
-    return Engine::ExceptionMessage(error);
-}
-
 std::string StackTraceOf(const std::exception_ptr& error) {
     const std::string trace = Engine::ExceptionStackTrace(error);
     return trace.empty() ? Engine::ExceptionTypeName(error) + " (no stack trace recorded)" : trace;
@@ -33,7 +29,22 @@ void Record(F&& record, const char* success, const char* failure) {
         record();
         Engine::Log::Info(success);
     } catch (...) {
-        Engine::Log::Error(failure + MessageOf(std::current_exception()));
+        Engine::Log::Error(failure + Engine::CurrentExceptionMessage());
+    }
+}
+
+// Runs one SDK call; a failure it throws is logged after `logText` and answered to `callback`
+// as a failed `Result` built from it.
+template <class Result, class Callback, class Call>
+void AnswerFailures(const char* logText, const Callback& callback, Call&& call) {
+    try {
+        call();
+    } catch (...) {
+        const auto error = std::current_exception();
+        Engine::Log::Error(logText + Engine::ExceptionMessage(error));
+        if (callback) {
+            callback(std::make_shared<const Result>(error));
+        }
     }
 }
 
@@ -71,7 +82,7 @@ void QavoManager::InitializeSDK(const std::function<void()>& callback) {
         QavoSDK::Initialize(wrapper);
     } catch (...) {
         const auto error = std::current_exception();
-        Engine::Log::Error("Qavo SDK 初始化失败: " + MessageOf(error));
+        Engine::Log::Error("Qavo SDK 初始化失败: " + Engine::ExceptionMessage(error));
         Engine::Log::Error("错误堆栈: " + StackTraceOf(error));
         if (callback) {
             callback();
@@ -80,34 +91,18 @@ void QavoManager::InitializeSDK(const std::function<void()>& callback) {
 }
 
 void QavoManager::Login(const LoginCallback& callback) {
-    try {
-        QavoSDK::AuthClient()->Login(callback);
-    } catch (...) {
-        const auto error = std::current_exception();
-        Engine::Log::Error("Qavo 登录失败: " + MessageOf(error));
-        if (callback) {
-            callback(std::make_shared<const Auth::LoginResult>(error));
-        }
-    }
+    AnswerFailures<Auth::LoginResult>("Qavo 登录失败: ", callback, [&] { QavoSDK::AuthClient()->Login(callback); });
 }
 
 void QavoManager::Logout(const LogoutCallback& callback) {
-    try {
-        QavoSDK::AuthClient()->Logout(callback);
-    } catch (...) {
-        const auto error = std::current_exception();
-        Engine::Log::Error("Qavo 登出失败: " + MessageOf(error));
-        if (callback) {
-            callback(std::make_shared<const Auth::LogoutResult>(error));
-        }
-    }
+    AnswerFailures<Auth::LogoutResult>("Qavo 登出失败: ", callback, [&] { QavoSDK::AuthClient()->Logout(callback); });
 }
 
 void QavoManager::Validate(const ValidateCallback& callback) {
     try {
         QavoSDK::AuthClient()->Validate(callback);
     } catch (...) {
-        const std::string message = MessageOf(std::current_exception());
+        const std::string message = Engine::CurrentExceptionMessage();
         Engine::Log::Error("Qavo 验证失败: " + message);
         // The message goes in verbatim, as the platform's own failure bodies are read.
         const std::string data = "{\"code\":-99,\"message\":\"" + message + "\"}";
@@ -123,7 +118,7 @@ void QavoManager::Purchase(const std::shared_ptr<Payment::PaymentData>& paymentD
     try {
         QavoSDK::PaymentClient()->Purchase(paymentData, callback);
     } catch (...) {
-        const std::string message = MessageOf(std::current_exception());
+        const std::string message = Engine::CurrentExceptionMessage();
         Engine::Log::Error("Qavo 购买失败: " + message);
         if (callback) {
             // The fixed text stays the failure's message; what went wrong comes along as its reason.

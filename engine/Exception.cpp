@@ -171,6 +171,10 @@ std::string ExceptionMessage(const std::exception_ptr& error) {
     }
 }
 
+std::string CurrentExceptionMessage() {
+    return ExceptionMessage(std::current_exception());
+}
+
 std::string ExceptionTypeName(const std::exception_ptr& error) {
     if (!error) {
         return {};

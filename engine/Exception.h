@@ -37,6 +37,8 @@ public:
 
 // The message of a failure; "" for an absent one.
 std::string ExceptionMessage(const std::exception_ptr& error);
+// The message of the failure being handled, in a catch block.
+std::string CurrentExceptionMessage();
 
 // The kind of a failure, demangled ("Engine::ArgumentException", "std::invalid_argument").
 std::string ExceptionTypeName(const std::exception_ptr& error);

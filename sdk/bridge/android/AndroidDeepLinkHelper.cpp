@@ -5,10 +5,10 @@
 #include "platform/java/Jvm.h"
 #include "sdk/SdkException.h"
 #include "sdk/auth/ValidateResult.h"
-#include "sdk/bridge/android/PlatformSdkJavaClasses.h"
 #include "sdk/bridge/android/AndroidOnHttpCallback.h"
 #include "sdk/bridge/android/AndroidOnLoginCallback.h"
 #include "sdk/bridge/android/AndroidOnLogoutCallback.h"
+#include "sdk/bridge/android/PlatformSdkJavaClasses.h"
 #include "sdk/payment/PurchaseResult.h"
 
 #include <atomic>
@@ -107,7 +107,7 @@ void AndroidDeepLinkHelper::Guarded(std::string_view logName, const FailureActio
         work();
         return;
     } catch (...) {
-        message = Engine::ExceptionMessage(std::current_exception());
+        message = Engine::CurrentExceptionMessage();
         Engine::Log::Error("Exception in " + std::string(logName) + " : " + message);
     }
     Answer(failure, Text(std::move(message)));

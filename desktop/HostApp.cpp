@@ -16,6 +16,7 @@
 #include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/MainLoopWaker.h"
+#include "platform/java/Jvm.h"
 #include "platform/webview/SystemLinks.h"
 #include "platform/webview/WebView.h"
 #include "platform/webview/WebViewEnvironment.h"
@@ -23,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <utility>
 
@@ -80,8 +82,20 @@ int HostApp::Run() {
         ExternalBrowser::Open(url);
     });
     PrepareResources();
-    BuildWindow();
-    StartJava();
+    // The JVM and the Java stand-ins start while GTK builds the window, so that the app's
+    // start (and with it the page load) waits only for whichever is slower.
+    auto java = std::async(std::launch::async, [this] {
+        StartJava();
+        // The thread that created the VM is attached to it; it ends here.
+        Platform::Java::Jvm::Vm()->DetachCurrentThread();
+    });
+    try {
+        BuildWindow();
+    } catch (...) {
+        java.wait();
+        throw;
+    }
+    java.get();
     if (m_options.backend == WebViewBackendKind::Android) {
         UseAndroidBackend();
     }

@@ -5,6 +5,7 @@
 #include "platform/java/Jvm.h"
 #include "platform/java/Proxy.h"
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -57,6 +58,24 @@ std::vector<std::string> SplitPath(const std::string& path) {
     return entries;
 }
 
+// The VM of a host that runs a few stand-in classes, not a server; chosen by measuring the
+// host's peak memory and start-up on the sample game (peak RSS of the main process 199 ->
+// 193 MiB): the serial collector and a small heap instead of G1 sized for the machine, the
+// quick compiler only, no performance-data file. Class data sharing stays on (without it
+// 4 MiB less, but every class is loaded from the modules at start). QAVO_JVM_OPTIONS (space
+// separated) adds options after these, so that one given there wins.
+std::vector<std::string> VmOptions() {
+    std::vector<std::string> options{"-XX:+UseSerialGC", "-Xms4m", "-Xmx128m", "-XX:TieredStopAtLevel=1",
+                                     "-XX:-UsePerfData"};
+    if (const char* extra = std::getenv("QAVO_JVM_OPTIONS")) {
+        std::stringstream words(extra);
+        for (std::string word; words >> word;) {
+            options.push_back(word);
+        }
+    }
+    return options;
+}
+
 std::string Text(const GlobalRef& dialog, AlertDialogClass::Method method) {
     return AlertDialogClass::Call<std::optional<std::string>>(dialog, method).value_or("");
 }
@@ -72,6 +91,7 @@ void JavaHost::Start(const Settings& settings, Callbacks callbacks) {
     if (settings.user) {
         options.systemProperties.emplace_back("qavo.sandbox.user", *settings.user);
     }
+    options.vmOptions = VmOptions();
     Jvm::Start(options);
     Platform::Java::EnginePlayerClass::SetStatic(Platform::Java::EnginePlayerClass::Field::CurrentActivity,
                                                  ActivityClass::New(ActivityClass::Method::Construct));

@@ -36,8 +36,8 @@ constexpr std::size_t MAX_STREAM_BACKLOG = 1 << 20;  // unsent event bytes befor
 constexpr auto KEEP_ALIVE_COMMENT = std::chrono::seconds(15);
 constexpr auto DEADLINE_CHECK = std::chrono::milliseconds(50);
 // After refusing a request the rest of it is read and thrown away for a while, so that the
-// client sees the answer instead of a reset; never more than this, never for longer.
-constexpr auto LINGER = std::chrono::seconds(1);
+// client sees the answer instead of a reset; never for longer than this.
+constexpr auto LINGER = std::chrono::seconds(2);
 
 Clock::duration Ms(int ms) {
     return std::chrono::milliseconds(ms);
@@ -126,8 +126,7 @@ private:
         std::string path;
         std::uint64_t streamSeq = 0;
         std::uint32_t interest = 0;
-        bool refused = false;       // answered by the transport: linger, then close
-        std::size_t discarded = 0;  // bytes read and thrown away while lingering
+        bool refused = false;  // answered by the transport: linger, then close
 
         explicit Connection(const HttpLimits& limits) : parser(limits) {}
     };
@@ -422,10 +421,8 @@ private:
             return;  // nothing is read from a stream's client
         }
         if (connection->stage == Connection::Stage::Lingering) {
-            connection->discarded += static_cast<std::size_t>(got);
-            if (connection->discarded > m_settings.limits.maxBodyBytes) {
-                Close(*connection);
-            }
+            // Bounded by time alone: closing on a byte count while the client still sends the
+            // body we refused resets the connection, and the client may never read the answer.
             return;
         }
         connection->in.append(buffer, static_cast<std::size_t>(got));

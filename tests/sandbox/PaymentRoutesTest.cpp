@@ -120,10 +120,13 @@ TEST_F(PaymentRoutes, BodiesThatAreNotJsonObjectsAreMalformed) {
 }
 
 TEST_F(PaymentRoutes, OversizedBodiesAreRefusedWithAnAnswer) {
-    const auto result = PostRaw("/api/payment/create", std::string(2 << 20, ' '));
-    ASSERT_TRUE(result);
-    EXPECT_EQ(result->status, 413);
-    EXPECT_EQ(result->body, R"({"code":-99,"message":"Request too large"})");
+    // Refused from the length alone, while the client is still sending far more than the limit.
+    for (const std::size_t size : {std::size_t{2} << 20, std::size_t{16} << 20}) {
+        const auto result = PostRaw("/api/payment/create", std::string(size, ' '));
+        ASSERT_TRUE(result) << size << ": " << httplib::to_string(result.error());
+        EXPECT_EQ(result->status, 413);
+        EXPECT_EQ(result->body, R"({"code":-99,"message":"Request too large"})");
+    }
 }
 
 TEST_F(PaymentRoutes, ConfirmPaysAndCancelCancelsOnce) {

@@ -23,7 +23,7 @@
 
 #include "sandbox/JsonBody.h"
 #include "tests/sandbox/RawConnection.h"
-#include "tests/sandbox/SandboxProcess.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
@@ -36,11 +36,10 @@ constexpr int SLOW_CONNECTIONS = 100;
 // The sandbox under test: this build's, or QAVO_LOAD_SANDBOX to compare another build.
 class LoadedSandbox {
 public:
-    LoadedSandbox() : m_process({"--quiet"}, false, Binary()) {
+    LoadedSandbox() : m_process({Binary(), "--quiet"}, {.stopSignal = SIGTERM}) {
         const auto url = m_process.FirstLine();
         m_port = std::stoi(url.substr(url.rfind(':') + 1));
     }
-    ~LoadedSandbox() { m_process.Stop(SIGTERM); }
     int Port() const { return m_port; }
     // VmHWM: the most resident memory the server has had, in MiB.
     double PeakMiB() const {
@@ -60,7 +59,7 @@ private:
         return other != nullptr ? other : QAVO_SANDBOX_BINARY;
     }
 
-    SandboxTest::SandboxProcess m_process;
+    TestSupport::ChildProcess m_process;
     int m_port = 0;
 };
 

@@ -9,8 +9,6 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include <sys/wait.h>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -73,16 +71,12 @@ struct Finished {
     std::string output;  // standard output and standard error
 };
 
-// Runs the host to its end with a shell, for what it prints on standard error.
-Finished RunHost(const std::string& args) {
+// Runs the host to its end, for what it prints on standard error.
+Finished RunHost(const std::vector<std::string>& args) {
+    E2e::HostProcess host(args, {}, true);
     Finished result;
-    FILE* pipe = popen((std::string("'") + QAVO_HOST_BINARY + "' " + args + " 2>&1").c_str(), "r");
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-        result.output.append(buffer, n);
-    }
-    const int status = pclose(pipe);
-    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.output = host.Output(60s);
+    result.code = host.Wait().value_or(-1);
     return result;
 }
 
@@ -168,37 +162,38 @@ TEST(HostUser, TheTestAccountIsTheOneNamed) {
 }
 
 TEST(HostCommandLine, UsageErrorsStartUpFailuresAndTheVersionEachHaveTheirWordingAndCode) {
-    const auto version = RunHost("--version");
+    const auto version = RunHost({"--version"});
     EXPECT_EQ(version.code, 0);
     EXPECT_EQ(version.output, std::string("qavo-host ") + QAVO_VERSION + "\n");
 
-    const auto unknown = RunHost("--frobnicate");
+    const auto unknown = RunHost({"--frobnicate"});
     EXPECT_EQ(unknown.code, 2);
     EXPECT_EQ(unknown.output,
               "qavo-host: unknown option \"--frobnicate\"\nTry 'qavo-host --help' for more information.\n");
-    const auto lonely = RunHost("--watch");
+    const auto lonely = RunHost({"--watch"});
     EXPECT_EQ(lonely.code, 2);
     EXPECT_EQ(lonely.output, "qavo-host: --watch needs --serve DIR\nTry 'qavo-host --help' for more information.\n");
 
     TempFolder empty;
     const std::string folder = empty.Path().string();
     const struct {
-        std::string args;
+        std::vector<std::string> args;
         std::string line;
     } failures[] = {
-        {"--serve '" + folder + "'", "qavo-host: the folder \"" + folder +
-                                         "\" has no index.html (give --serve the folder that holds your game's "
-                                         "index.html)"},
-        {"--serve '" + folder + "/none'",
+        {{"--serve", folder},
+         "qavo-host: the folder \"" + folder +
+             "\" has no index.html (give --serve the folder that holds your game's "
+             "index.html)"},
+        {{"--serve", folder + "/none"},
          "qavo-host: the folder \"" + folder + "/none\" does not exist (check the path given to --serve)"},
-        {"--web-root '" + folder + "/none'",
+        {{"--web-root", folder + "/none"},
          "qavo-host: the web folder \"" + folder + "/none\" does not exist (check the path given to --web-root)"},
-        {"--config /nonexistent/qavo_conf.json",
+        {{"--config", "/nonexistent/qavo_conf.json"},
          "qavo-host: cannot read the config file \"/nonexistent/qavo_conf.json\" (check the path given to --config)"},
     };
     for (const auto& failure : failures) {
         const auto run = RunHost(failure.args);
-        EXPECT_EQ(run.code, 1) << failure.args;
+        EXPECT_EQ(run.code, 1) << Dump(failure.args);
         EXPECT_NE(run.output.find(failure.line + "\n"), std::string::npos) << run.output;
     }
 }

@@ -9,7 +9,8 @@
 
 namespace TestSupport {
 
-ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Options& options) : m_started(Clock::now()) {
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Options& options)
+    : m_started(Clock::now()), m_stopSignal(options.stopSignal) {
     if (argv.empty()) {
         throw std::invalid_argument("no program to run");
     }
@@ -80,6 +81,9 @@ ChildProcess::~ChildProcess() {
     if (m_stdin >= 0) {
         close(m_stdin);
     }
+    if (m_stopSignal != 0) {
+        Signal(m_stopSignal);
+    }
     if (!Wait(std::chrono::seconds(10))) {
         kill(m_pid, SIGKILL);
         Wait(std::chrono::seconds(10));
@@ -100,14 +104,18 @@ void ChildProcess::ReadOutput() {
         }
         const auto now = Clock::now();
         pending.append(buffer, static_cast<std::size_t>(n));
+        std::lock_guard lock(m_mutex);
+        m_output.append(buffer, static_cast<std::size_t>(n));
         for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
-            std::lock_guard lock(m_mutex);
             m_lines.push_back({pending.substr(0, end), now});
             pending.erase(0, end + 1);
-            m_changed.notify_all();
         }
+        m_changed.notify_all();
     }
     std::lock_guard lock(m_mutex);
+    if (!pending.empty()) {
+        m_lines.push_back({pending, Clock::now()});
+    }
     m_ended = true;
     m_changed.notify_all();
 }
@@ -133,6 +141,18 @@ std::optional<std::size_t> ChildProcess::WaitForLine(const std::string& prefix, 
     return found;
 }
 
+std::string ChildProcess::FirstLine(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(m_mutex);
+    m_changed.wait_for(lock, timeout, [&] { return !m_lines.empty() || m_ended; });
+    return m_lines.empty() ? std::string() : m_lines.front().text;
+}
+
+std::string ChildProcess::Output(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(m_mutex);
+    m_changed.wait_for(lock, timeout, [&] { return m_ended; });
+    return m_output;
+}
+
 std::vector<std::string> ChildProcess::Lines() const {
     std::lock_guard lock(m_mutex);
     std::vector<std::string> lines;
@@ -151,6 +171,11 @@ ChildProcess::Line ChildProcess::LineAt(std::size_t index) const {
 std::size_t ChildProcess::LineCount() const {
     std::lock_guard lock(m_mutex);
     return m_lines.size();
+}
+
+bool ChildProcess::Signal(int signal) {
+    // Once waited for, the id may already belong to another process.
+    return !m_exitCode && kill(m_pid, signal) == 0;
 }
 
 std::optional<int> ChildProcess::Wait(std::chrono::milliseconds timeout) {

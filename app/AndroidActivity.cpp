@@ -16,8 +16,8 @@ namespace {
 namespace Java = Platform::Java;
 namespace B = Android;
 
-constexpr int kFlagFullscreen = 1024;          // 0x400
-constexpr int kFlagForceNotFullscreen = 2048;  // 0x800
+constexpr int FLAG_FULLSCREEN = 1024;            // 0x400
+constexpr int FLAG_FORCE_NOT_FULLSCREEN = 2048;  // 0x800
 
 // A Java "android.content.DialogInterface$OnClickListener" whose click runs the dialog's action
 // and then dismisses the dialog. It runs on the Android UI thread.
@@ -58,8 +58,8 @@ void AndroidActivity::ShowStatusBar() {
             try {
                 auto window =
                     B::ActivityClass::Call<Java::LocalRef<jobject>>(activity, B::ActivityClass::Method::GetWindow);
-                B::WindowClass::Call(window, B::WindowClass::Method::ClearFlags, kFlagFullscreen);
-                B::WindowClass::Call(window, B::WindowClass::Method::AddFlags, kFlagForceNotFullscreen);
+                B::WindowClass::Call(window, B::WindowClass::Method::ClearFlags, FLAG_FULLSCREEN);
+                B::WindowClass::Call(window, B::WindowClass::Method::AddFlags, FLAG_FORCE_NOT_FULLSCREEN);
                 const auto shortEdges = B::LayoutParamsClass::GetStatic<std::int32_t>(
                     B::LayoutParamsClass::Field::LayoutInDisplayCutoutModeShortEdges);
                 auto attributes =

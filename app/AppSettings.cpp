@@ -7,7 +7,7 @@ namespace AppShell {
 
 AppSettings AppSettings::Load() {
     AppSettings settings;
-    if (auto text = Engine::Resources::LoadText(kResourceName)) {
+    if (auto text = Engine::Resources::LoadText(RESOURCE_NAME)) {
         Engine::Json::Fill(settings, Engine::Json::ParseObject(*text));
     }
     if (settings.portalUrl.empty()) {

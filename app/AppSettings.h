@@ -13,7 +13,7 @@ struct AppSettings {
     std::string portalUrl;
     std::vector<std::string> trustedOrigins;
 
-    static constexpr const char* kResourceName = "app_settings";
+    static constexpr const char* RESOURCE_NAME = "app_settings";
 
     template <class Self, class V>
     static void Members(Self& self, V& visit) {

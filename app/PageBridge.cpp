@@ -54,14 +54,14 @@ Value DescribePurchase(const Payment::PurchaseResult& result) {
 }
 
 // Page texts in log lines and refusals: long enough to recognise, short enough for one line.
-constexpr std::size_t kLogExcerptBytes = 2048;
-constexpr std::size_t kMethodExcerptBytes = 64;
+constexpr std::size_t LOG_EXCERPT_BYTES = 2048;
+constexpr std::size_t METHOD_EXCERPT_BYTES = 64;
 
 std::string LogExcerpt(const std::string& text) {
-    if (text.size() <= kLogExcerptBytes) {
+    if (text.size() <= LOG_EXCERPT_BYTES) {
         return text;
     }
-    return PageParameters::Excerpt(text, kLogExcerptBytes) + " (" + std::to_string(text.size()) + " bytes in all)";
+    return PageParameters::Excerpt(text, LOG_EXCERPT_BYTES) + " (" + std::to_string(text.size()) + " bytes in all)";
 }
 
 std::string OriginText(const std::string& url) {
@@ -96,7 +96,7 @@ void PageBridge::Detach() {
 }
 
 const PageBridge::Route* PageBridge::FindRoute(std::string_view method) {
-    static constexpr std::array<Route, 7> kRoutes{{
+    static constexpr std::array<Route, 7> ROUTES{{
         {"qavoInit", &PageBridge::OnInit, nullptr},
         {"qavoLogin", &PageBridge::OnLogin, "onVeylCallback"},
         {"qavoLogout", &PageBridge::OnLogout, "onVeylCallback"},
@@ -105,7 +105,7 @@ const PageBridge::Route* PageBridge::FindRoute(std::string_view method) {
         {"qavoRecordRegistration", &PageBridge::OnRecordRegistration, nullptr},
         {"openExternalBrowser", &PageBridge::OnOpenExternalBrowser, nullptr},
     }};
-    for (const auto& route : kRoutes) {
+    for (const auto& route : ROUTES) {
         if (route.method == method) {
             return &route;
         }
@@ -132,7 +132,7 @@ void PageBridge::OnMessageReceived(const Platform::Message& message) {
     if (message.pageUrl.empty()) {
         Engine::Log::Warning("已拒绝来自无法确认来源的框架的消息");
         if (const auto method = message.args.find("method"); method != message.args.end()) {
-            record.method = PageParameters::Excerpt(method->second, kMethodExcerptBytes);
+            record.method = PageParameters::Excerpt(method->second, METHOD_EXCERPT_BYTES);
         }
         refuse(PageRefusal::UnknownFrame,
                "message from a frame inside the page or from a new window, not from the page itself",
@@ -142,7 +142,7 @@ void PageBridge::OnMessageReceived(const Platform::Message& message) {
     if (!m_trustedOrigins.IsTrusted(message.pageUrl)) {
         Engine::Log::Warning("已拒绝来自不受信任页面的消息: " + record.origin);
         if (const auto method = message.args.find("method"); method != message.args.end()) {
-            record.method = PageParameters::Excerpt(method->second, kMethodExcerptBytes);
+            record.method = PageParameters::Excerpt(method->second, METHOD_EXCERPT_BYTES);
         }
         refuse(PageRefusal::UntrustedOrigin, "message from untrusted origin " + record.origin,
                "add " + record.origin + " to the trusted origins");
@@ -155,7 +155,7 @@ void PageBridge::OnMessageReceived(const Platform::Message& message) {
         return;
     }
     const std::string& method = methodArg->second;
-    record.method = PageParameters::Excerpt(method, kMethodExcerptBytes);
+    record.method = PageParameters::Excerpt(method, METHOD_EXCERPT_BYTES);
     const auto params = message.args.find("params");
     const std::string raw = params != message.args.end() ? params->second : "{}";
     auto decoded = PageParameters::PercentDecode(raw);
@@ -167,14 +167,14 @@ void PageBridge::OnMessageReceived(const Platform::Message& message) {
     const std::string quotedMethod = "\"" + record.method + "\"";
     bool reported = false;
     try {
-        if (record.params.size() > kMaxParamsBytes) {
+        if (record.params.size() > MAX_PARAMS_BYTES) {
             throw Engine::Json::LimitError("The parameters are " + std::to_string(record.params.size()) +
-                                           " bytes long, more than the " + std::to_string(kMaxParamsBytes) +
+                                           " bytes long, more than the " + std::to_string(MAX_PARAMS_BYTES) +
                                            " allowed");
         }
-        const Value parameters = Engine::Json::ParseObject(record.params, Engine::Json::ParseLimits{kMaxParamsDepth});
+        const Value parameters = Engine::Json::ParseObject(record.params, Engine::Json::ParseLimits{MAX_PARAMS_DEPTH});
         std::size_t fullSize = 0;
-        std::string shown = Engine::Json::DumpIndentedPrefix(parameters, kLogExcerptBytes, fullSize);
+        std::string shown = Engine::Json::DumpIndentedPrefix(parameters, LOG_EXCERPT_BYTES, fullSize);
         if (fullSize > shown.size()) {
             shown += "… (" + std::to_string(fullSize) + " bytes in all)";
         }
@@ -214,13 +214,13 @@ void PageBridge::OnMessageReceived(const Platform::Message& message) {
         try {
             throw;
         } catch (const Engine::Json::LimitError&) {
-            const bool tooLarge = record.params.size() > kMaxParamsBytes;
+            const bool tooLarge = record.params.size() > MAX_PARAMS_BYTES;
             refuse(tooLarge ? PageRefusal::TooLarge : PageRefusal::TooDeep,
                    "params of " + quotedMethod +
                        (tooLarge ? " are " + std::to_string(record.params.size()) + " bytes long"
-                                 : " nest deeper than " + std::to_string(kMaxParamsDepth) + " levels"),
-                   tooLarge ? "send at most " + std::to_string(kMaxParamsBytes) + " bytes of params"
-                            : "nest arrays and objects at most " + std::to_string(kMaxParamsDepth) + " levels deep");
+                                 : " nest deeper than " + std::to_string(MAX_PARAMS_DEPTH) + " levels"),
+                   tooLarge ? "send at most " + std::to_string(MAX_PARAMS_BYTES) + " bytes of params"
+                            : "nest arrays and objects at most " + std::to_string(MAX_PARAMS_DEPTH) + " levels deep");
         } catch (...) {
             refuse(PageRefusal::Unparsable, "params of " + quotedMethod + " are not a JSON object: " + failure,
                    "send params as the percent-encoded text of one JSON object");

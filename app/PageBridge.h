@@ -24,8 +24,8 @@ namespace AppShell {
 class PageBridge final : public std::enable_shared_from_this<PageBridge> {
 public:
     // Parameters beyond these fail like any text that is not a JSON object.
-    static constexpr std::size_t kMaxParamsBytes = 1024 * 1024;
-    static constexpr std::size_t kMaxParamsDepth = 64;
+    static constexpr std::size_t MAX_PARAMS_BYTES = 1024 * 1024;
+    static constexpr std::size_t MAX_PARAMS_DEPTH = 64;
 
     // The view the replies go to and the origins whose pages may talk to the app.
     void Attach(Engine::Handle<Platform::WebView> webView, TrustedOrigins trustedOrigins);

@@ -109,12 +109,12 @@ namespace {
 
 // A number's text as a standard number parse takes it: blanks around it and a leading sign.
 std::string_view NumberText(std::string_view text) {
-    constexpr std::string_view kBlanks = " \t\n\v\f\r";
-    const auto first = text.find_first_not_of(kBlanks);
+    constexpr std::string_view BLANKS = " \t\n\v\f\r";
+    const auto first = text.find_first_not_of(BLANKS);
     if (first == std::string_view::npos) {
         return {};
     }
-    text = text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+    text = text.substr(first, text.find_last_not_of(BLANKS) - first + 1);
     // from_chars takes "-" but not "+"; a sign followed by another sign stays an error.
     if (text.size() > 1 && text[0] == '+' && text[1] != '-' && text[1] != '+') {
         text.remove_prefix(1);

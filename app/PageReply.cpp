@@ -22,7 +22,7 @@ bool IsIdentifierPart(char c) {
 // would call the browser's own code with the reply text as its argument (document.write,
 // location.assign, eval, setTimeout, window.open, a storage or a network call, ...), or reach
 // another window's functions (top, parent, opener, frames).
-constexpr std::string_view kBrowserGlobals[] = {
+constexpr std::string_view BROWSER_GLOBALS[] = {
     // the window under its other names, and other windows
     "window",
     "self",
@@ -158,7 +158,7 @@ constexpr std::string_view kBrowserGlobals[] = {
 };
 
 // Segments that walk from any object to its prototype or constructor (and so to Function).
-constexpr std::string_view kPrototypeSegments[] = {
+constexpr std::string_view PROTOTYPE_SEGMENTS[] = {
     "constructor",      "prototype",        "__proto__", "__defineGetter__", "__defineSetter__",
     "__lookupGetter__", "__lookupSetter__", "caller",    "callee",           "arguments",
 };
@@ -192,7 +192,7 @@ bool PageReply::IsValidCallbackName(std::string_view name) {
                 return false;
             }
         }
-        if ((first && IsOneOf(segment, kBrowserGlobals)) || IsOneOf(segment, kPrototypeSegments)) {
+        if ((first && IsOneOf(segment, BROWSER_GLOBALS)) || IsOneOf(segment, PROTOTYPE_SEGMENTS)) {
             return false;
         }
         first = false;

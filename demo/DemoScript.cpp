@@ -83,8 +83,8 @@ void DemoScript::Validate() {
 }
 
 void DemoScript::Purchase() {
-    auto item = std::make_shared<Payment::PaymentItem>("id", "name", 0.1, 1, kSampleImageUrl, "description");
-    auto data = std::make_shared<Payment::PaymentData>(kPlatformSiteUrl, "message", item, "USD");
+    auto item = std::make_shared<Payment::PaymentItem>("id", "name", 0.1, 1, SAMPLE_IMAGE_URL, "description");
+    auto data = std::make_shared<Payment::PaymentData>(PLATFORM_SITE_URL, "message", item, "USD");
     QavoSDK::PaymentClient()->Purchase(data, [self = Self()](const auto& result) {
         if (self) {
             self->OnPurchaseCallback(result);

@@ -26,8 +26,8 @@ public:
     Engine::Handle<Engine::Text> viewText;
 
     // Sample purchase data, settings of the screen.
-    static constexpr const char* kSampleImageUrl = "https://www.qavo.games/assets/sample-item.jpg";
-    static constexpr const char* kPlatformSiteUrl = "https://www.qavo.games/";
+    static constexpr const char* SAMPLE_IMAGE_URL = "https://www.qavo.games/assets/sample-item.jpg";
+    static constexpr const char* PLATFORM_SITE_URL = "https://www.qavo.games/";
 
 protected:
     void Start() override;

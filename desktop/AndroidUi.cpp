@@ -9,8 +9,8 @@ namespace Desktop {
 
 namespace {
 
-constexpr guint kShortToastMs = 2000;  // Toast.LENGTH_SHORT
-constexpr guint kLongToastMs = 3500;   // Toast.LENGTH_LONG
+constexpr guint SHORT_TOAST_MS = 2000;  // Toast.LENGTH_SHORT
+constexpr guint LONG_TOAST_MS = 3500;   // Toast.LENGTH_LONG
 
 struct ToastData {
     GtkWidget* label;
@@ -50,7 +50,7 @@ void AndroidUi::ShowToast(const std::string& text, int duration) {
 
     auto* data = new ToastData{label, &m_toastTimers};
     data->id = g_timeout_add_full(
-        G_PRIORITY_DEFAULT, duration == 1 ? kLongToastMs : kShortToastMs,
+        G_PRIORITY_DEFAULT, duration == 1 ? LONG_TOAST_MS : SHORT_TOAST_MS,
         [](gpointer raw) -> gboolean {
             auto* toast = static_cast<ToastData*>(raw);
             gtk_widget_destroy(toast->label);

@@ -25,7 +25,7 @@ private:
 
 }  // namespace
 
-const char* const EmbeddedPlatform::kServePrefix = "/serve";
+const char* const EmbeddedPlatform::SERVE_PREFIX = "/serve";
 
 bool EmbeddedPlatform::Available() {
     return true;
@@ -36,7 +36,7 @@ std::unique_ptr<EmbeddedPlatform> EmbeddedPlatform::Start(const Settings& settin
     options.autoConfirm = settings.autoConfirm;
     options.staticMounts.push_back(Sandbox::StaticMount{"/game", settings.webRoot});
     if (settings.serveDir) {
-        options.staticMounts.push_back(Sandbox::StaticMount{kServePrefix, *settings.serveDir});
+        options.staticMounts.push_back(Sandbox::StaticMount{SERVE_PREFIX, *settings.serveDir});
     }
     // Workers only run complete requests; slow or idle connections wait on the transport's
     // thread under the same limits and deadlines as the standalone sandbox.

@@ -17,7 +17,7 @@ public:
     };
 
     // Where Settings::serveDir appears on the sandbox's origin.
-    static const char* const kServePrefix;
+    static const char* const SERVE_PREFIX;
 
     // Starts the embedded sandbox. Throws when it cannot start or was not built in.
     static std::unique_ptr<EmbeddedPlatform> Start(const Settings& settings);

@@ -19,8 +19,8 @@ namespace {
 
 GSourceFuncs g_funcs = {};
 
-constexpr auto kDisplayInterval = std::chrono::microseconds(16'667);
-constexpr auto kSlowInterval = std::chrono::milliseconds(250);
+constexpr auto DISPLAY_INTERVAL = std::chrono::microseconds(16'667);
+constexpr auto SLOW_INTERVAL = std::chrono::milliseconds(250);
 
 }  // namespace
 
@@ -33,7 +33,7 @@ FrameScheduler::FrameScheduler(Engine::RealTimeDriver& driver) : m_driver(driver
     g_source_set_priority(m_source, G_PRIORITY_DEFAULT);
     g_source_set_name(m_source, "engine frames");
     g_source_attach(m_source, g_main_context_default());
-    m_driver.SetFrameInterval(kDisplayInterval);
+    m_driver.SetFrameInterval(DISPLAY_INTERVAL);
 }
 
 FrameScheduler::~FrameScheduler() {
@@ -49,8 +49,8 @@ void FrameScheduler::Wake() {
 }
 
 void FrameScheduler::SetSlow(bool slow) {
-    m_driver.SetFrameInterval(slow ? std::chrono::duration_cast<Clock::duration>(kSlowInterval)
-                                   : std::chrono::duration_cast<Clock::duration>(kDisplayInterval));
+    m_driver.SetFrameInterval(slow ? std::chrono::duration_cast<Clock::duration>(SLOW_INTERVAL)
+                                   : std::chrono::duration_cast<Clock::duration>(DISPLAY_INTERVAL));
 }
 
 gint FrameScheduler::Plan() {

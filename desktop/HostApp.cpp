@@ -233,7 +233,7 @@ void HostApp::PrepareResources() {
     Engine::Json::Value settings = Engine::Json::Value::object();
     settings["portalUrl"] = m_portalUrl;
     settings["trustedOrigins"] = m_options.trustedOrigins;
-    resources.AddText(AppShell::AppSettings::kResourceName, Engine::Json::Dump(settings));
+    resources.AddText(AppShell::AppSettings::RESOURCE_NAME, Engine::Json::Dump(settings));
 }
 
 void HostApp::BuildWindow() {

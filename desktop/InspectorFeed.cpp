@@ -63,7 +63,7 @@ Value Event(const char* kind, std::uint64_t id, const std::string& time) {
 void InspectorFeed::Queue::Push(std::string event) {
     {
         std::lock_guard lock(mutex);
-        if (events.size() >= kMaxQueued) {
+        if (events.size() >= MAX_QUEUED) {
             events.pop_front();
             ++dropped;
         }

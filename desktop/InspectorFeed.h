@@ -18,7 +18,7 @@ namespace Desktop {
 // reached the events are dropped, the first failure is reported, and the host goes on.
 class InspectorFeed {
 public:
-    static constexpr std::size_t kMaxQueued = 1000;
+    static constexpr std::size_t MAX_QUEUED = 1000;
 
     // `platformUrl` is the sandbox's base URL; `report` gets the feed's own notes (called on
     // the feed's thread).

@@ -11,7 +11,7 @@ namespace Desktop {
 
 namespace {
 
-constexpr const char* kAutoplayProbe = "JSON.stringify(window.qavoAutoplay === undefined ? null : window.qavoAutoplay)";
+constexpr const char* AUTOPLAY_PROBE = "JSON.stringify(window.qavoAutoplay === undefined ? null : window.qavoAutoplay)";
 
 }  // namespace
 
@@ -59,7 +59,7 @@ void AutoplayCheck::Poll() {
     if (!view || m_finished) {
         return;
     }
-    EvaluateInView(*view, kAutoplayProbe, [this](bool ok, std::string text) {
+    EvaluateInView(*view, AUTOPLAY_PROBE, [this](bool ok, std::string text) {
         if (!ok || m_finished) {
             return;
         }

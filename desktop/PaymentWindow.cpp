@@ -9,7 +9,7 @@ namespace Desktop {
 
 namespace {
 // Long enough to read the result; the flow does not wait for a person.
-constexpr guint kResultShownMs = 600;
+constexpr guint RESULT_SHOWN_MS = 600;
 }  // namespace
 
 PaymentWindow::PaymentWindow(const std::string& url, const std::string& paymentId, int width, int height,
@@ -58,7 +58,7 @@ void PaymentWindow::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gp
         return;
     }
     window->m_closeTimer.Reset(g_timeout_add(
-        kResultShownMs,
+        RESULT_SHOWN_MS,
         [](gpointer data) -> gboolean {
             auto* owner = static_cast<PaymentWindow*>(data);
             owner->m_closeTimer.Forget();

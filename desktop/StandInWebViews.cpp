@@ -43,11 +43,11 @@ QAVO_JAVA_CLASS(WebPageClass, "android/host/WebPage", QAVO_WEB_PAGE_METHODS, QAV
 #define QAVO_STAND_IN_WEB_METHODS(X) X(SetWebViewHost, "setWebViewHost", "(Landroid/host/WebViewHost;)V", Static)
 QAVO_JAVA_CLASS(StandInWebClass, "android/host/AndroidStandIn", QAVO_STAND_IN_WEB_METHODS, QAVO_JAVA_NO_MEMBERS);
 
-constexpr int kUnknownError = -1;  // WebViewClient.ERROR_UNKNOWN: WebKit's codes are not Android's
-constexpr int kMatchParent = -1;
-constexpr int kNoCache = 2;  // WebSettings.LOAD_NO_CACHE
+constexpr int UNKNOWN_ERROR = -1;  // WebViewClient.ERROR_UNKNOWN: WebKit's codes are not Android's
+constexpr int MATCH_PARENT = -1;
+constexpr int NO_CACHE = 2;  // WebSettings.LOAD_NO_CACHE
 // The UI thread answers a navigation question at once; this only bounds a stuck one.
-constexpr auto kNavigationTimeout = std::chrono::seconds(10);
+constexpr auto NAVIGATION_TIMEOUT = std::chrono::seconds(10);
 
 // Android answers an evaluation with the value as JSON ("null" for undefined and for a script
 // that threw); WebKitGTK answers strings as they are, so the page does the encoding.
@@ -91,7 +91,7 @@ struct StandInWebViews::State {
             WebPageClass::Call(page, WebPageClass::Method::Finished, url);
         }
         void LoadFailed(int, const std::string& message, const Platform::Payload& payload) override {
-            WebPageClass::Call(page, WebPageClass::Method::Failed, payload.extra, true, kUnknownError, message);
+            WebPageClass::Call(page, WebPageClass::Method::Failed, payload.extra, true, UNKNOWN_ERROR, message);
             WebPageClass::Call(page, WebPageClass::Method::Finished, payload.extra);
         }
         void OrientationChanged(Platform::ScreenOrientation) override {}
@@ -151,7 +151,7 @@ struct StandInWebViews::State {
         const int decision = nextDecision++;
         // WebKitGTK does not say which frame asked: never claim the main frame for it.
         WebPageClass::Call(page.page, WebPageClass::Method::Navigation, decision, request.url, false, false, false);
-        const auto deadline = std::chrono::steady_clock::now() + kNavigationTimeout;
+        const auto deadline = std::chrono::steady_clock::now() + NAVIGATION_TIMEOUT;
         while (std::chrono::steady_clock::now() < deadline) {
             {
                 std::unique_lock lock(mutex);
@@ -209,7 +209,7 @@ struct StandInWebViews::State {
             }
             Place(page);
         }
-        page.backend->SetCacheMode(cacheMode == kNoCache ? Platform::CacheMode::NoCache : Platform::CacheMode::Default);
+        page.backend->SetCacheMode(cacheMode == NO_CACHE ? Platform::CacheMode::NoCache : Platform::CacheMode::Default);
         page.appLoad = url;
         page.backend->Load(url);
     }
@@ -267,8 +267,8 @@ StandInWebViews::StandInWebViews(Platform::WebKitGtkScreen& screen, Platform::An
                     shown = call.BoolArg(5)](State& state) {
                 if (auto* p = state.Find(id)) {
                     p->frame = Platform::Rect{static_cast<float>(left), static_cast<float>(top),
-                                              static_cast<float>(width == kMatchParent ? state.screenWidth : width),
-                                              static_cast<float>(height == kMatchParent ? state.screenHeight : height)};
+                                              static_cast<float>(width == MATCH_PARENT ? state.screenWidth : width),
+                                              static_cast<float>(height == MATCH_PARENT ? state.screenHeight : height)};
                     p->shown = shown;
                     state.Place(*p);
                 }

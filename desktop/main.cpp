@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int kFailed = 1;
-constexpr int kUsage = 2;
+constexpr int FAILED = 1;
+constexpr int USAGE = 2;
 
 // The JVM keeps threads of its own (the Android UI thread, the SDK's executors); ending the
 // process directly spares waiting for them once the app itself has been torn down.
@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
         options = Desktop::ParseHostOptions(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const Desktop::HostOptionsError& error) {
         std::fprintf(stderr, "qavo-host: %s\nTry 'qavo-host --help' for more information.\n", error.what());
-        return kUsage;
+        return USAGE;
     }
     if (options.help) {
         std::fputs(Desktop::HostHelpText().c_str(), stdout);
@@ -42,15 +42,15 @@ int main(int argc, char** argv) {
     }
     if (!gtk_init_check(&argc, &argv)) {
         std::fprintf(stderr, "qavo-host: cannot open a display (set DISPLAY, or run under xvfb-run -a)\n");
-        return kFailed;
+        return FAILED;
     }
-    int code = kFailed;
+    int code = FAILED;
     try {
         Desktop::HostApp app(std::move(options));
         code = app.Run();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "qavo-host: %s\n", error.what());
-        Exit(kFailed);
+        Exit(FAILED);
     }
     Exit(code);
 }

@@ -108,9 +108,9 @@ struct Exception::Trace {
 namespace {
 
 [[gnu::noinline]] std::vector<void*> CaptureAddresses() {
-    constexpr int kMaxFrames = 48;
-    void* frames[kMaxFrames];
-    const int count = backtrace(frames, kMaxFrames);
+    constexpr int MAX_FRAMES = 48;
+    void* frames[MAX_FRAMES];
+    const int count = backtrace(frames, MAX_FRAMES);
     return std::vector<void*>(frames, frames + std::max(count, 0));
 }
 

@@ -58,13 +58,13 @@ SystemLanguage SystemLanguageFromLocale(std::string_view locale) {
         }
         return SystemLanguage::Chinese;
     }
-    static constexpr std::pair<std::string_view, SystemLanguage> kLanguages[] = {
+    static constexpr std::pair<std::string_view, SystemLanguage> LANGUAGES[] = {
         {"en", SystemLanguage::English},    {"ja", SystemLanguage::Japanese},   {"ko", SystemLanguage::Korean},
         {"fr", SystemLanguage::French},     {"de", SystemLanguage::German},     {"es", SystemLanguage::Spanish},
         {"pt", SystemLanguage::Portuguese}, {"ru", SystemLanguage::Russian},    {"th", SystemLanguage::Thai},
         {"vi", SystemLanguage::Vietnamese}, {"id", SystemLanguage::Indonesian},
     };
-    for (const auto& [code, value] : kLanguages) {
+    for (const auto& [code, value] : LANGUAGES) {
         if (language == code) {
             return value;
         }

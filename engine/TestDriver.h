@@ -13,18 +13,18 @@ namespace Engine {
 // requests captured. No sleeps anywhere: "wait 100 ms" is six or seven 16 ms frames.
 class TestDriver {
 public:
-    static constexpr float kFrameTime = 1.0f / 60.0f;
+    static constexpr float FRAME_TIME = 1.0f / 60.0f;
 
     TestDriver();
 
     Runtime& GetRuntime() { return m_runtime; }
 
-    void Step(float deltaSeconds = kFrameTime) { m_runtime.Step(deltaSeconds); }
-    void StepFrames(int frames, float deltaSeconds = kFrameTime);
+    void Step(float deltaSeconds = FRAME_TIME) { m_runtime.Step(deltaSeconds); }
+    void StepFrames(int frames, float deltaSeconds = FRAME_TIME);
     // Steps frames until the frame clock has advanced by at least `seconds`.
-    void AdvanceSeconds(double seconds, float deltaSeconds = kFrameTime);
+    void AdvanceSeconds(double seconds, float deltaSeconds = FRAME_TIME);
     // Steps until `done` holds or `maxFrames` have run; returns whether it holds.
-    bool StepUntil(const std::function<bool()>& done, int maxFrames = 10000, float deltaSeconds = kFrameTime);
+    bool StepUntil(const std::function<bool()>& done, int maxFrames = 10000, float deltaSeconds = FRAME_TIME);
 
     void Focus(bool hasFocus) { m_runtime.SendFocus(hasFocus); }
     void Pause(bool paused) { m_runtime.SendPause(paused); }

@@ -110,7 +110,7 @@ bool TextEncoding::IsValidUtf8(std::string_view bytes) {
 }
 
 std::string TextEncoding::ToValidUtf8(std::string_view bytes) {
-    static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    static constexpr std::string_view REPLACEMENT = "\xEF\xBF\xBD";
     std::string out;
     out.reserve(bytes.size());
     std::size_t i = 0;
@@ -121,7 +121,7 @@ std::string TextEncoding::ToValidUtf8(std::string_view bytes) {
             out += bytes.substr(i, length);
             i += length;
         } else {
-            out += kReplacement;
+            out += REPLACEMENT;
             i += bad;
         }
     }

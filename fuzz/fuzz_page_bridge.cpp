@@ -35,8 +35,8 @@ void Check(bool condition) {
     }
 }
 
-constexpr const char* kPortal = "https://game.test/index.html";
-constexpr std::array<const char*, 9> kMethods{
+constexpr const char* PORTAL = "https://game.test/index.html";
+constexpr std::array<const char*, 9> METHODS{
     "qavoInit",
     "qavoLogin",
     "qavoLogout",
@@ -69,8 +69,8 @@ struct World {
             Engine::GameObject::Destroy(view->GetGameObject());
         }
         view = Engine::GameObject::Create("WebPane")->AddComponent<Platform::WebView>();
-        view->Load(kPortal);
-        bridge->Attach(view, AppShell::TrustedOrigins(kPortal, {}));
+        view->Load(PORTAL);
+        bridge->Attach(view, AppShell::TrustedOrigins(PORTAL, {}));
     }
 
     Engine::TestDriver driver;
@@ -95,10 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     world.records = 0;
 
     const std::uint8_t choice = data[0];
-    const std::string method = kMethods[choice % kMethods.size()];
+    const std::string method = METHODS[choice % METHODS.size()];
     Platform::Message message;
     message.scheme = "webpane";
-    message.pageUrl = (choice & 0x80) ? "https://evil.test/" : kPortal;
+    message.pageUrl = (choice & 0x80) ? "https://evil.test/" : PORTAL;
     if (!method.empty()) {
         message.args["method"] = method;
     }

@@ -11,7 +11,7 @@ namespace Qavo::Sdk::Veyl {
 namespace {
 
 // A burst larger than this gives its memory back once it has run.
-constexpr std::size_t kKeptCapacity = 4096;
+constexpr std::size_t KEPT_CAPACITY = 4096;
 
 inline void CpuRelax() noexcept {
 #if defined(__x86_64__) || defined(__i386__)
@@ -57,7 +57,7 @@ void MainThreadDispatcher::Add(std::function<void()> action) {
 
 bool MainThreadDispatcher::TakeAdded() {
     m_ready.clear();
-    if (m_ready.capacity() > kKeptCapacity) {
+    if (m_ready.capacity() > KEPT_CAPACITY) {
         m_ready.shrink_to_fit();
     }
     m_next = 0;

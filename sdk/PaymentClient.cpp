@@ -21,7 +21,7 @@ void PaymentClient::Purchase(std::shared_ptr<Payment::PaymentData> data, Purchas
     if (m_purchase != 0) {
         if (paymentResultCallback) {
             paymentResultCallback(
-                std::make_shared<const Payment::PurchaseResult>(std::move(data), MakeException(kPaymentInProgress)));
+                std::make_shared<const Payment::PurchaseResult>(std::move(data), MakeException(PAYMENT_IN_PROGRESS)));
         }
         return;
     }
@@ -98,7 +98,7 @@ void PaymentClient::OnFinishPaymentCallbackImpl(std::uint64_t purchase, Text pay
                 client->m_resumeQueue->Remove(**queued);
             }
             client->Deliver(purchase, std::make_shared<const Payment::PurchaseResult>(
-                                          client->m_paymentData, MakeException(kPageNotOpened, message)));
+                                          client->m_paymentData, MakeException(PAGE_NOT_OPENED, message)));
         });
 }
 

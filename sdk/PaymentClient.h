@@ -26,14 +26,14 @@ class PaymentClient : public std::enable_shared_from_this<PaymentClient> {
 public:
     using PurchaseCallback = std::function<void(std::shared_ptr<const Payment::PurchaseResult>)>;
 
-    static constexpr const char* kPaymentInProgress = "A payment is already in progress";
-    static constexpr const char* kPageNotOpened = "The payment page could not be opened";
+    static constexpr const char* PAYMENT_IN_PROGRESS = "A payment is already in progress";
+    static constexpr const char* PAGE_NOT_OPENED = "The payment page could not be opened";
 
     PaymentClient(std::shared_ptr<Bridge> bridge, std::shared_ptr<AuthClient> authClient,
                   Engine::Handle<ResumeQueue> resumeQueue, Engine::Handle<MainThreadDispatcher> mainThreadDispatcher);
 
     // While another purchase is in progress the callback is answered before this returns, with
-    // a failure whose message is kPaymentInProgress; the bridge is not called.
+    // a failure whose message is PAYMENT_IN_PROGRESS; the bridge is not called.
     void Purchase(std::shared_ptr<Payment::PaymentData> data, PurchaseCallback paymentResultCallback);
 
     // Bridge answer handler: any thread; it only queues the main-thread step. `reason` is the

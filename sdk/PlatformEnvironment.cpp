@@ -17,7 +17,7 @@ namespace Qavo::Sdk::Veyl {
 namespace {
 
 std::string Prefix() {
-    return "[" + std::string(kGoName) + "] ";
+    return "[" + std::string(SDK_OBJECT_NAME) + "] ";
 }
 
 void LogGetter(std::string_view name, const Text& value) {

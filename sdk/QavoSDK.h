@@ -27,8 +27,8 @@ class DataAnalystManager;
 // static accessors reach the services of the current root, initialising on first use.
 class QavoSDK final : public Engine::Behaviour {
 public:
-    static constexpr std::string_view PLATFORM_NAME = kPlatformName;
-    static std::string GO_NAME() { return std::string(kGoName); }
+    static constexpr std::string_view PLATFORM_NAME = SDK_PLATFORM_NAME;
+    static std::string GO_NAME() { return std::string(SDK_OBJECT_NAME); }
 
     // Builds the platform helper from the config. The default constructs the Android helper over
     // the platform's Java SDK; a build without the Java bridge, or a test, installs another.

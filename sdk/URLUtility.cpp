@@ -6,7 +6,7 @@
 
 namespace Qavo::Sdk::Veyl {
 
-const std::string URLUtility::DEEP_LINK_SCHEME = Engine::TextEncoding::AsciiLower(kPlatformName);
+const std::string URLUtility::DEEP_LINK_SCHEME = Engine::TextEncoding::AsciiLower(SDK_PLATFORM_NAME);
 const std::string URLUtility::DEEP_LINK_HOST = DEEP_LINK_SCHEME + ".games";
 
 std::string URLUtility::GetDeepLinkURL(const Text& packageName, const Text& lastPath) {

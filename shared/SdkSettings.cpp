@@ -53,7 +53,7 @@ std::shared_ptr<SdkSettings> SdkSettings::FromStorage(std::string_view json, con
     try {
         stored = Engine::Json::Read<Storage>(json);
     } catch (const std::exception& e) {
-        throw Engine::Json::Error("Settings asset \"" + std::string(kAssetName) + "\" is invalid: " + e.what());
+        throw Engine::Json::Error("Settings asset \"" + std::string(ASSET_NAME) + "\" is invalid: " + e.what());
     }
     auto settings = std::make_shared<SdkSettings>();
     settings->zoomRules = std::move(stored.zoomRules);
@@ -69,7 +69,7 @@ Engine::Handle<SdkSettings> SdkSettings::Instance() {
     if (!s_instance) {
         auto& runtime = Engine::Runtime::Current();
         s_instance.Reset();
-        if (auto json = runtime.Resources().LoadSettingsAsset(std::string(kAssetName))) {
+        if (auto json = runtime.Resources().LoadSettingsAsset(std::string(ASSET_NAME))) {
             auto settings = FromStorage(*json, runtime.Resources());
             runtime.Service<LoadedAssets>().Keep(settings);
             s_instance = Engine::Handle<SdkSettings>(std::move(settings));

@@ -29,7 +29,7 @@ namespace Norvane_SDK {
 // Main thread only.
 class SdkSettings final : public Engine::Object {
 public:
-    static constexpr std::string_view kAssetName = "NorvaneSDKSettings";
+    static constexpr std::string_view ASSET_NAME = "NorvaneSDKSettings";
 
     // The loaded settings; absent when no asset can be found (the next call tries again).
     // Throws Engine::Json::Error naming the asset when the asset is not a valid storage form.

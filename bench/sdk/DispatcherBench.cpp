@@ -19,7 +19,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kActions = 1'000'000;
+constexpr int ACTIONS = 1'000'000;
 
 // Exposes the per-frame drain so that both queues are driven by the same loop.
 class BenchDispatcher final : public Qavo::Sdk::Veyl::MainThreadDispatcher {
@@ -69,7 +69,7 @@ void RunLoad(benchmark::State& state, Queue& queue) {
             threads.emplace_back([&, p] {
                 while (!go.load(std::memory_order_acquire)) {
                 }
-                const int count = kActions / producers + (p < kActions % producers ? 1 : 0);
+                const int count = ACTIONS / producers + (p < ACTIONS % producers ? 1 : 0);
                 for (int i = 0; i < count; ++i) {
                     queue.Add([&ran] { ++ran; });
                 }
@@ -80,7 +80,7 @@ void RunLoad(benchmark::State& state, Queue& queue) {
         go.store(true, std::memory_order_release);
         auto addsEnd = start;
         bool producing = true;
-        while (ran < kActions) {
+        while (ran < ACTIONS) {
             const int before = ran;
             const auto t0 = Clock::now();
             queue.Drain();
@@ -102,7 +102,7 @@ void RunLoad(benchmark::State& state, Queue& queue) {
         }
         addSeconds += std::chrono::duration<double>(addsEnd - start).count();
     }
-    const double total = static_cast<double>(kActions) * static_cast<double>(state.iterations());
+    const double total = static_cast<double>(ACTIONS) * static_cast<double>(state.iterations());
     state.counters["adds_per_s"] = total / addSeconds;
     state.counters["drain_ns_per_action"] = drainSeconds * 1e9 / total;
     state.counters["actions_per_frame"] = total / static_cast<double>(frames);

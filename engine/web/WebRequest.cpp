@@ -14,8 +14,8 @@ namespace Engine {
 namespace {
 
 bool IsTokenChar(unsigned char c) {
-    static constexpr std::string_view kSeparators = "!#$%&'*+-.^_`|~";
-    return std::isalnum(c) || kSeparators.find(static_cast<char>(c)) != std::string_view::npos;
+    static constexpr std::string_view SEPARATORS = "!#$%&'*+-.^_`|~";
+    return std::isalnum(c) || SEPARATORS.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 bool IsToken(std::string_view text) {

@@ -24,15 +24,15 @@ bool IsValidUtf8(const std::string& text) {
 
 // Escapes every byte but letters and digits, as a page's encodeURIComponent would at most.
 std::string EncodeFully(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
+    static constexpr char HEX[] = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : text) {
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
             out += static_cast<char>(c);
         } else {
             out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0F];
+            out += HEX[c >> 4];
+            out += HEX[c & 0x0F];
         }
     }
     return out;

@@ -155,16 +155,16 @@ private:
 // Name::Method and Name::Field enumerate the rows, Name::New/Call/CallStatic/Get/Set/
 // GetStatic/SetStatic use them. The binding is never destroyed: Java threads may still call
 // in while the process exits.
-#define QAVO_JAVA_CLASS(Name, javaClassName, METHODS, FIELDS)                                                      \
-    struct Name : ::Platform::Java::ClassTable<Name> {                                                             \
-        enum class Method : std::size_t { METHODS(QAVO_JAVA_MEMBER_ENUM) };                                        \
-        enum class Field : std::size_t { FIELDS(QAVO_JAVA_MEMBER_ENUM) };                                          \
-        static ::Platform::Java::ClassBinding& Binding() {                                                         \
-            static constexpr std::array<::Platform::Java::MemberSpec, 0 METHODS(QAVO_JAVA_MEMBER_COUNT)> kMethods{ \
-                {METHODS(QAVO_JAVA_MEMBER_SPEC)}};                                                                 \
-            static constexpr std::array<::Platform::Java::MemberSpec, 0 FIELDS(QAVO_JAVA_MEMBER_COUNT)> kFields{   \
-                {FIELDS(QAVO_JAVA_MEMBER_SPEC)}};                                                                  \
-            static auto* binding = new ::Platform::Java::ClassBinding(javaClassName, kMethods, kFields);           \
-            return *binding;                                                                                       \
-        }                                                                                                          \
+#define QAVO_JAVA_CLASS(Name, javaClassName, METHODS, FIELDS)                                                          \
+    struct Name : ::Platform::Java::ClassTable<Name> {                                                                 \
+        enum class Method : std::size_t { METHODS(QAVO_JAVA_MEMBER_ENUM) };                                            \
+        enum class Field : std::size_t { FIELDS(QAVO_JAVA_MEMBER_ENUM) };                                              \
+        static ::Platform::Java::ClassBinding& Binding() {                                                             \
+            static constexpr std::array<::Platform::Java::MemberSpec, 0 METHODS(QAVO_JAVA_MEMBER_COUNT)> METHOD_SPECS{ \
+                {METHODS(QAVO_JAVA_MEMBER_SPEC)}};                                                                     \
+            static constexpr std::array<::Platform::Java::MemberSpec, 0 FIELDS(QAVO_JAVA_MEMBER_COUNT)> FIELD_SPECS{   \
+                {FIELDS(QAVO_JAVA_MEMBER_SPEC)}};                                                                      \
+            static auto* binding = new ::Platform::Java::ClassBinding(javaClassName, METHOD_SPECS, FIELD_SPECS);       \
+            return *binding;                                                                                           \
+        }                                                                                                              \
     }

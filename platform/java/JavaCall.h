@@ -28,17 +28,17 @@ template <typename T>
 struct IsLocalRef<LocalRef<T>> : std::true_type {};
 
 template <typename T>
-inline constexpr bool kIsObject = std::is_same_v<T, std::nullptr_t> || IsLocalRef<T>::value ||
+inline constexpr bool IS_OBJECT = std::is_same_v<T, std::nullptr_t> || IsLocalRef<T>::value ||
                                   std::is_same_v<T, GlobalRef> ||
                                   (std::is_pointer_v<T> && std::is_convertible_v<T, jobject>);
 
 template <typename T>
-inline constexpr bool kIsText =
+inline constexpr bool IS_TEXT =
     std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view> || std::is_same_v<T, const char*> ||
     std::is_same_v<T, char*> || std::is_same_v<T, std::optional<std::string>>;
 
 template <typename T>
-inline constexpr bool kUnsupported = false;
+inline constexpr bool UNSUPPORTED = false;
 
 template <typename T>
 jobject RawObject(const T& value) {
@@ -47,7 +47,7 @@ jobject RawObject(const T& value) {
     } else if constexpr (IsLocalRef<T>::value || std::is_same_v<T, GlobalRef>) {
         return value.Get();
     } else {
-        static_assert(kIsObject<T>, "not a Java object reference");
+        static_assert(IS_OBJECT<T>, "not a Java object reference");
         return value;
     }
 }
@@ -139,21 +139,21 @@ void ConvertArgument(JNIEnv* env, const A& arg, const std::string& descriptor, c
             return;
         }
         ThrowArgumentMismatch(where, index, "double", descriptor);
-    } else if constexpr (kIsText<A>) {
+    } else if constexpr (IS_TEXT<A>) {
         if (AcceptsText(descriptor)) {
             keep = TextArgument(env, arg);
             value.l = keep.Get();
             return;
         }
         ThrowArgumentMismatch(where, index, "text", descriptor);
-    } else if constexpr (kIsObject<A>) {
+    } else if constexpr (IS_OBJECT<A>) {
         if (IsReference(descriptor)) {
             value.l = RawObject(arg);
             return;
         }
         ThrowArgumentMismatch(where, index, "Java object", descriptor);
     } else {
-        static_assert(kUnsupported<A>, "no Java type for this C++ argument type");
+        static_assert(UNSUPPORTED<A>, "no Java type for this C++ argument type");
     }
 }
 
@@ -196,7 +196,7 @@ struct Primitive;
 #define QAVO_JNI_PRIMITIVE(JType, Name, Code)                                                                   \
     template <>                                                                                                 \
     struct Primitive<JType> {                                                                                   \
-        static constexpr char kType = Code;                                                                     \
+        static constexpr char TYPE = Code;                                                                      \
         static JType Call(JNIEnv* e, jobject o, jmethodID m, const jvalue* a) {                                 \
             return e->Call##Name##MethodA(o, m, a);                                                             \
         }                                                                                                       \
@@ -312,7 +312,7 @@ void CheckResultType(const std::string& where, const std::string& descriptor) {
     using J = typename JniTypeOf<R>::Type;
     bool matches = true;
     if constexpr (!std::is_void_v<J>) {
-        matches = descriptor.size() == 1 && descriptor[0] == Primitive<J>::kType;
+        matches = descriptor.size() == 1 && descriptor[0] == Primitive<J>::TYPE;
     } else if constexpr (std::is_same_v<R, LocalRef<jobject>>) {
         matches = IsReference(descriptor);
     } else if constexpr (std::is_same_v<R, std::optional<std::string>>) {

@@ -10,7 +10,7 @@ namespace Platform::Java {
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t REPLACEMENT = 0xFFFD;
 
 // Writers into buffers sized for the worst case up front: a byte-at-a-time push_back costs
 // more than the conversion itself.
@@ -86,7 +86,7 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
         }
         const LeadByte lead = Classify(b0);
         if (lead.length == 0) {
-            *out++ = static_cast<char16_t>(kReplacement);
+            *out++ = static_cast<char16_t>(REPLACEMENT);
             ++i;
             continue;
         }
@@ -104,7 +104,7 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
         }
         // A broken sequence is one replacement for the bytes that were valid so far; the byte
         // that broke it starts the next sequence.
-        out = PutUtf16(out, complete ? cp : kReplacement);
+        out = PutUtf16(out, complete ? cp : REPLACEMENT);
         i = j;
     }
     result.resize(static_cast<std::size_t>(out - result.data()));
@@ -126,7 +126,7 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
             out = PutUtf8(out, 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (utf16[i + 1] - 0xDC00));
             ++i;
         } else {
-            out = PutUtf8(out, kReplacement);  // a lone surrogate has no UTF-8 form
+            out = PutUtf8(out, REPLACEMENT);  // a lone surrogate has no UTF-8 form
         }
     }
     result.resize(static_cast<std::size_t>(out - result.data()));

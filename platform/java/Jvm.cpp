@@ -22,7 +22,7 @@ namespace Platform::Java {
 
 namespace {
 
-constexpr jint kJniVersion = JNI_VERSION_1_6;  // what Android offers; enough for everything here
+constexpr jint JNI_VERSION = JNI_VERSION_1_6;  // what Android offers; enough for everything here
 
 std::atomic<JavaVM*> g_vm{nullptr};
 std::mutex g_startMutex;
@@ -206,7 +206,7 @@ JavaVM* Jvm::Vm() {
 JNIEnv* Jvm::Env() {
     JavaVM* vm = Vm();
     void* env = nullptr;
-    const jint state = vm->GetEnv(&env, kJniVersion);
+    const jint state = vm->GetEnv(&env, JNI_VERSION);
     if (state == JNI_OK) {
         return static_cast<JNIEnv*>(env);
     }
@@ -219,7 +219,7 @@ JNIEnv* Jvm::Env() {
     if (pthread_getname_np(pthread_self(), name.data(), name.size()) != 0) {
         name[0] = '\0';
     }
-    JavaVMAttachArgs attachArgs{kJniVersion, name[0] != '\0' ? name.data() : nullptr, nullptr};
+    JavaVMAttachArgs attachArgs{JNI_VERSION, name[0] != '\0' ? name.data() : nullptr, nullptr};
     if (vm->AttachCurrentThreadAsDaemon(&env, &attachArgs) != JNI_OK) {
         throw std::runtime_error("cannot attach this thread to the Java VM");
     }

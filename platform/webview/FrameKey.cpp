@@ -61,7 +61,7 @@ KeyedUrl SplitFrameKey(const std::string& url) {
     const std::string tail = fragment == std::string::npos ? std::string() : url.substr(fragment);
     const std::string arguments =
         url.substr(query + 1, fragment == std::string::npos ? std::string::npos : fragment - query - 1);
-    const std::string prefix = std::string(kFrameKeyArgument) + "=";
+    const std::string prefix = std::string(FRAME_KEY_ARGUMENT) + "=";
     KeyedUrl result;
     std::string kept;
     std::size_t at = 0;

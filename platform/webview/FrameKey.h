@@ -9,7 +9,7 @@ namespace Platform {
 // sends with every message); a frame of another origin cannot read it. Backends use these.
 
 // The message argument that carries the page's frame key.
-inline constexpr const char* kFrameKeyArgument = "frameKey";
+inline constexpr const char* FRAME_KEY_ARGUMENT = "frameKey";
 
 // "true" when every frame inside the page, however deep, shows the page's own origin (a
 // sandboxed frame has an opaque one). Run where the page's frames cannot change the answer: an

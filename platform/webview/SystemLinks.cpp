@@ -36,15 +36,15 @@ bool IsSystemLink(std::string_view url) {
         return IsWebAddress(url);
     }
     const std::string_view rest = url.substr(std::min(url.size(), scheme.size() + 1));
-    static constexpr std::array<std::string_view, 3> kContactSchemes{"mailto", "tel", "sms"};
-    return std::find(kContactSchemes.begin(), kContactSchemes.end(), scheme) != kContactSchemes.end() && !rest.empty();
+    static constexpr std::array<std::string_view, 3> CONTACT_SCHEMES{"mailto", "tel", "sms"};
+    return std::find(CONTACT_SCHEMES.begin(), CONTACT_SCHEMES.end(), scheme) != CONTACT_SCHEMES.end() && !rest.empty();
 }
 
 bool IsShownByWebView(std::string_view url) {
-    static constexpr std::array<std::string_view, 7> kShown{"http", "https", "about",     "data",
-                                                            "blob", "file",  "javascript"};
+    static constexpr std::array<std::string_view, 7> SHOWN{"http", "https", "about",     "data",
+                                                           "blob", "file",  "javascript"};
     const std::string scheme = UrlCodec::SchemeOf(url);
-    return std::find(kShown.begin(), kShown.end(), scheme) != kShown.end();
+    return std::find(SHOWN.begin(), SHOWN.end(), scheme) != SHOWN.end();
 }
 
 }  // namespace Platform

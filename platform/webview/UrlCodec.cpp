@@ -7,7 +7,7 @@
 namespace Platform {
 namespace {
 
-constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+constexpr std::string_view HEX_DIGITS = "0123456789ABCDEF";
 
 bool IsAlpha(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -21,8 +21,8 @@ bool IsAllowedInUrl(unsigned char c) {
     if (IsAlpha(static_cast<char>(c)) || IsDigit(static_cast<char>(c))) {
         return true;
     }
-    constexpr std::string_view kAllowed = "-._~:/?#[]@!$&'()*+,;=";
-    return kAllowed.find(static_cast<char>(c)) != std::string_view::npos;
+    constexpr std::string_view ALLOWED = "-._~:/?#[]@!$&'()*+,;=";
+    return ALLOWED.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 bool StartsEscape(std::string_view text, std::size_t i) {
@@ -31,8 +31,8 @@ bool StartsEscape(std::string_view text, std::size_t i) {
 
 void AppendEscape(std::string& out, unsigned char byte) {
     out += '%';
-    out += kHexDigits[byte >> 4];
-    out += kHexDigits[byte & 0x0F];
+    out += HEX_DIGITS[byte >> 4];
+    out += HEX_DIGITS[byte & 0x0F];
 }
 
 std::string Decode(std::string_view text, bool plusIsBlank) {

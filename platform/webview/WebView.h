@@ -39,7 +39,7 @@ public:
     using ShouldCloseEvent = WebViewEvent<bool(Engine::Handle<WebView> view)>;
     using ConsoleMessageEvent = WebViewEvent<void(Engine::Handle<WebView> view, const ConsoleMessage& message)>;
 
-    static constexpr const char* kDefaultMessageScheme = "webpane";
+    static constexpr const char* DEFAULT_MESSAGE_SCHEME = "webpane";
 
     // The backend every new web view of the current runtime gets; returns the previous factory.
     // Without one, attaching a web view fails.
@@ -169,7 +169,7 @@ private:
     bool m_spinnerWhileLoading = true;
     bool m_dragInteraction = true;
     bool m_bounces = true;
-    std::vector<std::string> m_messageSchemes{kDefaultMessageScheme};
+    std::vector<std::string> m_messageSchemes{DEFAULT_MESSAGE_SCHEME};
 
     PageStartedEvent m_pageStarted;
     PageFinishedEvent m_pageFinished;

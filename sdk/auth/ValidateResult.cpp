@@ -13,7 +13,7 @@
 namespace Qavo::Sdk::Veyl::Auth {
 namespace {
 
-constexpr std::string_view kInvalidAnswer = "Invalid validation response: ";
+constexpr std::string_view INVALID_ANSWER = "Invalid validation response: ";
 
 }  // namespace
 
@@ -28,7 +28,7 @@ ValidateResult::ValidateResult(Text userSn, Text userId, const Text& reason) noe
 
 ValidateResult::ValidateResult(std::shared_ptr<const RawResponse> response) noexcept : m_response(std::move(response)) {
     if (auto failure =
-            ReadRawAnswer(m_response, kInvalidAnswer, [this](const std::string& body) { ReadAnswer(body); })) {
+            ReadRawAnswer(m_response, INVALID_ANSWER, [this](const std::string& body) { ReadAnswer(body); })) {
         m_userSn.reset();
         m_userId.reset();
         m_exception = std::move(failure);

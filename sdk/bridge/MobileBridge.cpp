@@ -9,7 +9,7 @@ namespace Qavo::Sdk::Veyl {
 
 namespace {
 
-constexpr const char* kEmptyAuthentication = "The authentication is empty.";
+constexpr const char* EMPTY_AUTHENTICATION = "The authentication is empty.";
 
 }  // namespace
 
@@ -32,7 +32,7 @@ void MobileBridge::Login(LoginCallback callback) {
         [callback, fail](const Text& token, bool /*newUserInSerivce*/) {
             // A login without a token signed nobody in: nothing may be stored as one.
             if (IsEmpty(token)) {
-                fail(Text(kEmptyAuthentication));
+                fail(Text(EMPTY_AUTHENTICATION));
             } else if (callback) {
                 callback(std::make_shared<const Auth::LoginResult>(token));
             }

@@ -14,7 +14,7 @@
 namespace Qavo::Sdk::Veyl::DataAnalyst {
 namespace {
 
-constexpr std::string_view kTrackEndpoint = "cps/track";
+constexpr std::string_view TRACK_ENDPOINT = "cps/track";
 
 std::string BoolText(bool value) {
     return value ? "True" : "False";
@@ -114,7 +114,7 @@ void DataAnalystManager::CustomEventRecord(const Text& eventTypeName, const Text
         return;
     }
     Util::APIUtil::Post(
-        m_customEventRecordDomainURL, std::string(kTrackEndpoint), std::nullopt, authorization, body,
+        m_customEventRecordDomainURL, std::string(TRACK_ENDPOINT), std::nullopt, authorization, body,
         [name, body](const std::shared_ptr<const RawResponse>&) {
             Engine::Log::Info("Event sent : " + name + " : " + body);
         },

@@ -37,7 +37,7 @@ std::string PaymentData::NewOrderId() {
     bytes[6] = (bytes[6] & std::byte{0x0f}) | std::byte{0x40};  // version 4
     bytes[8] = (bytes[8] & std::byte{0x3f}) | std::byte{0x80};  // RFC 4122 variant
 
-    static constexpr char kHex[] = "0123456789abcdef";
+    static constexpr char HEX[] = "0123456789abcdef";
     std::string text;
     text.reserve(36);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -45,8 +45,8 @@ std::string PaymentData::NewOrderId() {
             text += '-';
         }
         const auto value = std::to_integer<unsigned>(bytes[i]);
-        text += kHex[value >> 4];
-        text += kHex[value & 0x0f];
+        text += HEX[value >> 4];
+        text += HEX[value & 0x0f];
     }
     return text;
 }

@@ -13,7 +13,7 @@
 namespace Qavo::Sdk::Veyl::Payment {
 namespace {
 
-constexpr std::string_view kInvalidAnswer = "Invalid payment response: ";
+constexpr std::string_view INVALID_ANSWER = "Invalid payment response: ";
 
 }  // namespace
 
@@ -37,7 +37,7 @@ PurchaseResult::PurchaseResult(std::shared_ptr<PaymentData> data, std::exception
 PurchaseResult::PurchaseResult(std::shared_ptr<PaymentData> data, std::shared_ptr<const RawResponse> response) noexcept
     : m_data(std::move(data)), m_response(std::move(response)) {
     if (auto failure =
-            ReadRawAnswer(m_response, kInvalidAnswer, [this](const std::string& body) { ReadAnswer(body); })) {
+            ReadRawAnswer(m_response, INVALID_ANSWER, [this](const std::string& body) { ReadAnswer(body); })) {
         m_info.reset();
         m_exception = std::move(failure);
     }

@@ -13,8 +13,8 @@
 namespace Qavo::Sdk::Veyl::Util {
 namespace {
 
-constexpr std::string_view kNewline = "\n";
-constexpr std::string_view kMask = "****";
+constexpr std::string_view NEWLINE = "\n";
+constexpr std::string_view MASK = "****";
 
 long g_testTimeoutMilliseconds = 0;
 
@@ -25,10 +25,10 @@ bool IsDiagnosticBuild() {
 // Registered HTTP authentication schemes. Only these words are shown: a first word that is
 // not one of them may well be part of the credential itself.
 bool IsKnownScheme(std::string_view word) {
-    static constexpr std::array<std::string_view, 12> kSchemes = {"Basic",       "Bearer",        "Digest", "HOBA",
-                                                                  "Mutual",      "Negotiate",     "NTLM",   "OAuth",
-                                                                  "SCRAM-SHA-1", "SCRAM-SHA-256", "vapid",  "Token"};
-    return std::any_of(kSchemes.begin(), kSchemes.end(), [&](std::string_view scheme) {
+    static constexpr std::array<std::string_view, 12> SCHEMES = {"Basic",       "Bearer",        "Digest", "HOBA",
+                                                                 "Mutual",      "Negotiate",     "NTLM",   "OAuth",
+                                                                 "SCRAM-SHA-1", "SCRAM-SHA-256", "vapid",  "Token"};
+    return std::any_of(SCHEMES.begin(), SCHEMES.end(), [&](std::string_view scheme) {
         return Engine::TextEncoding::EqualsIgnoringAsciiCase(scheme, word);
     });
 }
@@ -117,18 +117,18 @@ Engine::Task<void> APIUtil::RequestAPI(std::string method, std::string url, std:
 void APIUtil::DumpRequest(const Engine::WebRequest& request, const Text& authorization, const Text& body) {
     std::string text = "[" + request.Method() + "] " + request.Url();
     if (!IsEmpty(authorization)) {
-        text += std::string(kNewline) + "Authorization:" + MaskAuthorization(*authorization);
+        text += std::string(NEWLINE) + "Authorization:" + MaskAuthorization(*authorization);
     }
     if (!IsEmpty(body)) {
-        text += std::string(kNewline) + "Body:" + *body;
+        text += std::string(NEWLINE) + "Body:" + *body;
     }
     Engine::Log::Info(text);
 }
 
 void APIUtil::DumpResponse(const Engine::WebRequest& request) {
-    std::string text = "Response Status Code:" + std::to_string(request.ResponseCode()) + std::string(kNewline);
+    std::string text = "Response Status Code:" + std::to_string(request.ResponseCode()) + std::string(NEWLINE);
     if (Failed(request)) {
-        text += "Error:" + request.Error() + std::string(kNewline);
+        text += "Error:" + request.Error() + std::string(NEWLINE);
     } else {
         text += "Data:" + request.Text();
     }
@@ -138,9 +138,9 @@ void APIUtil::DumpResponse(const Engine::WebRequest& request) {
 std::string APIUtil::MaskAuthorization(std::string_view authorization) {
     const auto space = authorization.find(' ');
     if (space != std::string_view::npos && IsKnownScheme(authorization.substr(0, space))) {
-        return std::string(authorization.substr(0, space)) + " " + std::string(kMask);
+        return std::string(authorization.substr(0, space)) + " " + std::string(MASK);
     }
-    return std::string(kMask);
+    return std::string(MASK);
 }
 
 void APIUtil::SetTimeoutMillisecondsForTesting(long milliseconds) {

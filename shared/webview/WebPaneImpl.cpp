@@ -15,7 +15,7 @@
 namespace Norvane_SDK::WebView {
 namespace {
 
-constexpr const char* kLogPrefix = "[Norvane SDK] [WebPane] ";
+constexpr const char* LOG_PREFIX = "[Norvane SDK] [WebPane] ";
 
 bool IsBlank(const std::string& text) {
     for (const char c : text) {
@@ -128,7 +128,7 @@ std::string WebPaneImpl::ZoomScript(float zoom) {
 void WebPaneImpl::Log(const std::string& /*message*/) {}
 
 void WebPaneImpl::LogError(const std::string& message) {
-    Engine::Log::Error(kLogPrefix + message);
+    Engine::Log::Error(LOG_PREFIX + message);
 }
 
 void WebPaneImpl::LogFailure(const std::exception_ptr& error) {
@@ -270,7 +270,7 @@ WebPaneImpl::ViewHandle WebPaneImpl::CreateWebViewInstanceNow(bool keepInstance)
             _instance = {};
         }
         if (!_instance) {
-            auto object = Engine::GameObject::Create(kInstanceName);
+            auto object = Engine::GameObject::Create(INSTANCE_NAME);
             Engine::GameObject::DontDestroyOnLoad(object);
             _instance = object->AddComponent<Platform::WebView>();
         }
@@ -300,7 +300,7 @@ Engine::Task<void> WebPaneImpl::WaitPageLoaded(ViewHandle view) {
     const AliveToken alive = m_self.Watch();
     // Shared with the probes' completions, which may arrive after this flow has ended.
     const auto loaded = std::make_shared<bool>(false);
-    const int timeout = kReadinessTimeout;
+    const int timeout = READINESS_TIMEOUT;
     // Counts passes in single precision, as the timeout is defined by them: 100 steps of 0.1
     // make 10.0000019, so the timeout fires in the 101st pass.
     float elapsed = 0.0f;
@@ -309,8 +309,8 @@ Engine::Task<void> WebPaneImpl::WaitPageLoaded(ViewHandle view) {
         if (!(current == view)) {
             co_return;  // another page took this one's place: its own flow waits for it
         }
-        current->EvaluateJavaScript(kReadinessProbe,
-                                    [loaded](Platform::Payload result) { *loaded = result.data == kReadyAnswer; });
+        current->EvaluateJavaScript(READINESS_PROBE,
+                                    [loaded](Platform::Payload result) { *loaded = result.data == READY_ANSWER; });
         if (*loaded) {
             break;
         }
@@ -318,11 +318,11 @@ Engine::Task<void> WebPaneImpl::WaitPageLoaded(ViewHandle view) {
             DestroyWebViewInstance();
             break;
         }
-        co_await Engine::Delay(std::chrono::milliseconds(kProbeIntervalMs));
+        co_await Engine::Delay(std::chrono::milliseconds(PROBE_INTERVAL_MS));
         if (alive.Expired()) {
             co_return;
         }
-        elapsed += kElapsedStep;
+        elapsed += ELAPSED_STEP;
     }
 }
 
@@ -373,7 +373,7 @@ Engine::Task<void> WebPaneImpl::OpenUrlFlow(std::string url, bool external, bool
         }
         object->SetActive(true);
         if (!keepInstance) {
-            RequireInstance("OpenUrl")->Show(false, Platform::TransitionEdge::None, kShowDuration);
+            RequireInstance("OpenUrl")->Show(false, Platform::TransitionEdge::None, SHOW_DURATION);
         }
     } catch (...) {
         LogFailure(std::current_exception());

@@ -36,13 +36,13 @@ public:
     WebPaneImpl(const WebPaneImpl&) = delete;
     WebPaneImpl& operator=(const WebPaneImpl&) = delete;
 
-    static constexpr const char* kInstanceName = "WebPaneInstance";
-    static constexpr const char* kReadinessProbe = "typeof gameSDK";
-    static constexpr const char* kReadyAnswer = "object";
-    static constexpr int kProbeIntervalMs = 100;
-    static constexpr float kElapsedStep = 0.1f;
-    static constexpr int kReadinessTimeout = 10;
-    static constexpr float kShowDuration = 0.4f;
+    static constexpr const char* INSTANCE_NAME = "WebPaneInstance";
+    static constexpr const char* READINESS_PROBE = "typeof gameSDK";
+    static constexpr const char* READY_ANSWER = "object";
+    static constexpr int PROBE_INTERVAL_MS = 100;
+    static constexpr float ELAPSED_STEP = 0.1f;
+    static constexpr int READINESS_TIMEOUT = 10;
+    static constexpr float SHOW_DURATION = 0.4f;
 
     std::string Url() const override;
 

@@ -35,10 +35,10 @@ inline void PrintTo(const LogEntry& entry, std::ostream* out) {
 
 namespace AppTesting {
 
-inline constexpr const char* kPortalUrl = "https://game.test/index.html";
-inline constexpr const char* kQavoConf =
+inline constexpr const char* PORTAL_URL = "https://game.test/index.html";
+inline constexpr const char* QAVO_CONF =
     R"({"merchantId":"m","serviceId":"s","environment":"sandbox","languageCode":"en-US"})";
-inline constexpr const char* kAppSettings =
+inline constexpr const char* APP_SETTINGS =
     R"({"portalUrl":"https://game.test/index.html","trustedOrigins":["https://cdn.test"]})";
 
 // The scripted helper, plus the last payment request it was given (the fake keeps only its id).
@@ -89,8 +89,8 @@ public:
                 return helper;
             });
         m_previousBackend = Platform::WebView::SetBackendFactory(Platform::ScriptedWebViewBackend::Factory());
-        driver.Resources().AddText("qavo_conf", kQavoConf);
-        driver.Resources().AddText("app_settings", kAppSettings);
+        driver.Resources().AddText("qavo_conf", QAVO_CONF);
+        driver.Resources().AddText("app_settings", APP_SETTINGS);
     }
 
     ~AppFixture() override {
@@ -100,7 +100,7 @@ public:
     }
 
     // Start runs on the first frame; `frameTime` is that frame's length.
-    void StartApp(float frameTime = Engine::TestDriver::kFrameTime) {
+    void StartApp(float frameTime = Engine::TestDriver::FRAME_TIME) {
         app = Engine::GameObject::Create("Main")->AddComponent<AppStart>();
         driver.Step(frameTime);
     }

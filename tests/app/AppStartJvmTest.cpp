@@ -21,10 +21,10 @@ using Platform::Java::Jvm;
 using Platform::Java::LocalRef;
 using Transition = Platform::ScriptedWebViewBackend::Transition;
 
-constexpr const char* kUiThread = "android-ui";
-constexpr const char* kToast = "toast(text=再按一次退出應用,duration=0)";
-constexpr const char* kDialog = "title=提示,message=加載失敗，請重新打開應用試試,button=確定,cancelable=false";
-const LogEntry kLoadingPortal{LogLevel::Info, "Qavo SDK 初始化完成，开始加载H5页面"};
+constexpr const char* UI_THREAD = "android-ui";
+constexpr const char* TOAST = "toast(text=再按一次退出應用,duration=0)";
+constexpr const char* DIALOG = "title=提示,message=加載失敗，請重新打開應用試試,button=確定,cancelable=false";
+const LogEntry LOADING_PORTAL{LogLevel::Info, "Qavo SDK 初始化完成，开始加载H5页面"};
 
 // The app on a new stand-in activity, started at 0.5 s on the frame clock (a whole binary
 // fraction, so that time differences below are exact).
@@ -82,17 +82,17 @@ TEST_F(AppStartJvmTest, StartSetsUpTheWindowOnTheUiThreadAndAHiddenFullScreenVie
     driver.SetScreenSize(1080, 2340);
     Start();
     EXPECT_EQ(Events(), (Strings{"clearFlags(1024)", "addFlags(2048)"}));
-    EXPECT_EQ(EventThreads(), (Strings{kUiThread, kUiThread}));
+    EXPECT_EQ(EventThreads(), (Strings{UI_THREAD, UI_THREAD}));
     EXPECT_EQ(WindowFlags(), 2048) << "full-screen cleared, force-not-full-screen added";
     EXPECT_EQ(CutoutMode(), 1) << "LAYOUT_IN_DISPLAY_CUTOUT_MODE_SHORT_EDGES";
-    EXPECT_EQ(driver.LogEntries(), std::vector<LogEntry>{kLoadingPortal});
+    EXPECT_EQ(driver.LogEntries(), std::vector<LogEntry>{LOADING_PORTAL});
 
     EXPECT_EQ(app->WebView()->GetGameObject()->Name(), "WebPane");
     EXPECT_EQ(Page().SwitchesAtCreation(), (Platform::ScriptedWebViewBackend::GlobalSwitches{true, true, true, false}));
     EXPECT_EQ(Page().GetCacheMode(), Platform::CacheMode::NoCache);
     EXPECT_TRUE(Page().FullScreen());
     EXPECT_EQ(Page().AppliedFrames(), (std::vector<Platform::Rect>{{0.0f, 0.0f, 1080.0f, 2340.0f}}));
-    EXPECT_EQ(Page().Loads(), std::vector<std::string>{AppTesting::kPortalUrl});
+    EXPECT_EQ(Page().Loads(), std::vector<std::string>{AppTesting::PORTAL_URL});
     EXPECT_TRUE(Page().Transitions().empty()) << "hidden until the first page finished";
 }
 
@@ -102,8 +102,8 @@ TEST_F(AppStartJvmTest, WithoutACurrentActivityTheWindowSetupIsSkipped) {
     EXPECT_TRUE(Events().empty());
     EXPECT_EQ(driver.LogEntries(),
               (std::vector<LogEntry>{{LogLevel::Error, "Android 状态栏显示失败：There is no current activity."},
-                                     kLoadingPortal}));
-    EXPECT_EQ(Page().Loads(), std::vector<std::string>{AppTesting::kPortalUrl});
+                                     LOADING_PORTAL}));
+    EXPECT_EQ(Page().Loads(), std::vector<std::string>{AppTesting::PORTAL_URL});
 }
 
 TEST_F(AppStartJvmTest, TheFirstFinishedPageShowsTheViewOnce) {
@@ -148,7 +148,7 @@ TEST_P(BackPressTest, WithoutHistory) {
     EXPECT_EQ(closed, c.closes);
     EXPECT_EQ(Events(), c.events);
     for (const auto& thread : EventThreads()) {
-        EXPECT_NE(thread, kUiThread) << "toasts and the exit run on the main thread";
+        EXPECT_NE(thread, UI_THREAD) << "toasts and the exit run on the main thread";
     }
     EXPECT_EQ(Page().CacheCleans(), c.closes ? 1 : 0);
     const std::vector<LogEntry> closing{{LogLevel::Info, "关闭应用"}};
@@ -159,15 +159,15 @@ TEST_P(BackPressTest, WithoutHistory) {
 
 INSTANTIATE_TEST_SUITE_P(
     AppStart, BackPressTest,
-    ::testing::Values(BackPressCase{"OnePointNineSecondsApartLeaves", 3.5f, 1.9f, {kToast, "finish()"}, true},
-                      BackPressCase{"TwoSecondsApartShowsTheHintTwice", 3.5f, 2.0f, {kToast, kToast}, false},
-                      BackPressCase{"HintAgainAfterTheWindowRestarts", 3.5f, 2.5f, {kToast, kToast}, false},
+    ::testing::Values(BackPressCase{"OnePointNineSecondsApartLeaves", 3.5f, 1.9f, {TOAST, "finish()"}, true},
+                      BackPressCase{"TwoSecondsApartShowsTheHintTwice", 3.5f, 2.0f, {TOAST, TOAST}, false},
+                      BackPressCase{"HintAgainAfterTheWindowRestarts", 3.5f, 2.5f, {TOAST, TOAST}, false},
                       BackPressCase{"WithinTheFirstTwoSecondsLeavesAtOnce", 0.5f, 0.0f, {"finish()"}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AppStartJvmTest, BackWithHistoryGoesBackAndNeverLeaves) {
     Start();
-    Page().SetHistory({AppTesting::kPortalUrl, "https://game.test/level2.html", "https://game.test/level3.html"});
+    Page().SetHistory({AppTesting::PORTAL_URL, "https://game.test/level2.html", "https://game.test/level3.html"});
     ForgetEvents();
     driver.ClearLogs();
     // Twice within the first two seconds, which without history would leave the app.
@@ -175,7 +175,7 @@ TEST_F(AppStartJvmTest, BackWithHistoryGoesBackAndNeverLeaves) {
     EXPECT_FALSE(Page().PressBack());
     AwaitUiIdle();
     EXPECT_EQ(Page().GoBacks(), 2);
-    EXPECT_EQ(Page().Url(), AppTesting::kPortalUrl);
+    EXPECT_EQ(Page().Url(), AppTesting::PORTAL_URL);
     EXPECT_TRUE(Events().empty());
     EXPECT_EQ(Page().CacheCleans(), 0);
     EXPECT_TRUE(driver.LogEntries().empty());
@@ -189,8 +189,8 @@ TEST_F(AppStartJvmTest, ALoadErrorShowsADialogWhoseButtonClosesTheAppOnTheUiThre
     AwaitUiIdle();
     EXPECT_EQ(driver.LogEntries(), (std::vector<LogEntry>{{LogLevel::Error, "H5 加载失败：net::ERR_NAME_NOT_RESOLVED"},
                                                           {LogLevel::Info, "显示加载失败弹窗"}}));
-    EXPECT_EQ(Events(), Strings{std::string("showDialog(") + kDialog + ")"});
-    EXPECT_EQ(EventThreads(), Strings{kUiThread});
+    EXPECT_EQ(Events(), Strings{std::string("showDialog(") + DIALOG + ")"});
+    EXPECT_EQ(EventThreads(), Strings{UI_THREAD});
 
     EXPECT_FALSE(AndroidStandInClass::CallStatic<bool>(AndroidStandInClass::Method::PressBack, 10000))
         << "the back key does not dismiss it";
@@ -199,9 +199,9 @@ TEST_F(AppStartJvmTest, ALoadErrorShowsADialogWhoseButtonClosesTheAppOnTheUiThre
 
     ASSERT_TRUE(AndroidStandInClass::CallStatic<bool>(AndroidStandInClass::Method::PerformPositiveClick));
     AwaitUiIdle();
-    EXPECT_EQ(Events(), (Strings{std::string("showDialog(") + kDialog + ")", "finish()",
-                                 std::string("dismissDialog(") + kDialog + ")"}));
-    EXPECT_EQ(EventThreads(), (Strings{kUiThread, kUiThread, kUiThread}));
+    EXPECT_EQ(Events(), (Strings{std::string("showDialog(") + DIALOG + ")", "finish()",
+                                 std::string("dismissDialog(") + DIALOG + ")"}));
+    EXPECT_EQ(EventThreads(), (Strings{UI_THREAD, UI_THREAD, UI_THREAD}));
     EXPECT_TRUE(AndroidStandInClass::CallStatic<bool>(AndroidStandInClass::Method::IsFinishRequested));
     EXPECT_EQ(AndroidStandInClass::CallStatic<std::int32_t>(AndroidStandInClass::Method::ShowingDialogCount), 0);
     EXPECT_EQ(driver.LogTexts(LogLevel::Info), (Strings{"显示加载失败弹窗", "关闭应用"}));
@@ -241,8 +241,8 @@ TEST_F(AppStartJvmTest, AFailedSdkInitialisationStillLoadsThePortal) {
     EXPECT_GT(logs[0].text.size(), std::string("Qavo SDK 初始化失败: ").size());
     EXPECT_EQ(logs[1].level, LogLevel::Error);
     EXPECT_EQ(logs[1].text.rfind("错误堆栈: ", 0), 0u) << logs[1].text;
-    EXPECT_EQ(logs[2], kLoadingPortal);
-    EXPECT_EQ(Page().Loads(), std::vector<std::string>{AppTesting::kPortalUrl});
+    EXPECT_EQ(logs[2], LOADING_PORTAL);
+    EXPECT_EQ(Page().Loads(), std::vector<std::string>{AppTesting::PORTAL_URL});
     EXPECT_EQ(Events(), (Strings{"clearFlags(1024)", "addFlags(2048)"}));
 }
 

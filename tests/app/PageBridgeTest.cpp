@@ -132,7 +132,7 @@ protected:
 TEST_F(PageBridgeTest, StartLogsTheMissingWindowOnceAndLoadsThePortal) {
     ExpectLogs(startLogs, {{LogLevel::Error, "Android 状态栏显示失败：…"},
                            {LogLevel::Info, "Qavo SDK 初始化完成，开始加载H5页面"}});
-    EXPECT_EQ(Page().Loads(), std::vector<std::string>{AppTesting::kPortalUrl});
+    EXPECT_EQ(Page().Loads(), std::vector<std::string>{AppTesting::PORTAL_URL});
 }
 
 struct MessageCase {
@@ -168,7 +168,7 @@ protected:
     }
 };
 
-const std::string kNoParamsError = "解析参数失败: …";
+const std::string NO_PARAMS_ERROR = "解析参数失败: …";
 
 TEST_F(MessageTable, LoginAndLogoutRequests) {
     const MessageCase cases[] = {
@@ -270,20 +270,20 @@ TEST_F(MessageTable, DecodingParsingAndDispatch) {
          MessageUrl("qavoLogin", ""),
          {},
          {},
-         {{LogLevel::Info, "收到 H5 消息 - 方法: qavoLogin, 参数: "}, {LogLevel::Error, kNoParamsError}},
+         {{LogLevel::Info, "收到 H5 消息 - 方法: qavoLogin, 参数: "}, {LogLevel::Error, NO_PARAMS_ERROR}},
          {}},
         {"a JSON array",
          MessageUrl("qavoLogin", "[1]"),
          {},
          {},
-         {{LogLevel::Info, "收到 H5 消息 - 方法: qavoLogin, 参数: [1]"}, {LogLevel::Error, kNoParamsError}},
+         {{LogLevel::Info, "收到 H5 消息 - 方法: qavoLogin, 参数: [1]"}, {LogLevel::Error, NO_PARAMS_ERROR}},
          {}},
         {"not JSON, for a request that reads no member",
          MessageUrl("qavoRecordLogin", "{callback:cb}"),
          {},
          {},
          {{LogLevel::Info, "收到 H5 消息 - 方法: qavoRecordLogin, 参数: {callback:cb}"},
-          {LogLevel::Error, kNoParamsError}},
+          {LogLevel::Error, NO_PARAMS_ERROR}},
          {}},
         {"a method differing only in case is unknown",
          MessageUrl("QavoLogin", std::nullopt),
@@ -303,7 +303,7 @@ TEST_F(MessageTable, DecodingParsingAndDispatch) {
          {},
          {{LogLevel::Warning, "URL解码失败: …"},
           {LogLevel::Info, "收到 H5 消息 - 方法: qavoLogin, 参数: %FF"},
-          {LogLevel::Error, kNoParamsError}},
+          {LogLevel::Error, NO_PARAMS_ERROR}},
          {}},
         {"escapes that do not decode stay as they are, the others still decode",
          MessageUrl("qavoLogin", R"({"callback":"cb","note":"%FF%E4%B8%AD"})"),
@@ -539,7 +539,7 @@ TEST_F(PageBridgeTest, PendingLoginsKeepTheNewestCallback) {
 }
 
 // Texts that a naive reply call breaks: the page must receive exactly the JSON text.
-const char* const kAwkwardTexts[] = {
+const char* const AWKWARD_TEXTS[] = {
     "it's",
     R"(back\slash and \' and \\')",
     R"(a "quoted" word)",
@@ -550,7 +550,7 @@ const char* const kAwkwardTexts[] = {
 
 TEST_F(PageBridgeTest, AwkwardTokensReachThePageUnchanged) {
     const bool node = HaveNode();
-    for (const char* token : kAwkwardTexts) {
+    for (const char* token : AWKWARD_TEXTS) {
         SCOPED_TRACE(token);
         helper->fake.loginToken = std::string(token);
         const auto before = Page().Scripts().size();
@@ -572,7 +572,7 @@ TEST_F(PageBridgeTest, AwkwardTokensReachThePageUnchanged) {
 
 TEST_F(PageBridgeTest, AwkwardFailureMessagesReachThePageUnchanged) {
     const bool node = HaveNode();
-    for (const char* message : kAwkwardTexts) {
+    for (const char* message : AWKWARD_TEXTS) {
         SCOPED_TRACE(message);
         helper->fake.loginFailure = std::string(message);
         const auto before = Page().Scripts().size();

@@ -39,25 +39,25 @@ TEST_F(PageTrafficTest, EveryMessageIsReportedAcceptedOrRefusedWithTheReason) {
         std::string advice;
     };
     const Case cases[] = {
-        {"webpane://qavo?method=qavoRecordLogin", AppTesting::kPortalUrl, "qavoRecordLogin", "{}", PageRefusal::None,
+        {"webpane://qavo?method=qavoRecordLogin", AppTesting::PORTAL_URL, "qavoRecordLogin", "{}", PageRefusal::None,
          "", ""},
-        {"webpane://qavo?method=qavoLogin&params=%7B%22a%22%3A1%7D", AppTesting::kPortalUrl, "qavoLogin", R"({"a":1})",
+        {"webpane://qavo?method=qavoLogin&params=%7B%22a%22%3A1%7D", AppTesting::PORTAL_URL, "qavoLogin", R"({"a":1})",
          PageRefusal::None, "", ""},
         {"webpane://qavo?method=qavoLogin", "http://localhost:8701/game.html", "qavoLogin", "",
          PageRefusal::UntrustedOrigin, "message from untrusted origin http://localhost:8701",
          "add http://localhost:8701 to the trusted origins"},
-        {"webpane://qavo?params=%7B%7D", AppTesting::kPortalUrl, "", "", PageRefusal::NoMethod,
+        {"webpane://qavo?params=%7B%7D", AppTesting::PORTAL_URL, "", "", PageRefusal::NoMethod,
          "message without a method", "send method=<name> with one of the request names"},
-        {"webpane://qavo?method=QavoLogin", AppTesting::kPortalUrl, "QavoLogin", "{}", PageRefusal::UnknownMethod,
+        {"webpane://qavo?method=QavoLogin", AppTesting::PORTAL_URL, "QavoLogin", "{}", PageRefusal::UnknownMethod,
          "unknown method \"QavoLogin\"", "use one of the request names, compared case-sensitively"},
-        {"webpane://qavo?method=qavoLogin&params=%7B%22callback%22%3A%22document.write%22%7D", AppTesting::kPortalUrl,
+        {"webpane://qavo?method=qavoLogin&params=%7B%22callback%22%3A%22document.write%22%7D", AppTesting::PORTAL_URL,
          "qavoLogin", R"({"callback":"document.write"})", PageRefusal::InvalidCallback,
          "callback name \"document.write\" of \"qavoLogin\" does not name a function of the page's own",
          "name a function the page defines, such as onVeylCallback or game.onReply"},
-        {"webpane://qavo?method=qavoPay&params=" + deep, AppTesting::kPortalUrl, "qavoPay",
+        {"webpane://qavo?method=qavoPay&params=" + deep, AppTesting::PORTAL_URL, "qavoPay",
          "{\"a\":" + std::string(64, '[') + std::string(64, ']') + "}", PageRefusal::TooDeep,
          "params of \"qavoPay\" nest deeper than 64 levels", "nest arrays and objects at most 64 levels deep"},
-        {"webpane://qavo?method=qavoPay&params=" + large, AppTesting::kPortalUrl, "qavoPay",
+        {"webpane://qavo?method=qavoPay&params=" + large, AppTesting::PORTAL_URL, "qavoPay",
          "{\"a\":\"" + std::string(2048 - 6, 'x') + "… (1048584 bytes in all)", PageRefusal::TooLarge,
          "params of \"qavoPay\" are 1048584 bytes long", "send at most 1048576 bytes of params"},
     };
@@ -114,7 +114,7 @@ TEST_F(PageTrafficTest, RepliesCarryTheirMessageCallbackJsonAndTimeButNoToken) {
     EXPECT_EQ(replies[0].callback, "cb");
     EXPECT_EQ(replies[0].json, R"({"success":true,"token":"<redacted>"})");
     EXPECT_GT(replies[0].elapsedMs, 0.0);
-    EXPECT_LE(replies[0].elapsedMs, 3 * 1000.0 * Engine::TestDriver::kFrameTime + 0.01);
+    EXPECT_LE(replies[0].elapsedMs, 3 * 1000.0 * Engine::TestDriver::FRAME_TIME + 0.01);
     // The page itself gets the token.
     EXPECT_EQ(Page().Scripts()[0], R"(window.cb('{"success":true,"token":"token-1"}'))");
 

@@ -4,8 +4,8 @@ namespace E2e {
 
 std::unique_ptr<Sandbox::SandboxServer> StartSandbox() {
     Sandbox::SandboxOptions options;
-    options.staticMounts.push_back({"/e2e", kSource + "/tests/e2e/pages"});
-    options.staticMounts.push_back({"/game", kSource + "/web"});
+    options.staticMounts.push_back({"/e2e", SOURCE + "/tests/e2e/pages"});
+    options.staticMounts.push_back({"/game", SOURCE + "/web"});
     return std::make_unique<Sandbox::SandboxServer>(options);
 }
 

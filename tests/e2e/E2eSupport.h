@@ -9,7 +9,7 @@
 namespace E2e {
 
 // The source tree, for the test pages and the web client.
-inline const std::string kSource = QAVO_SOURCE_DIR;
+inline const std::string SOURCE = QAVO_SOURCE_DIR;
 
 // A sandbox on loopback serving the test pages under /e2e and the web client under /game.
 std::unique_ptr<Sandbox::SandboxServer> StartSandbox();

@@ -22,7 +22,7 @@ namespace {
 using nlohmann::json;
 using namespace std::chrono_literals;
 using E2e::Dump;
-using E2e::kSource;
+using E2e::SOURCE;
 using E2e::StartSandbox;
 
 // The suite runs once per web view backend (CTest sets QAVO_E2E_BACKEND): a behaviour that
@@ -353,7 +353,7 @@ TEST_F(PageMessages, AForeignOriginPageGetsNoReply) {
 }
 
 TEST(HostSession, TheSampleGameAutoplaySessionPasses) {
-    E2e::HostProcess host(WithBackend({"--autoplay", "--exit-after", "90", "--web-root", kSource + "/web"}));
+    E2e::HostProcess host(WithBackend({"--autoplay", "--exit-after", "90", "--web-root", SOURCE + "/web"}));
     EXPECT_EQ(host.Wait(100s), 0) << Dump(host.Lines());
     EXPECT_TRUE(host.WaitForLine("[autoplay] passed", 0, 1s)) << Dump(host.Lines());
     EXPECT_TRUE(host.WaitForLine("[host] payment page closed", 0, 1s));
@@ -362,7 +362,7 @@ TEST(HostSession, TheSampleGameAutoplaySessionPasses) {
 // A hundred connections that send their headers slowly hold no worker of the embedded
 // sandbox: the game's own sign-in, payment and records are answered beside them.
 TEST(HostSession, TheAutoplaySessionPassesWhileSlowClientsHoldTheEmbeddedSandbox) {
-    E2e::HostProcess host(WithBackend({"--autoplay", "--exit-after", "90", "--web-root", kSource + "/web"}));
+    E2e::HostProcess host(WithBackend({"--autoplay", "--exit-after", "90", "--web-root", SOURCE + "/web"}));
     const std::string prefix = "[host] sandbox ";
     const auto line = host.WaitForLine(prefix, 0, 60s);
     ASSERT_TRUE(line) << Dump(host.Lines());

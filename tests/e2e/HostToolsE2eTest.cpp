@@ -19,7 +19,7 @@ namespace {
 using nlohmann::json;
 using namespace std::chrono_literals;
 using E2e::Dump;
-using E2e::kSource;
+using E2e::SOURCE;
 using E2e::StartSandbox;
 
 // Every locale variable the host reads, cleared, so that the test machine's own do not count.

@@ -55,7 +55,7 @@ void IntegrationFixture::TearDown() {
 }
 
 void IntegrationFixture::InitializeSdk(const std::string& merchantId) {
-    const Engine::Json::Value config{{"merchantId", merchantId}, {"serviceId", kServiceId}, {"environment", "sandbox"}};
+    const Engine::Json::Value config{{"merchantId", merchantId}, {"serviceId", SERVICE_ID}, {"environment", "sandbox"}};
     driver.Resources().AddText("qavo_conf", Engine::Json::Dump(config));
     int completed = 0;
     QavoManager::Instance()->InitializeSDK([&] { ++completed; });

@@ -61,8 +61,8 @@ private:
 
 class IntegrationFixture : public ::testing::Test {
 protected:
-    static constexpr const char* kMerchantId = "sandbox-merchant";
-    static constexpr const char* kServiceId = "sandbox-service";
+    static constexpr const char* MERCHANT_ID = "sandbox-merchant";
+    static constexpr const char* SERVICE_ID = "sandbox-service";
 
     // One server for the executable: stopping one waits out the platform SDK's kept-alive
     // connections, seconds each time.
@@ -72,7 +72,7 @@ protected:
     void TearDown() override;
 
     // Puts the "qavo_conf" resource in place and initialises the SDK through the facade.
-    void InitializeSdk(const std::string& merchantId = kMerchantId);
+    void InitializeSdk(const std::string& merchantId = MERCHANT_ID);
 
     // Steps frames until `done` holds; the answers come from Java threads in real time, so the
     // guard is the wall clock. Returns whether `done` held in time.

@@ -20,8 +20,8 @@
 namespace Qavo::Sdk::Veyl::Integration {
 namespace {
 
-constexpr const char* kPortal = "https://game.test/index.html";
-constexpr int kBurst = 10000;
+constexpr const char* PORTAL = "https://game.test/index.html";
+constexpr int BURST = 10000;
 
 std::string ThreadName(const std::filesystem::path& task) {
     std::ifstream comm(task / "comm");
@@ -64,8 +64,8 @@ protected:
         m_previousBackend = Platform::WebView::SetBackendFactory(Platform::ScriptedWebViewBackend::Factory());
         InitializeSdk();
         view = Engine::GameObject::Create("WebPane")->AddComponent<Platform::WebView>();
-        view->Load(kPortal);
-        bridge->Attach(view, AppShell::TrustedOrigins(kPortal, {}));
+        view->Load(PORTAL);
+        bridge->Attach(view, AppShell::TrustedOrigins(PORTAL, {}));
         view->OnMessageReceived().Subscribe(
             [this](auto, const Platform::Message& message) { bridge->OnMessageReceived(message); });
         bridge->Traffic().Messages().Subscribe([this](const AppShell::PageMessageRecord& m) { messages.push_back(m); });
@@ -120,7 +120,7 @@ TEST_F(PageBurstTest, TenThousandMessagesOfEachKindAreHandledInOrderAndLeaveNoTh
     const std::size_t recordsBefore = CallsStartingWith("loginEvent").size();
 
     // Records and links: no reply, but each reaches the platform or the system, in order.
-    for (int i = 0; i < kBurst; ++i) {
+    for (int i = 0; i < BURST; ++i) {
         Send("qavoRecordLogin", "%7B%7D");
         Send("qavoRecordRegistration", "%7B%7D");
         Send("openExternalBrowser", "%7B%22url%22%3A%22https%3A%2F%2Fhelp.test%2F" + std::to_string(i) + "%22%7D");
@@ -129,11 +129,11 @@ TEST_F(PageBurstTest, TenThousandMessagesOfEachKindAreHandledInOrderAndLeaveNoTh
     // Requests that reply; each names a callback after its message's number.
     const auto callback = [this] { return "%22callback%22%3A%22r" + std::to_string(messages.size() + 1) + "%22"; };
     for (const char* method : {"qavoLogin", "qavoLogout"}) {
-        for (int i = 0; i < kBurst; ++i) {
+        for (int i = 0; i < BURST; ++i) {
             Send(method, "%7B" + callback() + "%7D");
         }
     }
-    for (int i = 0; i < kBurst; ++i) {
+    for (int i = 0; i < BURST; ++i) {
         Send("qavoPay", "%7B" + callback() + "%2C%22orderId%22%3A%22o" + std::to_string(i) +
                             "%22%2C%22item%22%3A%7B%22itemId%22%3A%22gem%22%2C%22quantity%22%3A1%7D%7D");
     }
@@ -141,17 +141,17 @@ TEST_F(PageBurstTest, TenThousandMessagesOfEachKindAreHandledInOrderAndLeaveNoTh
     driver.PauseAndResume();  // the payment that was made answers on resume
     Settle();
 
-    ASSERT_EQ(messages.size(), 7u * kBurst);
+    ASSERT_EQ(messages.size(), 7u * BURST);
     for (std::size_t i = 0; i < messages.size(); ++i) {
         ASSERT_EQ(messages[i].id, i + 1) << "every message reported once, in order";
-        ASSERT_EQ(messages[i].accepted, i >= 4u * kBurst || i % 4 != 3) << i;
+        ASSERT_EQ(messages[i].accepted, i >= 4u * BURST || i % 4 != 3) << i;
     }
     const auto& opened = driver.OpenedUrls();
-    ASSERT_EQ(opened.size(), static_cast<std::size_t>(kBurst));
-    for (int i = 0; i < kBurst; ++i) {
+    ASSERT_EQ(opened.size(), static_cast<std::size_t>(BURST));
+    for (int i = 0; i < BURST; ++i) {
         ASSERT_EQ(opened[static_cast<std::size_t>(i)], "https://help.test/" + std::to_string(i));
     }
-    EXPECT_EQ(CallsStartingWith("loginEvent").size() - recordsBefore, static_cast<std::size_t>(kBurst));
+    EXPECT_EQ(CallsStartingWith("loginEvent").size() - recordsBefore, static_cast<std::size_t>(BURST));
     // A login or logout waiting for its answer gives way to a newer one, and their replies come
     // in the order of their requests. A purchase started while one is under way is answered at
     // once; the first answers when the app resumes. Each reply goes to its own callback.
@@ -159,7 +159,7 @@ TEST_F(PageBurstTest, TenThousandMessagesOfEachKindAreHandledInOrderAndLeaveNoTh
     std::map<std::size_t, std::uint64_t> lastOfKind;
     std::size_t payReplies = 0;
     for (const auto& reply : replies) {
-        const std::size_t kind = (reply.id - 1) / kBurst;
+        const std::size_t kind = (reply.id - 1) / BURST;
         ASSERT_GE(kind, 4u);
         if (kind != 6) {
             ASSERT_GT(reply.id, lastOfKind[kind]);
@@ -169,8 +169,8 @@ TEST_F(PageBurstTest, TenThousandMessagesOfEachKindAreHandledInOrderAndLeaveNoTh
         ASSERT_EQ(reply.json.rfind(R"({"success":)", 0), 0u) << reply.json;
         payReplies += kind == 6 ? 1 : 0;
     }
-    EXPECT_EQ(payReplies, static_cast<std::size_t>(kBurst)) << "every purchase is answered once";
-    EXPECT_EQ(replies.back().id, 6u * kBurst + 1) << "the purchase that was made answers last";
+    EXPECT_EQ(payReplies, static_cast<std::size_t>(BURST)) << "every purchase is answered once";
+    EXPECT_EQ(replies.back().id, 6u * BURST + 1) << "the purchase that was made answers last";
 
     EXPECT_TRUE(ThreadsBackTo(baseline)) << ThreadCount() << " threads, " << baseline << " before the burst:\n"
                                          << ThreadNames() << "before:\n"

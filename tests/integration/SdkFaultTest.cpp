@@ -25,9 +25,9 @@ enum class Operation { Login, Logout, Validate, Purchase };
 // What the SDK holds when the operation starts.
 enum class Setup { SignedIn, WrongMerchant, UnknownToken };
 
-constexpr const char* kDropped = "java.io.IOException: HTTP/1.1 header parser received no bytes";
-constexpr const char* kValidateFailed = "UserSn or UserId is empty";
-constexpr const char* kPaymentFailed = "PaymentId or TransactionUrl is empty";
+constexpr const char* DROPPED = "java.io.IOException: HTTP/1.1 header parser received no bytes";
+constexpr const char* VALIDATE_FAILED = "UserSn or UserId is empty";
+constexpr const char* PAYMENT_FAILED = "PaymentId or TransactionUrl is empty";
 
 struct FaultCase {
     const char* name;
@@ -40,31 +40,31 @@ struct FaultCase {
     const char* reason = nullptr;        // the platform's message kept behind it; null: not checked
 };
 
-const Sandbox::Fault kDrop{.drop = true};
+const Sandbox::Fault DROP{.drop = true};
 const Sandbox::Fault k503{.status = 503};
-const Sandbox::Fault kMalformed{.malformed = true};
-const Sandbox::Fault kDelay{.delayMs = 300};
+const Sandbox::Fault MALFORMED{.malformed = true};
+const Sandbox::Fault DELAY{.delayMs = 300};
 
-const FaultCase kCases[] = {
-    {"LoginDropped", Operation::Login, Setup::SignedIn, "login", kDrop, kDropped},
+const FaultCase CASES[] = {
+    {"LoginDropped", Operation::Login, Setup::SignedIn, "login", DROP, DROPPED},
     {"LoginUnavailable", Operation::Login, Setup::SignedIn, "login", k503, "HTTP 503"},
-    {"LoginMalformed", Operation::Login, Setup::SignedIn, "login", kMalformed, "Malformed login answer: ", true},
-    {"LoginDelayed", Operation::Login, Setup::SignedIn, "login", kDelay, std::nullopt},
+    {"LoginMalformed", Operation::Login, Setup::SignedIn, "login", MALFORMED, "Malformed login answer: ", true},
+    {"LoginDelayed", Operation::Login, Setup::SignedIn, "login", DELAY, std::nullopt},
     {"LoginWrongMerchant", Operation::Login, Setup::WrongMerchant, nullptr, {}, "Invalid merchantId or serviceId"},
 
-    {"ValidateDropped", Operation::Validate, Setup::SignedIn, "validate", kDrop, kValidateFailed},
-    {"ValidateUnavailable", Operation::Validate, Setup::SignedIn, "validate", k503, kValidateFailed, false, "HTTP 503"},
-    {"ValidateMalformed", Operation::Validate, Setup::SignedIn, "validate", kMalformed, kValidateFailed},
-    {"ValidateDelayed", Operation::Validate, Setup::SignedIn, "validate", kDelay, std::nullopt},
-    {"ValidateWrongMerchant", Operation::Validate, Setup::WrongMerchant, nullptr, {}, kValidateFailed},
-    {"ValidateUnknownToken", Operation::Validate, Setup::UnknownToken, nullptr, {}, kValidateFailed},
+    {"ValidateDropped", Operation::Validate, Setup::SignedIn, "validate", DROP, VALIDATE_FAILED},
+    {"ValidateUnavailable", Operation::Validate, Setup::SignedIn, "validate", k503, VALIDATE_FAILED, false, "HTTP 503"},
+    {"ValidateMalformed", Operation::Validate, Setup::SignedIn, "validate", MALFORMED, VALIDATE_FAILED},
+    {"ValidateDelayed", Operation::Validate, Setup::SignedIn, "validate", DELAY, std::nullopt},
+    {"ValidateWrongMerchant", Operation::Validate, Setup::WrongMerchant, nullptr, {}, VALIDATE_FAILED},
+    {"ValidateUnknownToken", Operation::Validate, Setup::UnknownToken, nullptr, {}, VALIDATE_FAILED},
 
-    {"PurchaseDropped", Operation::Purchase, Setup::SignedIn, "payment", kDrop, kPaymentFailed},
-    {"PurchaseUnavailable", Operation::Purchase, Setup::SignedIn, "payment", k503, kPaymentFailed, false, "HTTP 503"},
-    {"PurchaseMalformed", Operation::Purchase, Setup::SignedIn, "payment", kMalformed, kPaymentFailed},
-    {"PurchaseDelayed", Operation::Purchase, Setup::SignedIn, "payment", kDelay, std::nullopt},
-    {"PurchaseWrongMerchant", Operation::Purchase, Setup::WrongMerchant, nullptr, {}, kPaymentFailed},
-    {"PurchaseUnknownToken", Operation::Purchase, Setup::UnknownToken, nullptr, {}, kPaymentFailed},
+    {"PurchaseDropped", Operation::Purchase, Setup::SignedIn, "payment", DROP, PAYMENT_FAILED},
+    {"PurchaseUnavailable", Operation::Purchase, Setup::SignedIn, "payment", k503, PAYMENT_FAILED, false, "HTTP 503"},
+    {"PurchaseMalformed", Operation::Purchase, Setup::SignedIn, "payment", MALFORMED, PAYMENT_FAILED},
+    {"PurchaseDelayed", Operation::Purchase, Setup::SignedIn, "payment", DELAY, std::nullopt},
+    {"PurchaseWrongMerchant", Operation::Purchase, Setup::WrongMerchant, nullptr, {}, PAYMENT_FAILED},
+    {"PurchaseUnknownToken", Operation::Purchase, Setup::UnknownToken, nullptr, {}, PAYMENT_FAILED},
 
     // A failed logout is a failure: the user is still signed in.
     {"LogoutUnavailable", Operation::Logout, Setup::SignedIn, "logout", k503, "HTTP 503"},
@@ -154,7 +154,7 @@ protected:
 
 TEST_P(SdkFaultTest, ReachesTheFacadeAsTheRulesSay) {
     const FaultCase& c = GetParam();
-    InitializeSdk(c.setup == Setup::WrongMerchant ? "someone-else" : kMerchantId);
+    InitializeSdk(c.setup == Setup::WrongMerchant ? "someone-else" : MERCHANT_ID);
     if (c.operation != Operation::Login && c.setup != Setup::WrongMerchant) {
         ASSERT_FALSE(IsEmpty(Login()));
     }
@@ -188,7 +188,7 @@ TEST_P(SdkFaultTest, ReachesTheFacadeAsTheRulesSay) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, SdkFaultTest, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Faults, SdkFaultTest, ::testing::ValuesIn(CASES),
                          [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

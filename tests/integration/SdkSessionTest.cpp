@@ -28,7 +28,7 @@ protected:
     // What the platform says about a token, asked directly as another client would.
     Sandbox::Json ValidateAtPlatform(const std::string& token) {
         httplib::Client client("127.0.0.1", server.Port());
-        const Sandbox::Json body{{"merchantId", kMerchantId}, {"serviceId", kServiceId}, {"token", token}};
+        const Sandbox::Json body{{"merchantId", MERCHANT_ID}, {"serviceId", SERVICE_ID}, {"token", token}};
         const auto answer = client.Post("/api/auth/validate", body.dump(), "application/json");
         if (!answer) {
             ADD_FAILURE() << "no answer from the sandbox";

@@ -177,13 +177,13 @@ TEST_P(PaymentAnswer, ParsesTheBody) {
     }
 }
 
-constexpr const char* kPaymentSuccess =
+constexpr const char* PAYMENT_SUCCESS =
     R"({"code":1,"data":{"paymentId":"P1","paymentStatus":3,"orderTime":1717171717171,"transactionUrl":"https://pay/1"}})";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PaymentAnswer,
     ::testing::Values(
-        AnswerCase{"Code1", kPaymentSuccess, true, ""},
+        AnswerCase{"Code1", PAYMENT_SUCCESS, true, ""},
         AnswerCase{"Code0IsCreationError", R"({"code":0,"message":"creation failed"})", false, "creation failed"},
         AnswerCase{"Code200Fails", R"({"code":200,"data":{"paymentId":"P1"},"message":"wrong code"})", false,
                    "wrong code"},
@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PurchaseResultTest, TransportFailureIsTheSameObjectEvenOverASuccessBody) {
-    auto response = Response(kPaymentSuccess, "TLS failure", 0);
+    auto response = Response(PAYMENT_SUCCESS, "TLS failure", 0);
     const PurchaseResult result(std::make_shared<PaymentData>(), response);
     EXPECT_EQ(result.Exception(), response->Exception());
     EXPECT_EQ(Message(result.Exception()), "TLS failure");

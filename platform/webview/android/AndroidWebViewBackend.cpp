@@ -30,7 +30,7 @@ namespace {
 
 // How long the UI thread waits for the main thread to decide a navigation before it refuses
 // it; the main thread only waits for the UI thread through such questions, never the other way.
-constexpr auto kDecisionTimeout = std::chrono::seconds(10);
+constexpr auto DECISION_TIMEOUT = std::chrono::seconds(10);
 
 std::int32_t Argb(const Color& color) {
     auto channel = [](float value) {
@@ -149,7 +149,7 @@ struct AndroidWebViewBackend::Channel {
             }
             answer->set_value(message);
         });
-        if (future.wait_for(kDecisionTimeout) != std::future_status::ready) {
+        if (future.wait_for(DECISION_TIMEOUT) != std::future_status::ready) {
             Engine::Log::Warning("A navigation to " + request.url + " got no answer from the main thread; not loaded");
             return true;
         }

@@ -67,9 +67,9 @@ void WebKitGtkBackend::ConnectSignals() {
 }
 
 void WebKitGtkBackend::InstallPageScripts() {
-    m_consoleHandler = g_signal_connect(m_content, (std::string("script-message-received::") + kConsoleHandler).c_str(),
+    m_consoleHandler = g_signal_connect(m_content, (std::string("script-message-received::") + CONSOLE_HANDLER).c_str(),
                                         G_CALLBACK(OnConsolePost), this);
-    webkit_user_content_manager_register_script_message_handler(m_content, kConsoleHandler);
+    webkit_user_content_manager_register_script_message_handler(m_content, CONSOLE_HANDLER);
     WebKitUserScript* script = webkit_user_script_new(HostAnnouncementScript(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(m_content, script);
@@ -182,7 +182,7 @@ void WebKitGtkBackend::Shutdown() {
     }
     m_handlers.clear();
     g_signal_handler_disconnect(m_content, m_consoleHandler);
-    webkit_user_content_manager_unregister_script_message_handler(m_content, kConsoleHandler);
+    webkit_user_content_manager_unregister_script_message_handler(m_content, CONSOLE_HANDLER);
     webkit_web_view_stop_loading(m_view);
     gtk_widget_destroy(GTK_WIDGET(m_view));
     g_object_unref(m_view);
@@ -261,7 +261,7 @@ void WebKitGtkBackend::DeliverMessage(const std::string& url, bool newWindow) {
             }
             DeliverCheckedMessages();
         },
-        kHostWorld);
+        HOST_WORLD);
 }
 
 void WebKitGtkBackend::DeliverCheckedMessages() {

@@ -24,8 +24,8 @@ using Platform::Java::LocalRef;
 
 namespace {
 
-constexpr const char* kValidateEmpty = "UserSn or UserId is empty";
-constexpr const char* kPaymentEmpty = "PaymentId or transactionUrl is empty";
+constexpr const char* VALIDATE_EMPTY = "UserSn or UserId is empty";
+constexpr const char* PAYMENT_EMPTY = "PaymentId or transactionUrl is empty";
 
 template <class F, class... Args>
 void Answer(const F& action, Args&&... args) {
@@ -55,7 +55,7 @@ void AnswerValidate(const std::shared_ptr<const RawResponse>& response,
     } else if (!IsEmpty(result.UserSn()) && !IsEmpty(result.UserId())) {
         Answer(success, result.UserSn(), result.UserId());
     } else {
-        Answer(failure, Text(kValidateEmpty));
+        Answer(failure, Text(VALIDATE_EMPTY));
     }
 }
 
@@ -69,7 +69,7 @@ void AnswerPay(const std::shared_ptr<Payment::PaymentData>& paymentData,
     if (result.Exception()) {
         Answer(failure, Text(Engine::ExceptionMessage(result.Exception())));
     } else if (!info || IsEmpty(info->PaymentId()) || IsEmpty(info->TransactionUrl())) {
-        Answer(failure, Text(kPaymentEmpty));
+        Answer(failure, Text(PAYMENT_EMPTY));
     } else {
         Answer(success, info->PaymentId(), info->OrderTime(), info->TransactionUrl());
     }

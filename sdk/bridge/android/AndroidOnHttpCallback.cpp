@@ -15,7 +15,7 @@ AndroidOnHttpCallback::AndroidOnHttpCallback(HttpCallbackAction httpCallbackActi
 
 Platform::Java::LocalRef<jobject> AndroidOnHttpCallback::ToJava() const {
     auto self = std::make_shared<const AndroidOnHttpCallback>(*this);
-    return Platform::Java::Proxy::Create({kHttpCallbackInterface},
+    return Platform::Java::Proxy::Create({HTTP_CALLBACK_INTERFACE},
                                          [self](const Platform::Java::ProxyCall& call) { return self->Invoke(call); });
 }
 

@@ -17,7 +17,7 @@ AndroidOnLoginCallback::AndroidOnLoginCallback(Mobile::IDeepLinkHelper::LoginSuc
 
 Platform::Java::LocalRef<jobject> AndroidOnLoginCallback::ToJava() const {
     auto self = std::make_shared<const AndroidOnLoginCallback>(*this);
-    return Platform::Java::Proxy::Create({kLoginCallbackInterface},
+    return Platform::Java::Proxy::Create({LOGIN_CALLBACK_INTERFACE},
                                          [self](const Platform::Java::ProxyCall& call) { return self->Invoke(call); });
 }
 

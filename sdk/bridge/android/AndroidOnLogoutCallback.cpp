@@ -16,7 +16,7 @@ AndroidOnLogoutCallback::AndroidOnLogoutCallback(Mobile::IDeepLinkHelper::Action
 
 Platform::Java::LocalRef<jobject> AndroidOnLogoutCallback::ToJava() const {
     auto self = std::make_shared<const AndroidOnLogoutCallback>(*this);
-    return Platform::Java::Proxy::Create({kLogoutCallbackInterface},
+    return Platform::Java::Proxy::Create({LOGOUT_CALLBACK_INTERFACE},
                                          [self](const Platform::Java::ProxyCall& call) { return self->Invoke(call); });
 }
 

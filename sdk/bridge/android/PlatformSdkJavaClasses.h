@@ -55,8 +55,8 @@ QAVO_JAVA_CLASS(DataAnalystManagerClass, "games/qavo/sdk/DataAnalystManager", QA
                 QAVO_JAVA_NO_MEMBERS);
 
 // The interfaces the callback proxies implement.
-inline constexpr const char* kLoginCallbackInterface = "games/qavo/sdk/LoginCallback";
-inline constexpr const char* kLogoutCallbackInterface = "games/qavo/sdk/LogoutCallback";
-inline constexpr const char* kHttpCallbackInterface = "games/qavo/sdk/HttpCallback";
+inline constexpr const char* LOGIN_CALLBACK_INTERFACE = "games/qavo/sdk/LoginCallback";
+inline constexpr const char* LOGOUT_CALLBACK_INTERFACE = "games/qavo/sdk/LogoutCallback";
+inline constexpr const char* HTTP_CALLBACK_INTERFACE = "games/qavo/sdk/HttpCallback";
 
 }  // namespace Qavo::Sdk::Veyl::Android

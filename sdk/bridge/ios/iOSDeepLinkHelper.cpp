@@ -8,7 +8,7 @@
 namespace Qavo::Sdk::Veyl::iOS {
 namespace {
 
-constexpr const char* kNotSupported = "Not supported on this platform";
+constexpr const char* NOT_SUPPORTED = "Not supported on this platform";
 
 void WarnCalled(std::string_view operation) {
     Engine::Log::Warning("iOSDeepLinkHelper." + std::string(operation) + " called on non-iOS platform");
@@ -34,7 +34,7 @@ void iOSDeepLinkHelper::InitSDK(const ParameterConfig& /*parameterConfig*/, Acti
 
 void iOSDeepLinkHelper::Login(LoginSuccessAction /*loginSuccessAction*/, FailureAction loginFailureAction) {
     WarnCalled("Login");
-    Answer(loginFailureAction, Text(kNotSupported));
+    Answer(loginFailureAction, Text(NOT_SUPPORTED));
 }
 
 void iOSDeepLinkHelper::Logout(Action logoutSuccessAction, FailureAction /*logoutFailureAction*/) {
@@ -45,13 +45,13 @@ void iOSDeepLinkHelper::Logout(Action logoutSuccessAction, FailureAction /*logou
 void iOSDeepLinkHelper::Validate(const Text& /*token*/, ValidateSuccessAction /*validateSuccessAction*/,
                                  FailureAction validateFailureAction) {
     WarnCalled("Validate");
-    Answer(validateFailureAction, Text(kNotSupported));
+    Answer(validateFailureAction, Text(NOT_SUPPORTED));
 }
 
 void iOSDeepLinkHelper::Pay(std::shared_ptr<Payment::PaymentData> /*paymentData*/, const Text& /*token*/,
                             PaySuccessAction /*paySuccessAction*/, FailureAction payFailureAction) {
     WarnCalled("Pay");
-    Answer(payFailureAction, Text(kNotSupported));
+    Answer(payFailureAction, Text(NOT_SUPPORTED));
 }
 
 void iOSDeepLinkHelper::OpenPaymentURL(const Text& /*url*/, const Text& /*paymentId*/,

@@ -53,7 +53,7 @@ QAVO_JAVA_CLASS(FixtureClass, "engine/bridgetest/Fixture", QAVO_FIXTURE_METHODS,
     X(Pass, "pass", "(Ljava/lang/Object;)Ljava/lang/Object;", Instance)
 QAVO_JAVA_CLASS(CalculatorClass, "engine/bridgetest/Calculator", QAVO_CALCULATOR_METHODS, QAVO_JAVA_NO_MEMBERS);
 
-inline const std::vector<std::string> kCalculator{"engine/bridgetest/Calculator"};
+inline const std::vector<std::string> CALCULATOR{"engine/bridgetest/Calculator"};
 
 // Everything the VM printed since the last call (warnings, -Xcheck:jni reports).
 using TestSupport::TakeVmOutput;

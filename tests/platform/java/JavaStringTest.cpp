@@ -12,7 +12,7 @@ namespace {
 
 using namespace std::string_literals;
 
-const std::string kReplacement = "\xEF\xBF\xBD";
+const std::string REPLACEMENT = "\xEF\xBF\xBD";
 
 struct TextCase {
     const char* label;
@@ -54,8 +54,8 @@ TEST(JavaString, LoneSurrogatesFromJavaBecomeReplacementCharacters) {
         const char* units;
         std::string expected;
     } cases[] = {
-        {"61 d800 62", "a" + kReplacement + "b"},   {"dc00", kReplacement}, {"61 d83d", "a" + kReplacement},
-        {"de00 d83d", kReplacement + kReplacement}, {"d83d de00", "😀"},
+        {"61 d800 62", "a" + REPLACEMENT + "b"},  {"dc00", REPLACEMENT}, {"61 d83d", "a" + REPLACEMENT},
+        {"de00 d83d", REPLACEMENT + REPLACEMENT}, {"d83d de00", "😀"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FixtureClass::CallStatic<std::optional<std::string>>(FixtureClass::Method::FromUnits, c.units),
@@ -69,18 +69,18 @@ TEST(JavaString, InvalidUtf8BecomesReplacementCharacters) {
         std::string input;
         std::string expected;
     } cases[] = {
-        {"\xC3", kReplacement},  // truncated at the end
+        {"\xC3", REPLACEMENT},  // truncated at the end
         {"a\xE6\x97"
          "b",
-         "a" + kReplacement + "b"},                                                       // truncated: one replacement
-        {"\xE0\x80\x80", kReplacement + kReplacement + kReplacement},                     // overlong
-        {"\xED\xA0\x80", kReplacement + kReplacement + kReplacement},                     // encoded surrogate
-        {"\xF4\x90\x80\x80", kReplacement + kReplacement + kReplacement + kReplacement},  // above U+10FFFF
-        {"\xFF\xFE", kReplacement + kReplacement},
+         "a" + REPLACEMENT + "b"},                                                    // truncated: one replacement
+        {"\xE0\x80\x80", REPLACEMENT + REPLACEMENT + REPLACEMENT},                    // overlong
+        {"\xED\xA0\x80", REPLACEMENT + REPLACEMENT + REPLACEMENT},                    // encoded surrogate
+        {"\xF4\x90\x80\x80", REPLACEMENT + REPLACEMENT + REPLACEMENT + REPLACEMENT},  // above U+10FFFF
+        {"\xFF\xFE", REPLACEMENT + REPLACEMENT},
         {"\x80"
          "x",
-         kReplacement + "x"},                       // stray continuation byte
-        {"\xC0\xAF", kReplacement + kReplacement},  // overlong '/'
+         REPLACEMENT + "x"},                      // stray continuation byte
+        {"\xC0\xAF", REPLACEMENT + REPLACEMENT},  // overlong '/'
         {"\xF0\x9F\x98\x80", "😀"},
     };
     for (const auto& c : cases) {

@@ -26,13 +26,13 @@ int CountAttached(const char* prefix) {
 }
 
 TEST(JvmThreads, NativeThreadsAttachOnDemandAndDetachWhenTheyEnd) {
-    constexpr int kThreads = 6;
+    constexpr int THREADS = 6;
     std::mutex mutex;
     std::condition_variable cv;
     int attached = 0;
     bool release = false;
     std::vector<std::thread> threads;
-    for (int i = 0; i < kThreads; ++i) {
+    for (int i = 0; i < THREADS; ++i) {
         threads.emplace_back([&, i] {
             pthread_setname_np(pthread_self(), ("qavo-attach-" + std::to_string(i)).c_str());
             LocalRef<jobject> fixture = FixtureClass::New(Method::New);  // attaches this thread
@@ -45,9 +45,9 @@ TEST(JvmThreads, NativeThreadsAttachOnDemandAndDetachWhenTheyEnd) {
     }
     {
         std::unique_lock lock(mutex);
-        cv.wait(lock, [&] { return attached == kThreads; });
+        cv.wait(lock, [&] { return attached == THREADS; });
     }
-    EXPECT_EQ(CountAttached("qavo-attach-"), kThreads);  // Java sees them, by their native names
+    EXPECT_EQ(CountAttached("qavo-attach-"), THREADS);  // Java sees them, by their native names
     {
         std::lock_guard lock(mutex);
         release = true;
@@ -77,7 +77,7 @@ TEST(JvmThreads, HundredThousandCallsOnOneThreadLeakNoLocalReferences) {
     std::thread([] {
         LocalRef<jobject> fixture = FixtureClass::New(Method::NewNamed, "名字", 1);
         LocalRef<jobject> calc =
-            Proxy::Create(kCalculator, [](const ProxyCall& call) -> ProxyValue { return call.StringArg(0); });
+            Proxy::Create(CALCULATOR, [](const ProxyCall& call) -> ProxyValue { return call.StringArg(0); });
         for (int i = 0; i < 100000; ++i) {
             FixtureClass::Call<Text>(fixture, Method::Describe);
             FixtureClass::CallStatic<Text>(Method::Echo, "😀");

@@ -56,7 +56,7 @@ bool CollectUntil(Done done) {
 }
 
 TEST(Proxy, ArgumentsAndResultsOfEveryKind) {
-    LocalRef<jobject> calc = Proxy::Create(kCalculator, Calculate);
+    LocalRef<jobject> calc = Proxy::Create(CALCULATOR, Calculate);
     LocalRef<jobject> other = FixtureClass::New(Method::New);
 
     EXPECT_EQ(CalculatorClass::Call<std::int32_t>(calc, Calc::Add, 2, 40), 42);
@@ -76,7 +76,7 @@ TEST(Proxy, ArgumentsAndResultsOfEveryKind) {
 
 TEST(Proxy, PrimitiveResultsAreUnboxedToTheDeclaredType) {
     // int answers for long and double methods, as a handler naturally writes them.
-    LocalRef<jobject> calc = Proxy::Create(kCalculator, [](const ProxyCall& call) -> ProxyValue {
+    LocalRef<jobject> calc = Proxy::Create(CALCULATOR, [](const ProxyCall& call) -> ProxyValue {
         return call.Method() == "twice" || call.Method() == "half" ? ProxyValue(7) : ProxyValue();
     });
     EXPECT_EQ(CalculatorClass::Call<std::int64_t>(calc, Calc::Twice, std::int64_t{1}), 7);
@@ -92,7 +92,7 @@ TEST(Proxy, PrimitiveResultsAreUnboxedToTheDeclaredType) {
 }
 
 TEST(Proxy, CppExceptionBecomesJavaRuntimeException) {
-    LocalRef<jobject> calc = Proxy::Create(kCalculator, Calculate);
+    LocalRef<jobject> calc = Proxy::Create(CALCULATOR, Calculate);
     EXPECT_EQ(FixtureClass::CallStatic<Text>(Method::TouchAndCatch, calc), "java.lang.RuntimeException: 触摸失败 😀");
     try {
         CalculatorClass::Call(calc, Calc::Touch);
@@ -103,7 +103,7 @@ TEST(Proxy, CppExceptionBecomesJavaRuntimeException) {
     }
     // A wrongly typed argument read is a handler failure too.
     LocalRef<jobject> strict =
-        Proxy::Create(kCalculator, [](const ProxyCall& call) -> ProxyValue { return call.IntArg(0); });
+        Proxy::Create(CALCULATOR, [](const ProxyCall& call) -> ProxyValue { return call.IntArg(0); });
     try {
         CalculatorClass::Call<Text>(strict, Calc::Echo, "x");
         FAIL() << "no exception";
@@ -113,7 +113,7 @@ TEST(Proxy, CppExceptionBecomesJavaRuntimeException) {
 }
 
 TEST(Proxy, JavaExceptionInsideHandlerReachesTheCallerUnchanged) {
-    LocalRef<jobject> calc = Proxy::Create(kCalculator, [](const ProxyCall&) -> ProxyValue {
+    LocalRef<jobject> calc = Proxy::Create(CALCULATOR, [](const ProxyCall&) -> ProxyValue {
         LocalRef<jobject> fixture = FixtureClass::New(Method::New);
         FixtureClass::Call(fixture, Method::Fail, "inner");
         return {};
@@ -129,11 +129,11 @@ TEST(Proxy, JavaExceptionInsideHandlerReachesTheCallerUnchanged) {
 
 TEST(Proxy, ObjectMethodsAreAnsweredInJava) {
     std::atomic<int> calls{0};
-    LocalRef<jobject> calc = Proxy::Create(kCalculator, [&](const ProxyCall&) -> ProxyValue {
+    LocalRef<jobject> calc = Proxy::Create(CALCULATOR, [&](const ProxyCall&) -> ProxyValue {
         ++calls;
         return {};
     });
-    LocalRef<jobject> other = Proxy::Create(kCalculator, Calculate);
+    LocalRef<jobject> other = Proxy::Create(CALCULATOR, Calculate);
     EXPECT_EQ(FixtureClass::CallStatic<Text>(Method::ObjectMethods, calc, other),
               "equalsSelf=true equalsOther=false hashIsIdentity=true toString=true");
     EXPECT_EQ(calls.load(), 0);
@@ -143,7 +143,7 @@ TEST(Proxy, CalledFromEightJavaThreadsAtOnce) {
     std::mutex mutex;
     std::set<std::thread::id> threads;
     std::atomic<int> calls{0};
-    LocalRef<jobject> calc = Proxy::Create(kCalculator, [&](const ProxyCall& call) -> ProxyValue {
+    LocalRef<jobject> calc = Proxy::Create(CALCULATOR, [&](const ProxyCall& call) -> ProxyValue {
         ++calls;
         {
             std::lock_guard lock(mutex);
@@ -151,12 +151,12 @@ TEST(Proxy, CalledFromEightJavaThreadsAtOnce) {
         }
         return call.IntArg(0) + call.IntArg(1);
     });
-    constexpr int kThreads = 8;
-    constexpr int kCalls = 2000;
-    const auto sum = FixtureClass::CallStatic<std::int64_t>(Method::AddFromThreads, calc, kThreads, kCalls);
-    EXPECT_EQ(sum, std::int64_t{kThreads} * kCalls * (kCalls + 1) / 2);
-    EXPECT_EQ(calls.load(), kThreads * kCalls);
-    EXPECT_EQ(threads.size(), static_cast<std::size_t>(kThreads));
+    constexpr int THREADS = 8;
+    constexpr int CALLS = 2000;
+    const auto sum = FixtureClass::CallStatic<std::int64_t>(Method::AddFromThreads, calc, THREADS, CALLS);
+    EXPECT_EQ(sum, std::int64_t{THREADS} * CALLS * (CALLS + 1) / 2);
+    EXPECT_EQ(calls.load(), THREADS * CALLS);
+    EXPECT_EQ(threads.size(), static_cast<std::size_t>(THREADS));
     EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
 }
 
@@ -165,7 +165,7 @@ TEST(Proxy, OutlivesItsCreatorUntilJavaCollectsIt) {
     {
         auto token = std::make_shared<int>(5);
         alive = token;
-        LocalRef<jobject> calc = Proxy::Create(kCalculator, [token](const ProxyCall& call) -> ProxyValue {
+        LocalRef<jobject> calc = Proxy::Create(CALCULATOR, [token](const ProxyCall& call) -> ProxyValue {
             return call.IntArg(0) + call.IntArg(1) + *token;
         });
         FixtureClass::CallStatic(Method::Hold, calc);
@@ -195,7 +195,7 @@ TEST(Proxy, RunnableRunsOnAJavaThread) {
 }
 
 TEST(Proxy, RejectsWhatCannotBeAProxy) {
-    EXPECT_THROW(Proxy::Create(kCalculator, nullptr), std::invalid_argument);
+    EXPECT_THROW(Proxy::Create(CALCULATOR, nullptr), std::invalid_argument);
     EXPECT_THROW(Proxy::Create({}, Calculate), std::invalid_argument);
     EXPECT_THROW(Proxy::Create({"engine/bridgetest/NoSuchInterface"}, Calculate), JavaBindingError);
     const std::size_t before = Proxy::LiveCount();

@@ -18,9 +18,9 @@ using Engine::LogEntry;
 using Engine::LogLevel;
 using Platform::Java::JavaException;
 
-constexpr const char* kConfig =
+constexpr const char* CONFIG =
     R"({"merchantId":"m","serviceId":"s","environment":"sandbox","languageCode":"zh-TW","hideLogo":false})";
-constexpr const char* kConstructed =
+constexpr const char* CONSTRUCTED =
     "QavoSDK(activity=android.app.Activity,merchantId=m,serviceId=s,environment=sandbox,languageCode=zh-TW,"
     "hideLogo=false)";
 
@@ -37,8 +37,8 @@ protected:
     // A helper over a fresh platform SDK object; the constructor's own call is checked and
     // then cleared from the record.
     std::unique_ptr<AndroidDeepLinkHelper> MakeHelper() {
-        auto helper = std::make_unique<AndroidDeepLinkHelper>(Engine::Json::Read<ParameterConfig>(kConfig));
-        EXPECT_EQ(Calls(), Strings{kConstructed});
+        auto helper = std::make_unique<AndroidDeepLinkHelper>(Engine::Json::Read<ParameterConfig>(CONFIG));
+        EXPECT_EQ(Calls(), Strings{CONSTRUCTED});
         StandInClass::CallStatic(StandInClass::Method::ClearCalls);
         logs.Clear();
         return helper;
@@ -97,7 +97,7 @@ TEST_F(AndroidDeepLinkHelperTest, ConstructorBuildsThePlatformSdkFromActivityAnd
 TEST_F(AndroidDeepLinkHelperTest, ConstructorFailsWithoutAnActivity) {
     SetNoActivity();
     try {
-        AndroidDeepLinkHelper helper(Engine::Json::Read<ParameterConfig>(kConfig));
+        AndroidDeepLinkHelper helper(Engine::Json::Read<ParameterConfig>(CONFIG));
         FAIL() << "constructed without an activity";
     } catch (const Engine::InvalidOperationException& e) {
         EXPECT_EQ(std::string(e.what()), "engine.Player.currentActivity is null: there is no activity");
@@ -108,7 +108,7 @@ TEST_F(AndroidDeepLinkHelperTest, ConstructorFailsWithoutAnActivity) {
 TEST_F(AndroidDeepLinkHelperTest, ConstructorLetsThePlatformFailureThrough) {
     StandInClass::CallStatic(StandInClass::Method::ScriptThrow, "QavoSDK", "SDK init failed");
     try {
-        AndroidDeepLinkHelper helper(Engine::Json::Read<ParameterConfig>(kConfig));
+        AndroidDeepLinkHelper helper(Engine::Json::Read<ParameterConfig>(CONFIG));
         FAIL() << "constructed over a failing SDK";
     } catch (const JavaException& e) {
         EXPECT_EQ(std::string(e.what()), "SDK init failed");

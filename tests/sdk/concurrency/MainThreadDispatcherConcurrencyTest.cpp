@@ -15,8 +15,8 @@ using Qavo::Sdk::Veyl::MainThreadDispatcher;
 // Platform threads add while the main thread drains frame after frame: every action runs
 // exactly once, on the main thread, and each thread's actions run in the order it added them.
 TEST(MainThreadDispatcherConcurrency, EveryActionRunsOnceInEachThreadsOrder) {
-    constexpr int kThreads = 4;
-    constexpr int kPerThread = 20000;
+    constexpr int THREADS = 4;
+    constexpr int PER_THREAD = 20000;
 
     Engine::TestDriver driver;
     auto root = Engine::GameObject::Create("QavoVeylSDK");
@@ -25,18 +25,18 @@ TEST(MainThreadDispatcherConcurrency, EveryActionRunsOnceInEachThreadsOrder) {
 
     // Touched by actions only, so only on the main thread: no guard needed if the
     // dispatcher keeps its promise (TSan checks that it does).
-    std::vector<std::vector<int>> seen(kThreads);
+    std::vector<std::vector<int>> seen(THREADS);
     bool offMainThread = false;
 
     std::atomic<bool> go{false};
     std::atomic<int> finished{0};
     std::vector<std::thread> producers;
-    for (int t = 0; t < kThreads; ++t) {
+    for (int t = 0; t < THREADS; ++t) {
         producers.emplace_back([&, t] {
             while (!go.load()) {
                 std::this_thread::yield();
             }
-            for (int i = 0; i < kPerThread; ++i) {
+            for (int i = 0; i < PER_THREAD; ++i) {
                 dispatcher->Add([&, t, i] {
                     offMainThread = offMainThread || std::this_thread::get_id() != mainThread;
                     seen[static_cast<std::size_t>(t)].push_back(i);
@@ -48,7 +48,7 @@ TEST(MainThreadDispatcherConcurrency, EveryActionRunsOnceInEachThreadsOrder) {
     go.store(true);
     int frames = 0;
     // Drain while the producers run, then once more for whatever came last.
-    while (finished.load() < kThreads) {
+    while (finished.load() < THREADS) {
         driver.Step();
         ++frames;
     }
@@ -60,10 +60,10 @@ TEST(MainThreadDispatcherConcurrency, EveryActionRunsOnceInEachThreadsOrder) {
 
     EXPECT_FALSE(offMainThread);
     EXPECT_GT(frames, 0);
-    for (int t = 0; t < kThreads; ++t) {
+    for (int t = 0; t < THREADS; ++t) {
         const auto& actions = seen[static_cast<std::size_t>(t)];
-        ASSERT_EQ(actions.size(), static_cast<std::size_t>(kPerThread)) << "thread " << t;
-        for (int i = 0; i < kPerThread; ++i) {
+        ASSERT_EQ(actions.size(), static_cast<std::size_t>(PER_THREAD)) << "thread " << t;
+        for (int i = 0; i < PER_THREAD; ++i) {
             ASSERT_EQ(actions[static_cast<std::size_t>(i)], i) << "thread " << t;
         }
     }

@@ -18,7 +18,7 @@ using Engine::SystemLanguage;
 using Qavo::Sdk::Veyl::QavoSDK;
 using TestSupport::FakeDeepLinkHelper;
 
-constexpr const char* kConfig =
+constexpr const char* CONFIG =
     R"({"merchantId":"m-1","serviceId":"s-1","environment":"sandbox","languageCode":"zh-TW","hideLogo":true})";
 
 class QavoSDKTest : public ::testing::Test {
@@ -59,7 +59,7 @@ protected:
 };
 
 TEST_F(QavoSDKTest, InitializeBuildsThePersistentRootFromTheConfigResourceThenCallsBack) {
-    driver.Resources().AddText("qavo_conf", kConfig);
+    driver.Resources().AddText("qavo_conf", CONFIG);
     bool called = false;
     QavoSDK::Initialize([&] {
         called = true;
@@ -109,7 +109,7 @@ TEST_F(QavoSDKTest, AnEmptyLanguageCodeIsDetectedFromTheDevice) {
 
 // A repeated initialisation (a page sending "qavoInit" again) must not sign the user out.
 TEST_F(QavoSDKTest, TheFirstAccessorCallInitialisesAndASecondInitializeKeepsTheRootAndItsSession) {
-    driver.Resources().AddText("qavo_conf", kConfig);
+    driver.Resources().AddText("qavo_conf", CONFIG);
     auto auth = QavoSDK::AuthClient();
     EXPECT_TRUE(auth);
     EXPECT_EQ(RootObjects(), 1u);
@@ -144,7 +144,7 @@ TEST_F(QavoSDKTest, AFailedInitialisationLeavesNothingBehindAndSkipsTheCallback)
         {"wrong kind", R"({"environment":1})", false, R"(JSON member "environment" must be a string, got a number)"},
         {"illegal environment", R"({"environment":"Production"})", false, "Illegal environment parameter: Production"},
         {"missing environment", R"({"merchantId":"m"})", false, "Illegal environment parameter: "},
-        {"no Java SDK", kConfig, true, "no Java SDK here"},
+        {"no Java SDK", CONFIG, true, "no Java SDK here"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -171,7 +171,7 @@ TEST_F(QavoSDKTest, AFailedInitialisationLeavesNothingBehindAndSkipsTheCallback)
     }
 
     driver.Resources().Remove("qavo_conf");
-    driver.Resources().AddText("qavo_conf", kConfig);
+    driver.Resources().AddText("qavo_conf", CONFIG);
     helperFailure = nullptr;
     QavoSDK::Initialize();
     auto good = QavoSDK::Instance();
@@ -187,7 +187,7 @@ TEST_F(QavoSDKTest, AFailedInitialisationLeavesNothingBehindAndSkipsTheCallback)
 
 TEST_F(QavoSDKTest, TheDefaultHelperFailsWithoutTheJavaSdk) {
     QavoSDK::SetPlatformHelperFactory(nullptr);
-    driver.Resources().AddText("qavo_conf", kConfig);
+    driver.Resources().AddText("qavo_conf", CONFIG);
     EXPECT_THROW(QavoSDK::Initialize(), std::exception);
 }
 

@@ -20,17 +20,17 @@ TEST(WebPaneConcurrencyTest, SubscribingFromSeveralThreadsLosesNothing) {
         WebPaneImpl pane;
         pane.OpenUrl("https://game.example/", true);
         driver.Step();
-        auto view = Engine::GameObject::Find(WebPaneImpl::kInstanceName)->GetComponent<Platform::WebView>();
+        auto view = Engine::GameObject::Find(WebPaneImpl::INSTANCE_NAME)->GetComponent<Platform::WebView>();
         auto& backend = Platform::ScriptedWebViewBackend::Of(view);
 
-        constexpr int kThreads = 4;
-        constexpr int kChurn = 300;
+        constexpr int THREADS = 4;
+        constexpr int CHURN = 300;
         std::atomic<int> calls{0};
         std::atomic<bool> done{false};
         std::vector<std::thread> threads;
-        for (int t = 0; t < kThreads; ++t) {
+        for (int t = 0; t < THREADS; ++t) {
             threads.emplace_back([&] {
-                for (int i = 0; i < kChurn; ++i) {  // each pass keeps one counting subscription
+                for (int i = 0; i < CHURN; ++i) {  // each pass keeps one counting subscription
                     const auto key = pane.AddOnLoadCompleted([] {});
                     pane.AddOnLoadCompleted([&] { calls.fetch_add(1); });
                     EXPECT_TRUE(pane.RemoveOnLoadCompleted(key));
@@ -57,7 +57,7 @@ TEST(WebPaneConcurrencyTest, SubscribingFromSeveralThreadsLosesNothing) {
 
         calls = 0;
         backend.FinishPage(200);
-        EXPECT_EQ(calls.load(), kThreads * kChurn);
+        EXPECT_EQ(calls.load(), THREADS * CHURN);
     }
     Platform::WebView::SetBackendFactory(std::move(previous));
 }

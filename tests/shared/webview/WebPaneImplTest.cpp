@@ -25,8 +25,8 @@ using Platform::Payload;
 using Platform::ScriptedWebViewBackend;
 using Transition = ScriptedWebViewBackend::Transition;
 
-constexpr const char* kGameUrl = "https://game.example/index.html";
-constexpr const char* kProbe = "typeof gameSDK";
+constexpr const char* GAME_URL = "https://game.example/index.html";
+constexpr const char* PROBE = "typeof gameSDK";
 
 // Opens the wrapper's internals to the tests.
 class TestPane : public WebPaneImpl {
@@ -68,7 +68,7 @@ protected:
     // The page defines gameSDK from `readyAt` on (frame clock seconds).
     void ScriptGamePage(ScriptedWebViewBackend& backend, double readyAt) {
         backend.SetScriptHandler([this, readyAt](const std::string& script) {
-            if (script == kProbe) {
+            if (script == PROBE) {
                 return Payload{0, Now() >= readyAt ? "object" : "undefined", {}};
             }
             return Payload{0, "done", {}};
@@ -89,7 +89,7 @@ TEST_F(WebPaneTest, ConstructionCreatesNoComponentAndSetsTheDefaults) {
     EXPECT_EQ(pane->_frameZoom, 0.0f);
     EXPECT_FALSE(pane->_external);
     EXPECT_EQ(pane->Url(), "");
-    EXPECT_FALSE(GameObject::Find(WebPaneImpl::kInstanceName));
+    EXPECT_FALSE(GameObject::Find(WebPaneImpl::INSTANCE_NAME));
 }
 
 TEST_F(WebPaneTest, WebContentsDebuggingIsOnlyTurnedOnInDevelopmentBuildsAndTheEditor) {
@@ -123,7 +123,7 @@ TEST_F(WebPaneTest, SetSizeStoresTheFrameForTheNextComponentAndAppliesItToAPrese
     pane->SetSize(first);
     EXPECT_EQ(pane->_frameSize, first);
 
-    pane->OpenUrl(kGameUrl, true);
+    pane->OpenUrl(GAME_URL, true);
     EXPECT_EQ(Backend().AppliedFrames(), (std::vector<Platform::Rect>{first, first}));  // set, then updated
 
     const Platform::Rect second{0, 0, 1280, 720};
@@ -148,12 +148,12 @@ TEST_F(WebPaneTest, AGamePageIsShownWithinTwoProbesOfBecomingReadyWithItsZoomScr
         }
         const Platform::Rect frame{0, 0, 1280, 720};
         pane->SetSize(frame);
-        pane->OpenUrl(kGameUrl);
+        pane->OpenUrl(GAME_URL);
         auto& backend = Backend();
         const double readyAt = Now() + 3.0;
         std::optional<double> zoomRanAt;
         backend.SetScriptHandler([&, readyAt](const std::string& script) {
-            if (script == kProbe) {
+            if (script == PROBE) {
                 return Payload{0, Now() >= readyAt ? "object" : "undefined", {}};
             }
             zoomRanAt = Now();
@@ -168,7 +168,7 @@ TEST_F(WebPaneTest, AGamePageIsShownWithinTwoProbesOfBecomingReadyWithItsZoomScr
         EXPECT_TRUE(backend.BouncesEnabled());
         EXPECT_TRUE(backend.Loads().empty()) << "loads only once the creation flow has resumed";
         driver.Step();
-        EXPECT_EQ(backend.Loads(), (std::vector<std::string>{kGameUrl}));
+        EXPECT_EQ(backend.Loads(), (std::vector<std::string>{GAME_URL}));
 
         ASSERT_TRUE(driver.StepUntil([&] { return pane->_instance->IsShown(); }));
         EXPECT_GE(Now(), readyAt);
@@ -176,7 +176,7 @@ TEST_F(WebPaneTest, AGamePageIsShownWithinTwoProbesOfBecomingReadyWithItsZoomScr
         EXPECT_EQ(backend.Transitions(),
                   (std::vector<Transition>{{true, false, Platform::TransitionEdge::None, 0.4f}}));
         EXPECT_EQ(CountOf(backend.Scripts(), c.script), 1u);
-        EXPECT_EQ(backend.Scripts().size(), CountOf(backend.Scripts(), kProbe) + 1);
+        EXPECT_EQ(backend.Scripts().size(), CountOf(backend.Scripts(), PROBE) + 1);
         driver.StepFrames(3);
         ASSERT_TRUE(zoomRanAt.has_value());
         EXPECT_NEAR(*zoomRanAt, readyAt, 0.25);
@@ -189,7 +189,7 @@ TEST_F(WebPaneTest, AGamePageThatNeverBecomesReadyIsTornDownWithTwoFailureReport
         const char* url;
         std::vector<std::string> loads;
     };
-    for (const Case& c : {Case{kGameUrl, {kGameUrl}}, Case{"  \t", {}}}) {
+    for (const Case& c : {Case{GAME_URL, {GAME_URL}}, Case{"  \t", {}}}) {
         SCOPED_TRACE(c.url);
         pane = std::make_unique<TestPane>();
         driver.ClearLogs();
@@ -210,7 +210,7 @@ TEST_F(WebPaneTest, AGamePageThatNeverBecomesReadyIsTornDownWithTwoFailureReport
         EXPECT_FALSE(object);
         EXPECT_TRUE(backend.Transitions().empty());
         // Two waits probe: the one that tears down makes 101 probes, the other's 101st fails.
-        EXPECT_EQ(CountOf(backend.Scripts(), kProbe), 201u);
+        EXPECT_EQ(CountOf(backend.Scripts(), PROBE), 201u);
         EXPECT_EQ(CountOf(backend.Scripts(), "document.body.style.zoom = '0';"), 0u);
 
         const auto errors = driver.LogEntries();
@@ -228,7 +228,7 @@ TEST_F(WebPaneTest, AGamePageThatNeverBecomesReadyIsTornDownWithTwoFailureReport
 }
 
 TEST_F(WebPaneTest, OneWaitTimesOutInItsHundredAndFirstPassAfterAHundredWaits) {
-    pane->OpenUrl(kGameUrl, true);
+    pane->OpenUrl(GAME_URL, true);
     driver.Step();
     auto& backend = Backend();
     ScriptGamePage(backend, 1e9);
@@ -240,12 +240,12 @@ TEST_F(WebPaneTest, OneWaitTimesOutInItsHundredAndFirstPassAfterAHundredWaits) {
     EXPECT_FALSE(wait.HasFailed()) << "a timeout completes normally";
     EXPECT_FALSE(pane->_instance);
     EXPECT_GE(Now() - start, 10.0);
-    EXPECT_EQ(CountOf(backend.Scripts(), kProbe), 101u);
+    EXPECT_EQ(CountOf(backend.Scripts(), PROBE), 101u);
     EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(WebPaneTest, TwoWaitsProbeIndependentlyAndTheLaterFailsOnceTheComponentIsGone) {
-    pane->OpenUrl(kGameUrl, true);
+    pane->OpenUrl(GAME_URL, true);
     driver.Step();
     auto& backend = Backend();
     ScriptGamePage(backend, 1e9);
@@ -254,14 +254,14 @@ TEST_F(WebPaneTest, TwoWaitsProbeIndependentlyAndTheLaterFailsOnceTheComponentIs
     driver.AdvanceSeconds(0.05);
     auto second = pane->WaitPageLoaded();
     driver.GetRuntime().StartRoutine(second);
-    EXPECT_EQ(CountOf(backend.Scripts(), kProbe), 2u);
+    EXPECT_EQ(CountOf(backend.Scripts(), PROBE), 2u);
 
     ASSERT_TRUE(driver.StepUntil([&] { return first.IsDone() && second.IsDone(); }, 2000));
     EXPECT_FALSE(first.HasFailed());
     ASSERT_TRUE(second.HasFailed());
     EXPECT_EQ(Engine::ExceptionMessage(second.Error()),
               "WaitPageLoaded needs a web view component, and there is none.");
-    EXPECT_EQ(CountOf(backend.Scripts(), kProbe), 201u);
+    EXPECT_EQ(CountOf(backend.Scripts(), PROBE), 201u);
     // Nobody awaited the failed wait, so the runtime reports it; the wrapper itself writes nothing.
     for (const auto& text : Errors()) {
         EXPECT_EQ(text.rfind("[Norvane SDK]", 0), std::string::npos) << text;
@@ -269,14 +269,14 @@ TEST_F(WebPaneTest, TwoWaitsProbeIndependentlyAndTheLaterFailsOnceTheComponentIs
 }
 
 TEST_F(WebPaneTest, AnExternalPageIsShownRightAfterCreationWithoutProbesAndRunsScriptsAtOnce) {
-    pane->OpenUrl(kGameUrl, true);
+    pane->OpenUrl(GAME_URL, true);
     auto& backend = Backend();
     EXPECT_FALSE(pane->_instance->IsShown());
     driver.Step();
     EXPECT_TRUE(pane->_instance->IsShown());
-    EXPECT_EQ(backend.Loads(), (std::vector<std::string>{kGameUrl}));
+    EXPECT_EQ(backend.Loads(), (std::vector<std::string>{GAME_URL}));
     EXPECT_TRUE(backend.Scripts().empty()) << "no probe, no zoom script";
-    EXPECT_EQ(pane->Url(), kGameUrl);
+    EXPECT_EQ(pane->Url(), GAME_URL);
 
     backend.SetScriptResult("1 + 1", "2");
     std::optional<std::string> result;
@@ -288,7 +288,7 @@ TEST_F(WebPaneTest, AnExternalPageIsShownRightAfterCreationWithoutProbesAndRunsS
 }
 
 TEST_F(WebPaneTest, OnAGamePageExecuteJsWaitsForReadinessFirst) {
-    pane->OpenUrl(kGameUrl);
+    pane->OpenUrl(GAME_URL);
     ScriptGamePage(Backend(), 0.0);
     ASSERT_TRUE(driver.StepUntil([&] { return pane->_instance->IsShown(); }));
     auto& backend = Backend();
@@ -296,14 +296,14 @@ TEST_F(WebPaneTest, OnAGamePageExecuteJsWaitsForReadinessFirst) {
     std::optional<std::string> result;
     pane->ExecuteJs("run()", [&](const std::string& value) { result = value; });
     EXPECT_EQ(backend.Scripts().size(), before + 1);
-    EXPECT_EQ(backend.Scripts().back(), kProbe);
+    EXPECT_EQ(backend.Scripts().back(), PROBE);
     ASSERT_TRUE(driver.StepUntil([&] { return result.has_value(); }));
     EXPECT_EQ(*result, "done");
     EXPECT_EQ(backend.Scripts().back(), "run()");
 }
 
 TEST_F(WebPaneTest, KeepingAVisibleInstanceLoadsIntoItWithoutNewHandlersOrShow) {
-    pane->OpenUrl(kGameUrl);
+    pane->OpenUrl(GAME_URL);
     ScriptGamePage(Backend(), 0.0);
     ASSERT_TRUE(driver.StepUntil([&] { return pane->_instance->IsShown(); }));
     const auto view = pane->_instance;
@@ -313,7 +313,7 @@ TEST_F(WebPaneTest, KeepingAVisibleInstanceLoadsIntoItWithoutNewHandlersOrShow) 
     pane->OpenUrl("https://game.example/level2.html", false, true);
     driver.StepFrames(30);
     EXPECT_TRUE(pane->_instance == view);
-    EXPECT_EQ(backend.Loads(), (std::vector<std::string>{kGameUrl, "https://game.example/level2.html"}));
+    EXPECT_EQ(backend.Loads(), (std::vector<std::string>{GAME_URL, "https://game.example/level2.html"}));
     EXPECT_EQ(view->OnPageFinished().Count(), 1u);
     EXPECT_EQ(view->OnShouldClose().Count(), 1u);
     EXPECT_EQ(backend.AppliedFrames().size(), frames);
@@ -326,7 +326,7 @@ TEST_F(WebPaneTest, KeepingAVisibleInstanceLoadsIntoItWithoutNewHandlersOrShow) 
 TEST_F(WebPaneTest, KeepingAnInstanceWhenThereIsNoneMakesABareActiveComponentThatIsNeverShown) {
     int loads = 0;
     pane->AddOnLoadCompleted([&] { ++loads; });
-    pane->OpenUrl(kGameUrl, true, true);
+    pane->OpenUrl(GAME_URL, true, true);
     driver.StepFrames(3);
     const auto view = pane->_instance;
     ASSERT_TRUE(view);
@@ -340,7 +340,7 @@ TEST_F(WebPaneTest, KeepingAnInstanceWhenThereIsNoneMakesABareActiveComponentTha
     EXPECT_EQ(view->OnShouldClose().Count(), 0u);
     backend.FinishPage(200);
     EXPECT_EQ(loads, 0);
-    EXPECT_EQ(backend.Loads(), (std::vector<std::string>{kGameUrl}));
+    EXPECT_EQ(backend.Loads(), (std::vector<std::string>{GAME_URL}));
 
     // Its teardown has no handlers to detach and still works.
     pane->Dispose();
@@ -349,7 +349,7 @@ TEST_F(WebPaneTest, KeepingAnInstanceWhenThereIsNoneMakesABareActiveComponentTha
 }
 
 TEST_F(WebPaneTest, ExecuteJsRightAfterDisposeDoesNothing) {
-    pane->OpenUrl(kGameUrl, true);
+    pane->OpenUrl(GAME_URL, true);
     driver.Step();
     auto& backend = Backend();
     pane->Dispose();
@@ -362,7 +362,7 @@ TEST_F(WebPaneTest, ExecuteJsRightAfterDisposeDoesNothing) {
 }
 
 TEST_F(WebPaneTest, DisposeHidesAtOnceAndDestroysTheSceneObjectAFrameLater) {
-    pane->OpenUrl(kGameUrl, true);
+    pane->OpenUrl(GAME_URL, true);
     driver.Step();
     const auto view = pane->_instance;
     const auto object = view->GetGameObject();
@@ -385,14 +385,14 @@ TEST_F(WebPaneTest, DisposeHidesAtOnceAndDestroysTheSceneObjectAFrameLater) {
     driver.Step();
     EXPECT_FALSE(object);
     EXPECT_FALSE(view);
-    EXPECT_FALSE(GameObject::Find(WebPaneImpl::kInstanceName));
+    EXPECT_FALSE(GameObject::Find(WebPaneImpl::INSTANCE_NAME));
     EXPECT_TRUE(driver.LogEntries().empty());
 }
 
 // The first page never becomes ready: neither its flow nor its script may touch the page that
 // replaced it, not even when its readiness wait runs out.
 TEST_F(WebPaneTest, ASecondOpenReplacesTheComponentAndTheFirstFlowsEndQuietly) {
-    pane->OpenUrl(kGameUrl);
+    pane->OpenUrl(GAME_URL);
     const auto firstView = pane->_instance;
     const auto firstObject = firstView->GetGameObject();
     auto& firstBackend = Backend();
@@ -426,7 +426,7 @@ TEST_F(WebPaneTest, ASecondOpenReplacesTheComponentAndTheFirstFlowsEndQuietly) {
 }
 
 TEST_F(WebPaneTest, TwoOpensInOneFrameLoadOnlyTheLaterPage) {
-    pane->OpenUrl(kGameUrl);
+    pane->OpenUrl(GAME_URL);
     const auto firstView = pane->_instance;  // keeps its backend for the checks below
     auto& firstBackend = Backend();
     pane->OpenUrl("https://game.example/other.html");
@@ -441,14 +441,14 @@ TEST_F(WebPaneTest, TwoOpensInOneFrameLoadOnlyTheLaterPage) {
 TEST_F(WebPaneTest, CloseNeverRaisesOnWebViewClosedButTheComponentsOwnCloseRequestDoesOnce) {
     int closed = 0;
     pane->AddOnWebViewClosed([&] { ++closed; });
-    pane->OpenUrl(kGameUrl, true);
+    pane->OpenUrl(GAME_URL, true);
     driver.Step();
     pane->Close();
     driver.Step();
     EXPECT_EQ(closed, 0);
     EXPECT_FALSE(pane->_instance);
 
-    pane->OpenUrl(kGameUrl, true);
+    pane->OpenUrl(GAME_URL, true);
     driver.Step();
     const auto view = pane->_instance;
     const auto object = view->GetGameObject();
@@ -467,7 +467,7 @@ TEST_F(WebPaneTest, CloseNeverRaisesOnWebViewClosedButTheComponentsOwnCloseReque
     EXPECT_EQ(closed, 1);
     EXPECT_TRUE(driver.LogEntries().empty());
 
-    pane->OpenUrl(kGameUrl, true);
+    pane->OpenUrl(GAME_URL, true);
     ASSERT_TRUE(pane->_instance);
     EXPECT_FALSE(pane->_instance->GetGameObject() == object);
 }
@@ -483,7 +483,7 @@ TEST_F(WebPaneTest, PageEventsRaiseTheWrappersEvents) {
         messages.emplace_back(name, args);
         received = &args;
     });
-    pane->OpenUrl(kGameUrl, true);
+    pane->OpenUrl(GAME_URL, true);
     driver.Step();
     auto& backend = Backend();
     const std::map<std::string, std::string>* recorded = nullptr;
@@ -510,7 +510,7 @@ TEST_F(WebPaneTest, PageEventsRaiseTheWrappersEvents) {
 }
 
 TEST_F(WebPaneTest, DestroyingTheWrapperMidFlowDisposesItsViewAndLeavesTheFlowsQuiet) {
-    pane->OpenUrl(kGameUrl);
+    pane->OpenUrl(GAME_URL);
     ScriptGamePage(Backend(), 1e9);
     const auto object = pane->_instance->GetGameObject();
     pane->ExecuteJs("late()", [](const std::string&) { FAIL() << "called after the wrapper went"; });

@@ -51,7 +51,7 @@ QAVO_JAVA_CLASS(ActivityClass, "android/app/Activity", QAVO_AWT_ACTIVITY_METHODS
     X(Console, "console", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;I)V", Instance)
 QAVO_JAVA_CLASS(PageClass, "android/host/WebPage", QAVO_AWT_PAGE_METHODS, QAVO_JAVA_NO_MEMBERS);
 
-constexpr const char* kPage = "https://game.test/index.html";
+constexpr const char* PAGE = "https://game.test/index.html";
 
 std::vector<std::string> Events(const std::string& prefix) {
     std::vector<std::string> out;
@@ -137,9 +137,9 @@ private:
 TEST_F(AndroidWebViewBackendTest, TheViewIsMadeInTheActivityAndLoadsWithTheAppsSettings) {
     view->SetFrame(Rect{10, 20, 300, 200});
     view->SetBackgroundColor(Color{1.0f, 0.0f, 0.0f, 0.5f});
-    view->Load(kPage);
+    view->Load(PAGE);
     view->SetCacheMode(CacheMode::NoCache);
-    view->Load(kPage);
+    view->Load(PAGE);
     UiIdle();
     EXPECT_EQ(
         Events("webView.load("),
@@ -170,14 +170,14 @@ TEST_F(AndroidWebViewBackendTest, ShowAndHideFollowTheFrameClock) {
 }
 
 TEST_F(AndroidWebViewBackendTest, PageReportsReachTheComponentOnTheMainThread) {
-    PageClass::Call(page, PageClass::Method::Started, kPage);
-    PageClass::Call(page, PageClass::Method::Committed, kPage, false, false);
-    PageClass::Call(page, PageClass::Method::Finished, kPage);
+    PageClass::Call(page, PageClass::Method::Started, PAGE);
+    PageClass::Call(page, PageClass::Method::Committed, PAGE, false, false);
+    PageClass::Call(page, PageClass::Method::Finished, PAGE);
     UiIdle();
     EXPECT_TRUE(heard.empty()) << "nothing is raised off the main thread";
     driver.Step();
     EXPECT_EQ(heard, std::vector<std::string>{"finished 200 https://game.test/index.html"});
-    EXPECT_EQ(view->Url(), kPage);
+    EXPECT_EQ(view->Url(), PAGE);
     EXPECT_FALSE(view->CanGoBack());
 
     const std::string second = "https://game.test/missing.html";
@@ -256,7 +256,7 @@ TEST_F(AndroidWebViewBackendTest, EvaluationAnswersBecomeText) {
 }
 
 TEST_F(AndroidWebViewBackendTest, NavigationQuestionsWaitForTheMainThreadsAnswer) {
-    PageClass::Call(page, PageClass::Method::Committed, kPage, false, false);
+    PageClass::Call(page, PageClass::Method::Committed, PAGE, false, false);
     PageClass::Call(page, PageClass::Method::Navigation, 1, "webpane://qavoLogin?params=%7B%7D", true, false, true);
     EXPECT_EQ(StepUntilEvent("webView.navigationDecided(decision=1"),
               "webView.navigationDecided(decision=1,overridden=true)");
@@ -285,7 +285,7 @@ int LastEvaluation() {
 }
 
 TEST_F(AndroidWebViewBackendTest, AFrameInsideThePageSpeaksForItOnlyWithItsKeyOrWithoutForeignFrames) {
-    PageClass::Call(page, PageClass::Method::Committed, kPage, false, false);
+    PageClass::Call(page, PageClass::Method::Committed, PAGE, false, false);
     Report();
     UiIdle();
     const std::string key = HandedKey();
@@ -327,7 +327,7 @@ TEST_F(AndroidWebViewBackendTest, AFrameInsideThePageSpeaksForItOnlyWithItsKeyOr
 }
 
 TEST_F(AndroidWebViewBackendTest, ClosingRefusesAWaitingQuestionAndDestroysTheView) {
-    PageClass::Call(page, PageClass::Method::Committed, kPage, false, false);
+    PageClass::Call(page, PageClass::Method::Committed, PAGE, false, false);
     view->Show(false, TransitionEdge::None, 0.0f);
     UiIdle();
     PageClass::Call(page, PageClass::Method::Navigation, 1, "https://game.test/next.html", true, false, false);

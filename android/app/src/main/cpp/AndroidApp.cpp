@@ -40,12 +40,12 @@ QAVO_JAVA_CLASS(ResourcesClass, "android/content/res/Resources", QAVO_RESOURCES_
 QAVO_JAVA_CLASS(ContextClass, "android/content/Context", QAVO_CONTEXT_METHODS, QAVO_JAVA_NO_MEMBERS);
 
 // A frame after a long stall (the app was in the background) must not fast-forward routines.
-constexpr float kMaxFrameSeconds = 0.25f;
+constexpr float MAX_FRAME_SECONDS = 0.25f;
 
 #if defined(QAVO_DEVELOPMENT_BUILD)
-constexpr bool kDevelopmentBuild = true;
+constexpr bool DEVELOPMENT_BUILD = true;
 #else
-constexpr bool kDevelopmentBuild = false;
+constexpr bool DEVELOPMENT_BUILD = false;
 #endif
 
 #if defined(__ANDROID__)
@@ -74,12 +74,12 @@ AppHost::AppHost(jobject activity)
         ResourcesClass::Call<LocalRef<jobject>>(resources, ResourcesClass::Method::GetDisplayMetrics);
     platform.screenWidth = DisplayMetricsClass::Get<std::int32_t>(metrics, DisplayMetricsClass::Field::WidthPixels);
     platform.screenHeight = DisplayMetricsClass::Get<std::int32_t>(metrics, DisplayMetricsClass::Field::HeightPixels);
-    platform.isDevelopmentBuild = kDevelopmentBuild;
+    platform.isDevelopmentBuild = DEVELOPMENT_BUILD;
     LoadResources();
 
     m_webViews = std::make_unique<Platform::AndroidWebViews>(m_activity);
     Platform::WebView::SetBackendFactory(m_webViews->Factory());
-    Platform::WebView::SetEnableWebContentsDebugging(kDevelopmentBuild);
+    Platform::WebView::SetEnableWebContentsDebugging(DEVELOPMENT_BUILD);
 
     // Work queued for the main thread from other threads (platform answers) asks for a frame.
     Engine::MainLoopWaker::Set([activity = m_activity] {
@@ -104,7 +104,7 @@ AppHost::~AppHost() {
 // The app's resources are assets of the APK: "<name>.json".
 void AppHost::LoadResources() {
     auto& store = m_runtime->Resources();
-    for (const char* name : {"qavo_conf", AppShell::AppSettings::kResourceName}) {
+    for (const char* name : {"qavo_conf", AppShell::AppSettings::RESOURCE_NAME}) {
         const auto text = GameActivityClass::Call<std::optional<std::string>>(
             m_activity, GameActivityClass::Method::ReadAssetText, std::string(name) + ".json");
         if (text) {
@@ -116,7 +116,7 @@ void AppHost::LoadResources() {
 std::int64_t AppHost::Frame(std::int64_t frameTimeNanos) {
     float delta = 0.0f;
     if (m_lastFrameNanos) {
-        delta = std::clamp(static_cast<float>(frameTimeNanos - *m_lastFrameNanos) / 1e9f, 0.0f, kMaxFrameSeconds);
+        delta = std::clamp(static_cast<float>(frameTimeNanos - *m_lastFrameNanos) / 1e9f, 0.0f, MAX_FRAME_SECONDS);
     }
     m_lastFrameNanos = frameTimeNanos;
     m_runtime->Step(delta);

@@ -20,7 +20,7 @@ namespace {
 using Platform::Java::Jvm;
 using Platform::Java::LocalRef;
 
-constexpr const char* kActivityClass = "engine/bridge/GameActivity";
+constexpr const char* ACTIVITY_CLASS = "engine/bridge/GameActivity";
 
 // UI thread only, like every activity callback. Never destroyed at exit: the VM's threads may
 // still call in while the process ends, and the engine must not be torn down under them.
@@ -95,7 +95,7 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     }
     // Inside JNI_OnLoad, FindClass uses the class loader of the class that loads the library:
     // the app's. Threads attached later only see system classes, so the layer keeps that loader.
-    jclass activityClass = env->FindClass(kActivityClass);
+    jclass activityClass = env->FindClass(ACTIVITY_CLASS);
     if (activityClass == nullptr) {
         env->ExceptionClear();
         return JNI_ERR;

@@ -1,6 +1,8 @@
 // Requests per second and latency of the sandbox's validation and payment creation, from
 // concurrent clients over loopback.
 
+#include "bench/sandbox/Percentile.h"
+
 #include <httplib.h>
 
 #include <benchmark/benchmark.h>
@@ -70,15 +72,6 @@ std::string PaymentBody(const std::string& token) {
 // barrier.
 std::vector<std::vector<double>> g_latencies(MAX_THREADS);
 
-double Percentile(std::vector<double>& values, double fraction) {
-    if (values.empty()) {
-        return 0;
-    }
-    const auto at = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1));
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(at), values.end());
-    return values[at];
-}
-
 void Run(benchmark::State& state, const char* path, std::string (*makeBody)(const std::string&), bool keepAlive) {
     const auto thread = static_cast<std::size_t>(state.thread_index());
     auto client = NewClient(keepAlive);
@@ -102,8 +95,8 @@ void Run(benchmark::State& state, const char* path, std::string (*makeBody)(cons
             all.insert(all.end(), g_latencies[static_cast<std::size_t>(t)].begin(),
                        g_latencies[static_cast<std::size_t>(t)].end());
         }
-        state.counters["p50_us"] = Percentile(all, 0.50);
-        state.counters["p99_us"] = Percentile(all, 0.99);
+        state.counters["p50_us"] = Bench::Percentile(all, 0.50);
+        state.counters["p99_us"] = Bench::Percentile(all, 0.99);
     }
 }
 

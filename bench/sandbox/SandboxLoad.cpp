@@ -5,6 +5,8 @@
 // Reports requests per second, p50/p99 latency and the server's peak memory, and fails when a
 // request failed or a payment, event or record was lost.
 
+#include "bench/sandbox/Percentile.h"
+
 #include <httplib.h>
 #include <signal.h>
 
@@ -147,15 +149,6 @@ void RunSlowClients(int port, std::atomic<bool>& stop, std::atomic<long>& reopen
     }
 }
 
-double Percentile(std::vector<double>& values, double fraction) {
-    if (values.empty()) {
-        return 0;
-    }
-    const auto at = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1));
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(at), values.end());
-    return values[at];
-}
-
 void BM_LoadBesideSlowClients(benchmark::State& state) {
     const char* secondsText = std::getenv("QAVO_LOAD_SECONDS");
     const int seconds = std::clamp(secondsText ? std::atoi(secondsText) : 20, 1, 120);
@@ -201,8 +194,8 @@ void BM_LoadBesideSlowClients(benchmark::State& state) {
         const long lost =
             (total.payments - kept("payments")) + (total.events - kept("events")) + (total.tracks - kept("tracks"));
         state.counters["requests_per_s"] = static_cast<double>(total.latenciesMs.size()) / elapsed;
-        state.counters["p50_ms"] = Percentile(total.latenciesMs, 0.50);
-        state.counters["p99_ms"] = Percentile(total.latenciesMs, 0.99);
+        state.counters["p50_ms"] = Bench::Percentile(total.latenciesMs, 0.50);
+        state.counters["p99_ms"] = Bench::Percentile(total.latenciesMs, 0.99);
         state.counters["server_peak_MiB"] = sandbox.PeakMiB();
         state.counters["requests"] = static_cast<double>(total.latenciesMs.size());
         state.counters["failures"] = static_cast<double>(total.failures);

@@ -7,6 +7,7 @@
 #include "desktop/TrafficPrinter.h"
 
 #include "sandbox/SandboxOptions.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -151,8 +152,8 @@ TEST(DeviceLanguage, LocaleNamesMapToTheEngineLanguages) {
 }
 
 TEST(FolderSnapshot, SeesAddedChangedAndRemovedFilesInSubfolders) {
-    char pattern[] = "/tmp/qavo-watch-XXXXXX";
-    const std::filesystem::path root = mkdtemp(pattern);
+    const TestSupport::TempFolder folder("qavo-watch-");
+    const auto& root = folder.Path();
     std::filesystem::create_directories(root / "a" / "b");
     std::ofstream(root / "index.html") << "v1";
     const auto first = FolderSnapshot::Take(root);
@@ -171,7 +172,6 @@ TEST(FolderSnapshot, SeesAddedChangedAndRemovedFilesInSubfolders) {
 
     std::filesystem::remove(root / "a" / "b" / "game.js");
     EXPECT_EQ(FolderSnapshot::Take(root).ChangeSince(changed), "a/b/game.js");
-    std::filesystem::remove_all(root);
 }
 
 TEST(InspectorFeed, EventsCarryTheRecordsWithoutTokens) {

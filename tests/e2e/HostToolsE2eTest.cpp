@@ -4,6 +4,7 @@
 #include "HostProcess.h"
 
 #include "sandbox/SandboxServer.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -21,6 +22,7 @@ using namespace std::chrono_literals;
 using E2e::Dump;
 using E2e::SOURCE;
 using E2e::StartSandbox;
+using TestSupport::TempFolder;
 
 // Every locale variable the host reads, cleared, so that the test machine's own do not count.
 std::vector<std::string> Locale(std::vector<std::string> set) {
@@ -49,22 +51,6 @@ std::string GamePage(const std::string& version) {
            "}\n"
            "</script></body></html>\n";
 }
-
-class TempFolder {
-public:
-    TempFolder() {
-        char pattern[] = "/tmp/qavo-e2e-XXXXXX";
-        m_path = mkdtemp(pattern);
-    }
-    ~TempFolder() {
-        std::error_code error;
-        std::filesystem::remove_all(m_path, error);
-    }
-    const std::filesystem::path& Path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 struct Finished {
     int code = -1;
@@ -110,7 +96,7 @@ TEST(HostLanguage, TheDeviceLanguageComesFromTheEnvironmentOrTheOption) {
 }
 
 TEST(HostServe, ServesTheFolderTrustsItsPageAndReloadsOnChangeAndOnCommand) {
-    TempFolder game;
+    TempFolder game("qavo-e2e-");
     Write(game.Path() / "index.html", GamePage("v1"));
     Write(game.Path() / "js" / "game.js", "// v1\n");
     E2e::HostProcess host({"--serve", game.Path().string(), "--watch", "--control", "--exit-after", "120"});
@@ -174,7 +160,7 @@ TEST(HostCommandLine, UsageErrorsStartUpFailuresAndTheVersionEachHaveTheirWordin
     EXPECT_EQ(lonely.code, 2);
     EXPECT_EQ(lonely.output, "qavo-host: --watch needs --serve DIR\nTry 'qavo-host --help' for more information.\n");
 
-    TempFolder empty;
+    TempFolder empty("qavo-e2e-");
     const std::string folder = empty.Path().string();
     const struct {
         std::vector<std::string> args;

@@ -5,6 +5,7 @@
 #include "engine/TestDriver.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,15 +28,14 @@ TEST(Resources, TextsAndSettingsAssetsByNameFromMemoryOrFolder) {
     EXPECT_EQ(Engine::Resources::LoadText("qavo_conf"), R"({"environment":"sandbox"})");
     EXPECT_FALSE(Engine::Resources::LoadText("missing").has_value());
 
-    const auto folder = std::filesystem::temp_directory_path() / ("qavo-resources-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const TestSupport::TempFolder temp("qavo-resources-");
+    const auto& folder = temp.Path();
     std::ofstream(folder / "portal.txt") << "https://example.test/";
     std::ofstream(folder / "NorvaneSDKSettings.asset.json") << "{}";
     driver.Resources().SetFolder(folder);
     EXPECT_EQ(Engine::Resources::LoadText("portal"), "https://example.test/");
     EXPECT_EQ(Engine::Resources::LoadSettingsAsset("NorvaneSDKSettings"), "{}");
     EXPECT_FALSE(Engine::Resources::LoadText("../portal").has_value()) << "names never leave the folder";
-    std::filesystem::remove_all(folder);
 }
 
 TEST(Platform, LanguageScreenBuildFlagsAndOpenUrlComeFromTheDriver) {

@@ -9,6 +9,7 @@
 #include "sandbox/SandboxState.h"
 #include "tests/sandbox/RawConnection.h"
 #include "tests/sandbox/SandboxFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace SandboxTest {
 namespace {
@@ -170,15 +171,13 @@ TEST(ByteRanges, OneRangeIsServedSeveralAreIgnoredImpossibleOnesRefused) {
 class StaticRanges : public SandboxFixture {
 protected:
     Sandbox::SandboxOptions Options() override {
-        m_dir = fs::temp_directory_path() / ("qavo-sandbox-ranges-" + std::to_string(::getpid()));
-        fs::create_directories(m_dir);
         std::ofstream(m_dir / "data.bin", std::ios::binary) << std::string(1 << 20, 'd');
         Sandbox::SandboxOptions options;
         options.staticMounts = {{"/files", m_dir}};
         return options;
     }
-    void TearDown() override { fs::remove_all(m_dir); }
-    fs::path m_dir;
+    TestSupport::TempFolder m_folder{"qavo-sandbox-ranges-"};
+    const fs::path m_dir = m_folder.Path();
 };
 
 TEST_F(StaticRanges, ManyRangesOnAFileGiveItOnceNotManyTimes) {

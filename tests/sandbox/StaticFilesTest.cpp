@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "tests/sandbox/SandboxFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace SandboxTest {
 namespace {
@@ -17,9 +18,6 @@ void WriteFile(const fs::path& path, const std::string& text) {
 class StaticFilesRoutes : public SandboxFixture {
 protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("qavo-sandbox-static-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
         WriteFile(m_dir / "root/index.html", "<p>game</p>");
         WriteFile(m_dir / "root/app.js", "console.log(1);");
         WriteFile(m_dir / "root/sub/level.json", "{}");
@@ -32,15 +30,14 @@ protected:
         SandboxFixture::SetUp();
     }
 
-    void TearDown() override { fs::remove_all(m_dir); }
-
     Sandbox::SandboxOptions Options() override {
         Sandbox::SandboxOptions options;
         options.staticMounts = {{"/game", m_dir / "root"}, {"/game/web", m_dir / "other"}};
         return options;
     }
 
-    fs::path m_dir;
+    TestSupport::TempFolder m_folder{"qavo-sandbox-static-"};
+    const fs::path m_dir = m_folder.Path();
 };
 
 TEST_F(StaticFilesRoutes, ServesFilesWithTheirContentTypes) {
@@ -119,14 +116,13 @@ TEST(StaticMounts, ParsesPrefixAndDirectory) {
 class RootMount : public SandboxFixture {
 protected:
     Sandbox::SandboxOptions Options() override {
-        m_dir = fs::temp_directory_path() / ("qavo-sandbox-root-" + std::to_string(::getpid()));
         WriteFile(m_dir / "qavo-bridge.js", "bridge();");
         Sandbox::SandboxOptions options;
         options.staticMounts = {{"/", m_dir}};
         return options;
     }
-    void TearDown() override { fs::remove_all(m_dir); }
-    fs::path m_dir;
+    TestSupport::TempFolder m_folder{"qavo-sandbox-root-"};
+    const fs::path m_dir = m_folder.Path();
 };
 
 TEST_F(RootMount, ServesBesideTheRoutesWithoutHidingThem) {

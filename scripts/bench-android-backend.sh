@@ -4,15 +4,8 @@
 # printed as a table and kept in build/bench/android-backend-*.json.
 # Usage: scripts/bench-android-backend.sh [BUILD_DIR] [--requests N]
 set -euo pipefail
-cd "$(dirname "$0")/.."
-build=${1:-build}
-shift $(( $# > 0 ? 1 : 0 ))
-bench="$build/bin/desktop_bench"
-if [[ ! -x "$bench" ]]; then
-  echo "bench-android-backend: $bench is not built (needs the desktop host)" >&2
-  exit 1
-fi
-mkdir -p "$build/bench"
+script=bench-android-backend
+source "$(dirname "$0")/desktop-bench-env.sh"
 for backend in webkitgtk android; do
   xvfb-run -a -s "-screen 0 1280x800x24" "$bench" --backend "$backend" --round-trip-only 1 \
     --json "$build/bench/android-backend-$backend.json" "$@" >/dev/null

@@ -82,14 +82,18 @@ int HostApp::Run() {
         ExternalBrowser::Open(url);
     });
     PrepareResources();
-    // The JVM and the Java stand-ins start while GTK builds the window, so that the app's
-    // start (and with it the page load) waits only for whichever is slower.
+    // The JVM and the Java stand-ins start while GTK opens the display and builds the window,
+    // so that the app's start (and with it the page load) waits only for whichever is slower.
     auto java = std::async(std::launch::async, [this] {
         StartJava();
         // The thread that created the VM is attached to it; it ends here.
         Platform::Java::Jvm::Vm()->DetachCurrentThread();
     });
     try {
+        g_set_prgname("qavo-host");
+        if (!gtk_init_check(nullptr, nullptr)) {
+            throw HostStartError("cannot open a display", "set DISPLAY, or run under xvfb-run -a");
+        }
         BuildWindow();
     } catch (...) {
         java.wait();

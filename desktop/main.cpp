@@ -40,10 +40,7 @@ int main(int argc, char** argv) {
         std::puts(Desktop::HostVersionText().c_str());
         return 0;
     }
-    if (!gtk_init_check(&argc, &argv)) {
-        std::fprintf(stderr, "qavo-host: cannot open a display (set DISPLAY, or run under xvfb-run -a)\n");
-        return FAILED;
-    }
+    // The host opens the display itself, once the JVM is on its way.
     int code = FAILED;
     try {
         Desktop::HostApp app(std::move(options));

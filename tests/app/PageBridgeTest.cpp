@@ -1,17 +1,11 @@
 #include "tests/app/AppFixture.h"
 
 #include "engine/Json.h"
+#include "tests/support/NodeScript.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <array>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -82,23 +76,8 @@ void ExpectLogs(const std::vector<LogEntry>& actual, const std::vector<LogEntry>
 // Runs `script` in node with a page whose window has `callback` as a function; returns the one
 // argument the page callback received.
 std::string RunInNode(const std::string& script, const std::string& callback) {
-    // One file per process: test runs of other checkouts share the temporary directory.
-    const std::string path = ::testing::TempDir() + "page-reply-check-" + std::to_string(::getpid()) + ".js";
-    std::ofstream(path) << "const window = globalThis; let got = '<not called>';\n"
-                        << "window['" << callback << "'] = (s) => { got = s; };\n"
-                        << script << ";\nprocess.stdout.write(got);\n";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(("node " + path).c_str(), "r"), &::pclose);
-    std::string out;
-    std::array<char, 4096> buffer{};
-    std::size_t n = 0;
-    while (pipe && (n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0) {
-        out.append(buffer.data(), n);
-    }
-    return out;
-}
-
-bool HaveNode() {
-    return std::system("node --version > /dev/null 2>&1") == 0;
+    return TestSupport::RunNode("const window = globalThis; let got = '<not called>';\nwindow['" + callback +
+                                "'] = (s) => { got = s; };\n" + script + ";\nprocess.stdout.write(got);\n");
 }
 
 class PageBridgeTest : public AppFixture {
@@ -549,7 +528,7 @@ const char* const AWKWARD_TEXTS[] = {
 };
 
 TEST_F(PageBridgeTest, AwkwardTokensReachThePageUnchanged) {
-    const bool node = HaveNode();
+    const bool node = TestSupport::HaveNode();
     for (const char* token : AWKWARD_TEXTS) {
         SCOPED_TRACE(token);
         helper->fake.loginToken = std::string(token);
@@ -571,7 +550,7 @@ TEST_F(PageBridgeTest, AwkwardTokensReachThePageUnchanged) {
 }
 
 TEST_F(PageBridgeTest, AwkwardFailureMessagesReachThePageUnchanged) {
-    const bool node = HaveNode();
+    const bool node = TestSupport::HaveNode();
     for (const char* message : AWKWARD_TEXTS) {
         SCOPED_TRACE(message);
         helper->fake.loginFailure = std::string(message);

@@ -3,15 +3,10 @@
 #include "app/TrustedOrigins.h"
 
 #include "engine/Json.h"
+#include "tests/support/NodeScript.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <array>
-#include <cstdio>
-#include <fstream>
-#include <memory>
 #include <string>
 
 namespace {
@@ -78,22 +73,12 @@ TEST(PageReplyCall, EscapesBackslashThenApostropheAndLineTerminators) {
 
 // The page must receive exactly the JSON text: run the call in a real JavaScript engine.
 std::string RunInNode(const std::string& script) {
-    // Other checkouts may run these tests at the same time: a file of this process's own.
-    const std::string path = ::testing::TempDir() + "reply-check-" + std::to_string(::getpid()) + ".js";
-    std::ofstream(path) << "const window = globalThis; let got;\n"
-                        << "window.cb = (s) => { got = s; };\n"
-                        << script << ";\nprocess.stdout.write(got);\n";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(("node " + path).c_str(), "r"), &::pclose);
-    std::string out;
-    std::array<char, 4096> buffer{};
-    while (pipe && std::fgets(buffer.data(), buffer.size(), pipe.get())) {
-        out += buffer.data();
-    }
-    return out;
+    return TestSupport::RunNode("const window = globalThis; let got;\nwindow.cb = (s) => { got = s; };\n" + script +
+                                ";\nprocess.stdout.write(got);\n");
 }
 
 TEST(PageReplyCall, ThePageReceivesTheJsonTextUnchanged) {
-    if (std::system("node --version > /dev/null 2>&1") != 0) {
+    if (!TestSupport::HaveNode()) {
         GTEST_SKIP() << "node is not installed";
     }
     Engine::Json::Value reply = Engine::Json::Value::object();

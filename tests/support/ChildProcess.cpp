@@ -4,16 +4,41 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace TestSupport {
+namespace {
+
+// A bare name is looked up in this process's PATH, as a shell would, before the fork.
+std::string ProgramPath(const std::string& name) {
+    if (name.find('/') != std::string::npos) {
+        return name;
+    }
+    const char* variable = std::getenv("PATH");
+    const std::string path = variable != nullptr ? variable : "/usr/bin:/bin";
+    for (std::size_t start = 0; start <= path.size();) {
+        const auto end = std::min(path.find(':', start), path.size());
+        const std::string folder = end == start ? "." : path.substr(start, end - start);
+        const std::string candidate = folder + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+        start = end + 1;
+    }
+    throw std::runtime_error("cannot find " + name + " in PATH");
+}
+
+}  // namespace
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Options& options)
     : m_started(Clock::now()), m_stopSignal(options.stopSignal) {
     if (argv.empty()) {
         throw std::invalid_argument("no program to run");
     }
+    const std::string program = ProgramPath(argv.front());
     // A child that has gone must not take the caller with it when it is written to.
     static const bool ignoring = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
     (void)ignoring;
@@ -62,7 +87,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Options& 
         if (err >= 0) {
             dup2(err, 2);
         }
-        execve(args[0], args.data(), envp.data());
+        execve(program.c_str(), args.data(), envp.data());
         _exit(127);
     }
     if (options.errorFile && err >= 0) {

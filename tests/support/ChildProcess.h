@@ -34,7 +34,8 @@ public:
         int stopSignal = 0;
     };
 
-    // `argv[0]` is the program's path. Throws std::runtime_error if it cannot be started.
+    // `argv[0]` is the program's path, or a bare name looked up in PATH. Throws
+    // std::runtime_error if it cannot be started.
     ChildProcess(const std::vector<std::string>& argv, const Options& options);
     explicit ChildProcess(const std::vector<std::string>& argv);
     ~ChildProcess();

@@ -54,8 +54,9 @@ export interface FailureReply {
 /**
  * Why a call was rejected:
  * TIMEOUT no reply within the call's timeout; FAILED the host answered with a failure;
- * BUSY the host answered that the operation is already under way; NOT_AVAILABLE no way to
- * reach a host (no document to send from, or the mock cannot show its prompt);
+ * BUSY the host answered that the operation is already under way; NOT_AVAILABLE no host to
+ * answer (no reply in time and no host announced in the page, no document to send from, or the
+ * mock cannot show its prompt);
  * INVALID_ARGUMENT bad input, nothing was sent; BAD_REPLY the reply was not a JSON object;
  * SEND_FAILED the transport threw.
  */

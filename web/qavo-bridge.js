@@ -587,8 +587,12 @@
           timer = null;
           // A late reply may still come; it is swallowed so the page sees no error for it.
           reply[key] = function () { delete reply[key]; };
-          settle(request.reject, bridgeError(ERROR_CODES.TIMEOUT,
-            'qavoBridge: ' + operation + ' got no reply within ' + ms + ' ms', { operation: operation }));
+          var text = 'qavoBridge: ' + operation + ' got no reply within ' + ms + ' ms';
+          // By now a host would have announced itself: without one nobody was there to answer.
+          settle(request.reject, isHostHere()
+            ? bridgeError(ERROR_CODES.TIMEOUT, text, { operation: operation })
+            : bridgeError(ERROR_CODES.NOT_AVAILABLE, text + ', and no host announced itself in this page ' +
+                '(outside the host, use createBridge({ mock: true }))', { operation: operation }));
         }, ms);
       }
     }
@@ -614,15 +618,17 @@
       });
     }
 
+    function isHostHere() {
+      return Boolean(mockHost) || Boolean(win && isPlainObject(win[HOST_GLOBAL]));
+    }
+
     var bridge = {
       version: VERSION,
       mock: Boolean(mockHost),
       _reply: reply,
 
       // True when calls can be answered: a host announced itself in this page, or a mock.
-      isAvailable: function () {
-        return Boolean(mockHost) || Boolean(win && isPlainObject(win[HOST_GLOBAL]));
-      },
+      isAvailable: isHostHere,
 
       init: function () { return notify('qavoInit'); },
 

@@ -348,7 +348,7 @@ test('every operation has a default timeout, overridable per bridge and per call
 test('without timer options the timers are globalThis\'s, so the bridge runs in node', async (t) => {
   t.mock.timers.enable({ apis: ['setTimeout'] });
   // A window without timers of its own, as in node.
-  const bridge = createBridge({ window: {}, transport: () => {} });
+  const bridge = createBridge({ window: { qavoHost: {} }, transport: () => {} });
   const login = track(bridge.login());
   t.mock.timers.tick(DEFAULT_TIMEOUTS.login - 1);
   await flush();
@@ -400,8 +400,26 @@ test('every rejection carries a code; failure replies keep their reply and reaso
     ['BAD_REPLY', 'BUSY', 'FAILED', 'INVALID_ARGUMENT', 'NOT_AVAILABLE', 'SEND_FAILED', 'TIMEOUT']);
 });
 
+test('with no host announced, a call that got no reply is not available rather than late', async () => {
+  const { page, bridge } = setup();
+  delete page.window.qavoHost;
+  const login = track(bridge.login({ timeoutMs: 2000 }));
+  page.advance(2000);
+  await flush();
+  assert.equal(login.error.code, 'NOT_AVAILABLE');
+  assert.equal(login.error.operation, 'login');
+  assert.match(login.error.message, /^qavoBridge: login got no reply within 2000 ms, and no host announced itself/);
+  // A host that announced itself late, before the timeout ran out, makes it a plain timeout.
+  const logout = track(bridge.logout({ timeoutMs: 2000 }));
+  page.window.qavoHost = {};
+  page.advance(2000);
+  await flush();
+  assert.equal(logout.error.code, 'TIMEOUT');
+});
+
 test('isAvailable tells whether a host announced itself in the page', () => {
   const { page, bridge } = setup();
+  delete page.window.qavoHost;
   assert.equal(bridge.isAvailable(), false);
   page.window.qavoHost = {};
   assert.equal(bridge.isAvailable(), true);

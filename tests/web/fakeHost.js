@@ -73,7 +73,8 @@ const CALLBACK_NAME = /^[A-Za-z_$][A-Za-z0-9_$]*(\.[A-Za-z_$][A-Za-z0-9_$]*)*$/;
 // A fake page window with a recording transport and timers stepped by hand.
 class FakePage {
   constructor() {
-    this.window = {};
+    // The host announces itself, as the desktop and Android hosts do.
+    this.window = { qavoHost: {} };
     this.sent = [];
     this.now = 0;
     this.timers = [];

@@ -206,6 +206,9 @@ void HostApp::StartPlatform() {
         m_platformUrl = m_platform->BaseUrl();
         m_ids = PlatformIds{m_platform->MerchantId(), m_platform->ServiceId()};
         PrintLine("[host] sandbox " + m_platformUrl);
+        if (m_options.scriptedPlatform) {
+            PrintLine("[host] platform scripted (login, logout, validate and pay answered in process)");
+        }
     }
     m_portalUrl = PortalUrl(m_options, m_platformUrl);
 }
@@ -293,7 +296,7 @@ void HostApp::StartJava() {
     };
     try {
         JavaHost::Start(JavaHost::Settings{m_options.javaClassPath ? m_options.javaClassPath : DefaultJavaClassPath(),
-                                           m_platformUrl, m_options.user},
+                                           m_platformUrl, m_options.user, m_options.scriptedPlatform},
                         std::move(callbacks));
     } catch (const std::exception& error) {
         throw HostStartError(std::string("cannot start Java: ") + error.what(),

@@ -82,7 +82,11 @@ HostOptions ParseHostOptions(const std::vector<std::string>& args) {
         {"--portal", [&](const std::string& v) { options.portalUrl = HttpUrl("--portal", v); }},
         {"--config", [&](const std::string& v) { options.configFile = v; }},
         {"--resources", [&](const std::string& v) { options.resourceDir = v; }},
-        {"--platform", [&](const std::string& v) { options.platformUrl = HttpUrl("--platform", v); }},
+        {"--platform",
+         [&](const std::string& v) {
+             options.scriptedPlatform = v == "scripted";
+             options.platformUrl = options.scriptedPlatform ? std::nullopt : std::optional(HttpUrl("--platform", v));
+         }},
         {"--trusted-origin",
          [&](const std::string& v) { options.trustedOrigins.push_back(HttpUrl("--trusted-origin", v)); }},
         {"--java-classpath", [&](const std::string& v) { options.javaClassPath = v; }},
@@ -163,6 +167,9 @@ std::string HostHelpText() {
            "                          environment \"sandbox\")\n"
            "  --resources DIR         the app's resource folder\n"
            "  --platform URL          use a sandbox that is already running (default: start one on 127.0.0.1)\n"
+           "  --platform scripted     the platform SDK answers login, logout, validate and pay at once in the\n"
+           "                          process with fixed test answers, no platform requests (the embedded\n"
+           "                          sandbox still serves the pages)\n"
            "  --trusted-origin ORIGIN also accept page messages from this origin (repeatable)\n"
            "  --java-classpath PATH   the jars of the Java stand-ins, ':'-separated (default: QAVO_JAVA_CLASSPATH,\n"
            "                          else <prefix>/share/qavo/java when installed, else build/lib)\n"

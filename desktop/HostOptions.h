@@ -22,6 +22,8 @@ struct HostOptions {
     std::optional<std::string> configFile;  // the "qavo_conf" resource; default: the sandbox's ids
     std::optional<std::string> resourceDir;
     std::optional<std::string> platformUrl;  // a sandbox already running; default: start one
+    // --platform scripted: the SDK stand-in answers in process; the embedded sandbox only serves.
+    bool scriptedPlatform = false;
     std::vector<std::string> trustedOrigins;
     std::optional<std::string> javaClassPath;
     bool devtools = false;

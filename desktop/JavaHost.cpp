@@ -28,8 +28,12 @@ namespace {
     X(AwaitUiIdle, "awaitUiIdle", "(I)Z", Static)
 QAVO_JAVA_CLASS(AndroidStandInClass, "android/host/AndroidStandIn", QAVO_STAND_IN_METHODS, QAVO_JAVA_NO_MEMBERS);
 
-#define QAVO_SDK_STAND_IN_METHODS(X) \
-    X(SetPaymentPageOpener, "setPaymentPageOpener", "(Lgames/qavo/sdk/sandbox/PaymentPageOpener;)V", Static)
+#define QAVO_SDK_STAND_IN_METHODS(X)                                                                         \
+    X(SetPaymentPageOpener, "setPaymentPageOpener", "(Lgames/qavo/sdk/sandbox/PaymentPageOpener;)V", Static) \
+    X(UseScripted, "useScripted", "()V", Static)                                                             \
+    X(ScriptLoginSuccess, "scriptLoginSuccess", "(Ljava/lang/String;Z)V", Static)                            \
+    X(ScriptLogoutSuccess, "scriptLogoutSuccess", "()V", Static)                                             \
+    X(ScriptHttpResult, "scriptHttpResult", "(Ljava/lang/String;ILjava/lang/String;Ljava/lang/String;)V", Static)
 QAVO_JAVA_CLASS(SdkStandInClass, "games/qavo/sdk/sandbox/StandIn", QAVO_SDK_STAND_IN_METHODS, QAVO_JAVA_NO_MEMBERS);
 
 #define QAVO_UI_THREAD_METHODS(X) X(Post, "post", "(Ljava/lang/Runnable;)V", Static)
@@ -76,6 +80,26 @@ std::vector<std::string> VmOptions() {
     return options;
 }
 
+// --platform scripted: the stand-in answers at once on its callback thread, as the sandbox
+// would for player1, without a request. The payment's page is the sandbox's result page, which
+// the payment window closes by itself, so a purchase completes unattended.
+void ScriptPlatform(const std::string& pageBase) {
+    using Sdk = SdkStandInClass;
+    Sdk::CallStatic(Sdk::Method::UseScripted);
+    Sdk::CallStatic(Sdk::Method::ScriptLoginSuccess, std::string(JavaHost::SCRIPTED_TOKEN), false);
+    Sdk::CallStatic(Sdk::Method::ScriptLogoutSuccess);
+    Sdk::CallStatic(Sdk::Method::ScriptHttpResult, std::string("validate"), 200,
+                    std::string(R"({"code":0,"data":{"userSn":"100001","uuid":"00000000-0000-4000-8000-000000000001"},)"
+                                R"("message":"OK"})"),
+                    std::optional<std::string>());
+    const std::string payment = "scripted-payment";
+    Sdk::CallStatic(Sdk::Method::ScriptHttpResult, std::string("pay"), 200,
+                    std::string(R"({"code":1,"data":{"paymentId":")" + payment +
+                                R"(","paymentStatus":0,"orderTime":0,"transactionUrl":")" + pageBase + "/pay/" +
+                                payment + R"(/result"},"message":"OK"})"),
+                    std::optional<std::string>());
+}
+
 std::string Text(const GlobalRef& dialog, AlertDialogClass::Method method) {
     return AlertDialogClass::Call<std::optional<std::string>>(dialog, method).value_or("");
 }
@@ -120,6 +144,9 @@ void JavaHost::Start(const Settings& settings, Callbacks callbacks) {
             return {};
         });
     SdkStandInClass::CallStatic(SdkStandInClass::Method::SetPaymentPageOpener, opener);
+    if (settings.scripted) {
+        ScriptPlatform(settings.sandboxUrl);
+    }
 }
 
 GlobalRef JavaHost::CurrentActivity() {

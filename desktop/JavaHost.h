@@ -19,7 +19,13 @@ public:
         std::optional<std::string> classPath;  // ':'-separated; absent: the jars in build/lib
         std::string sandboxUrl;
         std::optional<std::string> user;  // the test account; absent: the SDK stand-in's default
+        // The SDK stand-in answers login, logout, validate and pay itself with fixed answers
+        // (its scripted mode); sandboxUrl then only names where the payment page is.
+        bool scripted = false;
     };
+
+    // The token a scripted login answers.
+    static constexpr const char* SCRIPTED_TOKEN = "5c0a1e5c0a1e5c0a1e5c0a1e5c0a1e00";
 
     // What the stand-ins ask of the host. Called on Java threads.
     struct Callbacks {

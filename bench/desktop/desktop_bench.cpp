@@ -1,5 +1,6 @@
 // Measures the desktop host beside a bare WebKitGTK window (webkit_echo) on the same page:
-// the page's login round trip, start-up to the page finished, peak memory and idle CPU.
+// the page's login round trip, start-up to the page finished, peak memory and idle CPU; and the
+// host's round trip once more with the platform SDK stand-in answering in process.
 // Needs a display: scripts/bench-desktop.sh runs it under xvfb-run.
 //
 //   desktop_bench [--host PATH] [--echo PATH] [--source DIR] [--json FILE] [--requests N]
@@ -294,16 +295,19 @@ int main(int argc, char** argv) {
         const std::string gamePage = base + "/game/sample-game/index.html";
         const std::string staticPage = base + "/bench/static.html";
 
-        const Subject host{"host",
-                           [&](const std::string& url) {
-                               std::vector<std::string> args{settings.host, "--platform", base, "--portal", url,
-                                                             "--control", "--exit-after", "300"};
-                               if (!settings.backend.empty()) {
-                                   args.insert(args.end(), {"--backend", settings.backend});
-                               }
-                               return args;
-                           },
-                           "[page] finished 200 "};
+        // The host against a platform: a sandbox's URL, or "scripted" (the SDK stand-in answers
+        // in process).
+        auto hostArgs = [&](const std::string& platform, const std::string& url) {
+            std::vector<std::string> args{settings.host, "--platform", platform, "--portal", url};
+            args.insert(args.end(), {"--control", "--exit-after", "300"});
+            if (!settings.backend.empty()) {
+                args.insert(args.end(), {"--backend", settings.backend});
+            }
+            return args;
+        };
+        const Subject host{"host", [&](const std::string& url) { return hostArgs(base, url); }, "[page] finished 200 "};
+        const Subject scripted{"hostScripted", [&](const std::string& url) { return hostArgs("scripted", url); },
+                               "[page] finished 200 "};
         const Subject webkit{"webkit",
                              [&](const std::string& url) {
                                  return std::vector<std::string>{settings.echo, url, "--exit-after", "300"};
@@ -313,6 +317,7 @@ int main(int argc, char** argv) {
         json report;
         if (settings.roundTripOnly) {
             report["host"]["roundTrip"] = RoundTrip(host, benchPage, settings.requests);
+            report["hostScripted"]["roundTrip"] = RoundTrip(scripted, benchPage, settings.requests);
             if (!settings.jsonFile.empty()) {
                 std::ofstream(settings.jsonFile) << report.dump(2) << "\n";
             }
@@ -337,19 +342,28 @@ int main(int argc, char** argv) {
             r["treeRssMiB"] = game.treeRssMiB;
         }
 
+        // Only the login round trip differs with the platform answering in process.
+        std::fprintf(stderr, "host, platform scripted: round trip...\n");
+        report["hostScripted"]["roundTrip"] = RoundTrip(scripted, benchPage, settings.requests);
+
         const json& h = report["host"];
+        const json& s = report["hostScripted"]["roundTrip"];
         const json& w = report["webkit"];
-        auto row = [](const std::string& what, const std::string& a, const std::string& b) {
-            std::printf("%-48s %12s %14s\n", what.c_str(), a.c_str(), b.c_str());
+        auto row = [](const std::string& what, const std::string& a, const std::string& b,
+                      const std::string& scriptedCell = "") {
+            std::printf("%-48s %12s %14s %16s\n", what.c_str(), a.c_str(), b.c_str(), scriptedCell.c_str());
         };
         std::printf("Desktop host beside a bare WebKitGTK window (%ld cores, %d timed logins)\n",
                     sysconf(_SC_NPROCESSORS_ONLN), settings.requests);
-        row("", "qavo-host", "bare WebKitGTK");
-        row("login round trip p50 (ms, in the page)", Cell(h["roundTrip"]["p50"], 2), Cell(w["roundTrip"]["p50"], 2));
-        row("login round trip p99 (ms, in the page)", Cell(h["roundTrip"]["p99"], 2), Cell(w["roundTrip"]["p99"], 2));
-        row("login round trip mean (ms)", Cell(h["roundTrip"]["mean"], 2), Cell(w["roundTrip"]["mean"], 2));
+        row("", "qavo-host", "bare WebKitGTK", "host, scripted");
+        row("login round trip p50 (ms, in the page)", Cell(h["roundTrip"]["p50"], 2), Cell(w["roundTrip"]["p50"], 2),
+            Cell(s["p50"], 2));
+        row("login round trip p99 (ms, in the page)", Cell(h["roundTrip"]["p99"], 2), Cell(w["roundTrip"]["p99"], 2),
+            Cell(s["p99"], 2));
+        row("login round trip mean (ms)", Cell(h["roundTrip"]["mean"], 2), Cell(w["roundTrip"]["mean"], 2),
+            Cell(s["mean"], 2));
         row("failed replies", std::to_string(h["roundTrip"]["failures"].get<int>()),
-            std::to_string(w["roundTrip"]["failures"].get<int>()));
+            std::to_string(w["roundTrip"]["failures"].get<int>()), std::to_string(s["failures"].get<int>()));
         row("start-up to page finished (ms, median of 3)", Cell(h["startUpMs"], 0), Cell(w["startUpMs"], 0));
         row("peak RSS, main process (MiB, time -v)", Cell(h["peakRssMiB"], 1), Cell(w["peakRssMiB"], 1));
         row("RSS, process tree, sample game (MiB)", Cell(h["treeRssMiB"], 1), Cell(w["treeRssMiB"], 1));

@@ -61,4 +61,17 @@ TEST(HostOptions, ReadsTheDeveloperOptions) {
     EXPECT_EQ(Desktop::HostVersionText(), std::string("qavo-host ") + QAVO_VERSION);
 }
 
+// "scripted" is the one --platform value that is not a URL; the last --platform given wins, and
+// the embedded sandbox keeps serving, so --serve goes with it.
+TEST(HostOptions, PlatformScriptedAnswersInProcessBesideTheEmbeddedSandbox) {
+    const auto scripted = ParseHostOptions({"--platform", "scripted", "--serve", "game"});
+    EXPECT_TRUE(scripted.scriptedPlatform);
+    EXPECT_FALSE(scripted.platformUrl);
+    const auto url = ParseHostOptions({"--platform=scripted", "--platform", "http://127.0.0.1:1"});
+    EXPECT_FALSE(url.scriptedPlatform);
+    EXPECT_EQ(url.platformUrl, "http://127.0.0.1:1");
+    EXPECT_FALSE(ParseHostOptions({}).scriptedPlatform);
+    EXPECT_THROW(ParseHostOptions({"--platform", "Scripted"}), HostOptionsError);
+}
+
 }  // namespace

@@ -352,6 +352,31 @@ TEST_F(PageMessages, AForeignOriginPageGetsNoReply) {
     ASSERT_TRUE(host->WaitForLine("[page] finished 200 " + PageUrl(), back));
 }
 
+// --platform scripted: the SDK stand-in answers the page's login and logout itself, with its
+// fixed token instead of one of the sandbox's random ones.
+TEST(HostSession, ThePlatformScriptedAnswersThePagesLoginInProcess) {
+    const auto sandbox = StartSandbox();
+    const std::string page = sandbox->BaseUrl() + "/e2e/bridge.html";
+    E2e::HostProcess host(
+        WithBackend({"--platform", "scripted", "--portal", page, "--control", "--exit-after", "120"}));
+    ASSERT_TRUE(host.WaitForLine("[page] finished 200 " + page)) << Dump(host.Lines());
+    EXPECT_TRUE(host.WaitForLine("[host] platform scripted ", 0, 1s)) << Dump(host.Lines());
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"qavoLogin", R"({"success":true,"token":"5c0a1e5c0a1e5c0a1e5c0a1e5c0a1e00"})"},
+        {"qavoLogout", R"({"success":true})"},
+    };
+    for (const auto& [method, reply] : cases) {
+        SCOPED_TRACE(method);
+        ASSERT_TRUE(host.Eval("window.replies = []; send(" + json(method).dump() + ", {callback: 'rec'}); 'sent'"));
+        std::optional<std::string> got;
+        for (int i = 0; i < 100 && (!got || *got == "null"); ++i) {
+            std::this_thread::sleep_for(100ms);  // the page answers in real time
+            got = host.Eval("window.replies.length ? window.replies[0].arg : null");
+        }
+        EXPECT_EQ(got, reply);
+    }
+}
+
 TEST(HostSession, TheSampleGameAutoplaySessionPasses) {
     E2e::HostProcess host(WithBackend({"--autoplay", "--exit-after", "90", "--web-root", SOURCE + "/web"}));
     EXPECT_EQ(host.Wait(100s), 0) << Dump(host.Lines());

@@ -92,16 +92,16 @@ void ApplyByteRange(const HttpRequest& request, HttpResponse& response) {
     if (response.status != 200 || header.rfind(UNIT, 0) != 0 || header.find(',') != std::string::npos) {
         return;
     }
-    const std::string_view spec = std::string_view(header).substr(UNIT.size());
-    const auto dash = spec.find('-');
+    const std::string_view range = std::string_view(header).substr(UNIT.size());
+    const auto dash = range.find('-');
     if (dash == std::string_view::npos) {
         return;
     }
     const auto size = static_cast<std::uint64_t>(response.body.size());
     std::uint64_t first = 0;
     std::uint64_t last = 0;
-    const auto from = spec.substr(0, dash);
-    const auto to = spec.substr(dash + 1);
+    const auto from = range.substr(0, dash);
+    const auto to = range.substr(dash + 1);
     if (from.empty()) {  // the last N bytes
         std::uint64_t count = 0;
         if (!ParseOffset(to, count)) {

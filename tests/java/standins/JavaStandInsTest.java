@@ -42,6 +42,7 @@ public final class JavaStandInsTest {
         tests.put("http: sign-in, validation, payment, events, logout", JavaStandInsTest::httpRoundTrip);
         tests.put("http: platform and transport failures", JavaStandInsTest::httpFailures);
         tests.put("http: a burst of calls runs on a few threads, answered in order", JavaStandInsTest::httpBurst);
+        tests.put("http: connections kept alive, closed by the server, answers framed", JavaStandInsTest::httpConnections);
         tests.put("ui thread runs posted work in order", JavaStandInsTest::uiThreadRunsPostedWork);
         tests.put("window setup is observable", JavaStandInsTest::windowSetupIsObservable);
         tests.put("dialog button runs on the ui thread", JavaStandInsTest::dialogButtonRunsOnUiThread);
@@ -431,6 +432,43 @@ public final class JavaStandInsTest {
             }
             synchronized (order) {
                 Check.eq(expected, order, "answers in the order of the calls");
+            }
+        } finally {
+            System.clearProperty("qavo.sandbox.url");
+        }
+    }
+
+    private static void httpConnections() throws Exception {
+        String ok = "{\"code\":0}";
+        Object[][] cases = {
+            // answer, server closes after answering, connections for three calls, what each call gets
+            {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n" + ok, false, 1, "onCallback(200," + ok + ",null)"},
+            {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n" + ok, true, 3, "onCallback(200," + ok + ",null)"},
+            {"HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 10\r\n\r\n" + ok, false, 3,
+                "onCallback(200," + ok + ",null)"},
+            {"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 201 Created\r\nTransfer-Encoding: chunked\r\n\r\n"
+                + "4\r\n{\"co\r\n6;x=y\r\nde\":0}\r\n0\r\n\r\n", false, 1, "onCallback(201," + ok + ",null)"},
+            {"HTTP/1.1 503 Busy\r\n\r\nbusy", true, 3, "onCallback(503,busy,HTTP 503)"},
+            {"HTTP/1.1 200 OK\r\nContent-Length: 99\r\n\r\n" + ok, true, 3,
+                "onCallback(0,null,java.io.IOException: The connection closed before the whole answer came)"},
+            {"", true, 3, "onCallback(0,null,java.io.IOException: HTTP/1.1 header parser received no bytes)"},
+        };
+        QavoSDK sdk = newSdk();
+        try {
+            for (Object[] c : cases) {
+                try (RawServer server = new RawServer((String) c[0], (Boolean) c[1])) {
+                    System.setProperty("qavo.sandbox.url", server.url());
+                    for (int call = 0; call < 3; call++) {
+                        Answer answer = new Answer();
+                        sdk.validate("t", answer);
+                        Check.eq(c[3], answer.await(), "call " + call + " on " + c[0]);
+                        if ((Boolean) c[1]) {
+                            // The close reaches the client before its next call, as an idle timeout's does.
+                            server.awaitClosed();
+                        }
+                    }
+                    Check.eq(c[2], server.connections(), "connections for " + c[0]);
+                }
             }
         } finally {
             System.clearProperty("qavo.sandbox.url");

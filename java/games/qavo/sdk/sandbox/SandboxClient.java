@@ -8,14 +8,12 @@ import games.qavo.sdk.payment.PaymentData;
 import games.qavo.sdk.payment.PaymentItem;
 import java.io.IOException;
 import java.net.URI;
-import java.net.http.HttpClient;
-import java.net.http.HttpRequest;
-import java.net.http.HttpResponse;
+import java.net.URISyntaxException;
 import java.nio.charset.StandardCharsets;
-import java.time.Duration;
+import java.util.ArrayDeque;
+import java.util.HashMap;
 import java.util.LinkedHashMap;
 import java.util.Map;
-import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.LinkedBlockingQueue;
 import java.util.concurrent.ThreadFactory;
@@ -23,49 +21,45 @@ import java.util.concurrent.ThreadPoolExecutor;
 import java.util.concurrent.TimeUnit;
 import java.util.concurrent.atomic.AtomicInteger;
 import java.util.function.Consumer;
+import java.util.function.Supplier;
 
 /**
  * HTTP mode: each call is one request to the sandbox platform, made and answered on the
  * SDK's own threads ("qavo-sdk-http-N"), never on the caller's. A few threads make the
- * requests, however many calls come in; the answers are handed on one at a time, in the order
- * of the calls.
+ * requests, however many calls come in, each on a kept-alive connection of its own; the
+ * answers are handed on one at a time, in the order of the calls, by the thread whose answer
+ * is next, so that a lone call's answer comes on the thread that read it.
  */
 final class SandboxClient {
     static final String URL_PROPERTY = "qavo.sandbox.url";
     static final String USER_PROPERTY = "qavo.sandbox.user";
     static final String THREAD_PREFIX = "qavo-sdk-http-";
 
-    private static final Duration CONNECT_TIMEOUT = Duration.ofSeconds(10);
+    private static final int CONNECT_TIMEOUT_MS = 10_000;
     // Bounds a request the server never answers, so no SDK thread waits forever.
-    private static final Duration REQUEST_TIMEOUT = Duration.ofSeconds(30);
+    private static final int READ_TIMEOUT_MS = 30_000;
 
     static final int REQUEST_THREADS = 4;
     // Idle threads end after this, so a burst of calls leaves no threads behind.
     private static final long IDLE_SECONDS = 5;
 
     private static final AtomicInteger THREADS = new AtomicInteger();
-    private static final ThreadFactory FACTORY = work -> {
+    private static final ExecutorService REQUESTS = boundedPool(REQUEST_THREADS, work -> {
         Thread thread = new Thread(work, THREAD_PREFIX + THREADS.incrementAndGet());
         thread.setDaemon(true);
         return thread;
-    };
-    private static final ExecutorService REQUESTS = boundedPool(REQUEST_THREADS, FACTORY);
-    private static final ExecutorService ANSWERS = boundedPool(1, FACTORY);
-    private static final AtomicInteger CLIENT_THREADS = new AtomicInteger();
-    private static final ThreadFactory CLIENT_FACTORY = work -> {
-        Thread thread = new Thread(work, "qavo-sdk-net-" + CLIENT_THREADS.incrementAndGet());
-        thread.setDaemon(true);
-        return thread;
-    };
-    // The answer of the latest call; the next answer waits for it.
-    private static CompletableFuture<Void> lastAnswer = CompletableFuture.completedFuture(null);
-    // The client's own work (reading answers) on bounded threads too: its default executor is a
-    // cached pool whose threads a burst multiplies and that linger for a minute.
-    private static final HttpClient CLIENT = HttpClient.newBuilder()
-            .version(HttpClient.Version.HTTP_1_1)
-            .connectTimeout(CONNECT_TIMEOUT)
-            .executor(boundedPool(REQUEST_THREADS, CLIENT_FACTORY))
-            .build();
+    });
+
+    // Connections between requests, at most one per request thread.
+    private static final ArrayDeque<SandboxConnection> IDLE = new ArrayDeque<>();
+
+    // Answers in the order of the calls: each call takes the next ticket; an answer waits in
+    // READY until every earlier one has been handed on.
+    private static final Object ORDER = new Object();
+    private static long nextTicket;
+    private static long nextDue;
+    private static boolean delivering;
+    private static final Map<Long, Runnable> READY = new HashMap<>();
 
     private SandboxClient() {
     }
@@ -93,7 +87,7 @@ final class SandboxClient {
     static void logout(Session session, LogoutCallback callback) {
         String token = session.token();
         if (token == null) {
-            inOrder(CompletableFuture.completedFuture(null), ignored -> callback.onFailure("Not logged in"));
+            inOrder(() -> null, ignored -> callback.onFailure("Not logged in"));
             return;
         }
         Map<String, Object> body = session.body();
@@ -190,24 +184,57 @@ final class SandboxClient {
 
     private static void post(String path, Map<String, Object> body, Consumer<HttpResult> then) {
         String json = Json.write(body);
-        inOrder(CompletableFuture.supplyAsync(() -> exchange(path, json), REQUESTS)
-                .exceptionally(failure -> new HttpResult(0, null, describe(failure))), then);
+        inOrder(() -> exchange(path, json), then);
     }
 
-    /** Hands `result` to `then` on the answer thread once every earlier call has been answered. */
-    private static <T> void inOrder(CompletableFuture<T> result, Consumer<T> then) {
+    /** Runs `work` on a request thread and hands its result to `then` once every earlier call has been answered. */
+    private static void inOrder(Supplier<HttpResult> work, Consumer<HttpResult> then) {
         StandIn.answerStarted();
-        synchronized (SandboxClient.class) {
-            lastAnswer = lastAnswer.thenCombineAsync(result, (ignored, value) -> {
-                try {
-                    then.accept(value);
-                } catch (Throwable failure) {
-                    Dispatch.report("A callback failed on " + Thread.currentThread().getName(), failure);
-                } finally {
-                    StandIn.answerDone();
+        long ticket;
+        synchronized (ORDER) {
+            ticket = nextTicket++;
+        }
+        REQUESTS.execute(() -> {
+            HttpResult result;
+            try {
+                result = work.get();
+            } catch (RuntimeException failure) {
+                result = new HttpResult(0, null, describe(failure));
+            }
+            HttpResult value = result;
+            deliver(ticket, () -> then.accept(value));
+        });
+    }
+
+    /**
+     * Queues the answer of `ticket`; unless another thread is handing answers on already, this
+     * one hands on every answer that is due, in ticket order.
+     */
+    private static void deliver(long ticket, Runnable answer) {
+        synchronized (ORDER) {
+            READY.put(ticket, answer);
+            if (delivering) {
+                return;
+            }
+            delivering = true;
+        }
+        while (true) {
+            Runnable next;
+            synchronized (ORDER) {
+                next = READY.remove(nextDue);
+                if (next == null) {
+                    delivering = false;
+                    return;
                 }
-                return null;
-            }, ANSWERS);
+                nextDue++;
+            }
+            try {
+                next.run();
+            } catch (Throwable failure) {
+                Dispatch.report("A callback failed on " + Thread.currentThread().getName(), failure);
+            } finally {
+                StandIn.answerDone();
+            }
         }
     }
 
@@ -216,27 +243,58 @@ final class SandboxClient {
         if (base == null || base.isBlank()) {
             return new HttpResult(0, null, "The system property " + URL_PROPERTY + " is not set");
         }
-        HttpRequest request;
+        URI address;
         try {
-            request = HttpRequest.newBuilder(URI.create(base.replaceAll("/+$", "") + path))
-                    .timeout(REQUEST_TIMEOUT)
-                    .header("Content-Type", "application/json; charset=utf-8")
-                    .POST(HttpRequest.BodyPublishers.ofString(json, StandardCharsets.UTF_8))
-                    .build();
-        } catch (IllegalArgumentException badAddress) {
+            address = new URI(base.replaceAll("/+$", "") + path);
+        } catch (URISyntaxException badAddress) {
             return new HttpResult(0, null, "Invalid sandbox address " + base + ": " + badAddress.getMessage());
         }
-        try {
-            HttpResponse<String> response = CLIENT.send(request, HttpResponse.BodyHandlers.ofString(StandardCharsets.UTF_8));
-            int status = response.statusCode();
-            String error = status >= 200 && status < 300 ? null : "HTTP " + status;
-            return new HttpResult(status, response.body(), error);
-        } catch (IOException failure) {
-            return new HttpResult(0, null, describe(failure));
-        } catch (InterruptedException interrupted) {
-            Thread.currentThread().interrupt();
-            return new HttpResult(0, null, describe(interrupted));
+        if (!"http".equalsIgnoreCase(address.getScheme()) || address.getHost() == null) {
+            return new HttpResult(0, null, "Invalid sandbox address " + base + ": not http://host[:port]");
         }
+        String target = address.getRawPath() + (address.getRawQuery() == null ? "" : "?" + address.getRawQuery());
+        SandboxConnection connection = null;
+        SandboxConnection.Answer answer;
+        try {
+            connection = connectionTo(address);
+            answer = connection.post(target, json.getBytes(StandardCharsets.UTF_8));
+        } catch (IOException | RuntimeException failure) {
+            if (connection != null) {
+                connection.close();
+            }
+            return new HttpResult(0, null, describe(failure));
+        }
+        release(connection);
+        String error = answer.status >= 200 && answer.status < 300 ? null : "HTTP " + answer.status;
+        return new HttpResult(answer.status, answer.body, error);
+    }
+
+    /** The latest idle connection to this address that is still open, else a new one. */
+    private static SandboxConnection connectionTo(URI address) throws IOException {
+        String authority = address.getRawAuthority();
+        while (true) {
+            SandboxConnection idle;
+            synchronized (IDLE) {
+                idle = IDLE.pollFirst();
+            }
+            if (idle == null) {
+                return SandboxConnection.open(address, CONNECT_TIMEOUT_MS, READ_TIMEOUT_MS);
+            }
+            if (idle.authority.equals(authority) && idle.isReusable()) {
+                return idle;
+            }
+            idle.close();
+        }
+    }
+
+    private static void release(SandboxConnection connection) {
+        synchronized (IDLE) {
+            if (IDLE.size() < REQUEST_THREADS) {
+                IDLE.push(connection);
+                return;
+            }
+        }
+        connection.close();
     }
 
     /** The first text in the cause chain that says something; the class name otherwise. */

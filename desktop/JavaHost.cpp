@@ -64,13 +64,14 @@ std::vector<std::string> SplitPath(const std::string& path) {
 
 // The VM of a host that runs a few stand-in classes, not a server; chosen by measuring the
 // host's peak memory and start-up on the sample game (peak RSS of the main process 199 ->
-// 193 MiB): the serial collector and a small heap instead of G1 sized for the machine, the
-// quick compiler only, no performance-data file. Class data sharing stays on (without it
-// 4 MiB less, but every class is loaded from the modules at start). QAVO_JVM_OPTIONS (space
-// separated) adds options after these, so that one given there wins.
+// 193 -> 189 MiB): the serial collector and a small heap instead of G1 sized for the machine,
+// the interpreter only (the stand-ins run little Java per request, so compiling it saved no
+// time; the compiler threads and code cache cost 3-4 MiB), no performance-data file. Class
+// data sharing stays on (without it 4 MiB less, but every class is loaded from the modules at
+// start). QAVO_JVM_OPTIONS (space separated) adds options after these, so that one given
+// there wins.
 std::vector<std::string> VmOptions() {
-    std::vector<std::string> options{"-XX:+UseSerialGC", "-Xms4m", "-Xmx128m", "-XX:TieredStopAtLevel=1",
-                                     "-XX:-UsePerfData"};
+    std::vector<std::string> options{"-XX:+UseSerialGC", "-Xms4m", "-Xmx128m", "-Xint", "-XX:-UsePerfData"};
     if (const char* extra = std::getenv("QAVO_JVM_OPTIONS")) {
         std::stringstream words(extra);
         for (std::string word; words >> word;) {

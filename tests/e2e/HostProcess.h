@@ -20,8 +20,10 @@ public:
 
     // Throws if the host no longer reads its control channel.
     void Send(const std::string& command);
+    // The default bound is generous: a sanitizer build of the host on a loaded machine takes
+    // most of half a minute to show its first page.
     std::optional<std::size_t> WaitForLine(const std::string& prefix, std::size_t from = 0,
-                                           std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
+                                           std::chrono::milliseconds timeout = std::chrono::seconds(90)) {
         return ChildProcess::WaitForLine(prefix, from, timeout);
     }
     // Evaluates in the game page through the control channel; absent on timeout or error.

@@ -2,6 +2,7 @@
 
 #include "desktop/DeviceLanguage.h"
 #include "desktop/ExternalBrowser.h"
+#include "desktop/FrameBuffers.h"
 #include "desktop/GtkThread.h"
 #include "desktop/HostDefaults.h"
 #include "desktop/HostOutput.h"
@@ -263,6 +264,7 @@ void HostApp::BuildWindow() {
                      }),
                      this);
     gtk_widget_show_all(m_window);
+    PrepareFrameBuffers(m_options.width, m_options.height);
     m_androidUi = std::make_unique<AndroidUi>(GTK_WINDOW(m_window), GTK_OVERLAY(m_overlay));
 
     m_webScreen = std::make_unique<Platform::WebKitGtkScreen>(GTK_FIXED(m_screen));

@@ -7,7 +7,7 @@ set -euo pipefail
 script=bench-android-backend
 source "$(dirname "$0")/desktop-bench-env.sh"
 for backend in webkitgtk android; do
-  xvfb-run -a -s "-screen 0 1280x800x24" "$bench" --backend "$backend" --round-trip-only 1 \
+  xvfb-run -a -s "-screen 0 1280x800x24" "$bench" --backend "$backend" --round-trip-only 1 --only host \
     --json "$build/bench/android-backend-$backend.json" "$@" >/dev/null
 done
 python3 - "$build/bench" <<'PY'

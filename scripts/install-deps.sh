@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libcpp-httplib-dev liburiparser-dev
   openjdk-17-jdk-headless
-  libwebkit2gtk-4.1-dev xvfb xauth xdg-utils curl
+  libwebkit2gtk-4.1-dev libx11-dev xvfb xauth xdg-utils curl
   clang-14 libclang-rt-14-dev
   nodejs python3-gi gir1.2-webkit2-4.1 node-typescript
 )

@@ -4,7 +4,7 @@
 // Needs a display: scripts/bench-desktop.sh runs it under xvfb-run.
 //
 //   desktop_bench [--host PATH] [--echo PATH] [--source DIR] [--json FILE] [--requests N]
-//                 [--backend webkitgtk|android] [--round-trip-only 1]
+//                 [--backend webkitgtk|android] [--round-trip-only 1 [--only host|hostScripted|webkit]]
 #include "sandbox/SandboxServer.h"
 #include "tests/support/ChildProcess.h"
 
@@ -58,8 +58,10 @@ struct Settings {
     int requests = 200;
     // Empty: the host's default web view backend; "webkitgtk" or "android" otherwise.
     std::string backend;
-    // Only the host's login round trip (to set backends side by side).
+    // Only the login round trips: the host, the host with the platform scripted, the bare window.
     bool roundTripOnly = false;
+    // With roundTripOnly: only this subject ("host", "hostScripted" or "webkit").
+    std::string only;
 };
 
 // One of the two programs under test: how to start it on a page, and the line saying it loaded.
@@ -270,6 +272,7 @@ Settings ParseArgs(int argc, char** argv) {
         else if (name == "--requests") settings.requests = std::max(1, std::atoi(value.c_str()));
         else if (name == "--backend") settings.backend = value;
         else if (name == "--round-trip-only") settings.roundTripOnly = value == "1";
+        else if (name == "--only") settings.only = value;
         else throw std::invalid_argument("unknown option " + name);
     }
     return settings;
@@ -316,8 +319,11 @@ int main(int argc, char** argv) {
 
         json report;
         if (settings.roundTripOnly) {
-            report["host"]["roundTrip"] = RoundTrip(host, benchPage, settings.requests);
-            report["hostScripted"]["roundTrip"] = RoundTrip(scripted, benchPage, settings.requests);
+            for (const Subject* subject : {&host, &scripted, &webkit}) {
+                if (settings.only.empty() || settings.only == subject->name) {
+                    report[subject->name]["roundTrip"] = RoundTrip(*subject, benchPage, settings.requests);
+                }
+            }
             if (!settings.jsonFile.empty()) {
                 std::ofstream(settings.jsonFile) << report.dump(2) << "\n";
             }

@@ -1,6 +1,7 @@
 #include "desktop/ControlChannel.h"
 #include "desktop/DeviceLanguage.h"
 #include "desktop/FolderWatch.h"
+#include "desktop/FrameBuffers.h"
 #include "desktop/HostDefaults.h"
 #include "desktop/InspectorFeed.h"
 #include "desktop/PageProbes.h"
@@ -73,6 +74,26 @@ TEST(TrafficPrinter, ARefusedMessageSaysWhyAndWhatToDoAndNeverLooksAccepted) {
                          "[page] refused: unknown method \"QavoLogin\" (use one of the request names, compared "
                          "case-sensitively)",
                      }));
+}
+
+// The scratch pixmap only works while malloc still learns from it: at most 32 MiB, two frames'
+// buffers otherwise; none for a window it cannot describe.
+TEST(FrameBuffers, ThePixmapHoldsTwoFramesWithinWhatMallocLearnsFrom) {
+    const struct {
+        int width, height, rows;
+    } cases[] = {
+        {1280, 720, 1440},
+        {480, 640, 1280},
+        {3840, 2160, 2180},  // capped: 3840 x 2180 x 4 bytes is just under 32 MiB
+        {0, 720, 0},
+        {1280, -1, 0},
+        {10'000'000, 10, 0},
+    };
+    for (const auto& c : cases) {
+        const int rows = FrameBufferPixmapHeight(c.width, c.height);
+        EXPECT_EQ(rows, c.rows) << c.width << "x" << c.height;
+        EXPECT_LT(static_cast<long long>(rows) * c.width * 4, 32LL * 1024 * 1024);
+    }
 }
 
 TEST(ControlCommand, SplitsTheNameFromTheRestOfTheLine) {

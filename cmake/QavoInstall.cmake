@@ -96,5 +96,27 @@ foreach(jar qavo_android_jar qavo_bridge_jar qavo_platform_sdk_jar)
     install_jar(${jar} DESTINATION ${QAVO_INSTALL_DATADIR}/java)
   endif()
 endforeach()
+# The host's class-data archive, made again for the installed jars: it holds only for the paths
+# it was made from. Not when staging into DESTDIR, where the jars are not yet where they run;
+# without it the VM uses the JDK's own archive.
+if(QAVO_HOST_CLASS_LIST AND TARGET qavo-host)
+  install(CODE "
+    set(qavo_java_dir \"\${CMAKE_INSTALL_PREFIX}/${QAVO_INSTALL_DATADIR}/java\")
+    if(\"\$ENV{DESTDIR}\" STREQUAL \"\")
+      file(GLOB qavo_jars \"\${qavo_java_dir}/*.jar\")
+      list(SORT qavo_jars)
+      string(REPLACE \";\" \":\" qavo_class_path \"\${qavo_jars}\")
+      message(STATUS \"Archiving: \${qavo_java_dir}/qavo-host.jsa\")
+      file(REMOVE \"\${qavo_java_dir}/qavo-host.jsa\")
+      execute_process(COMMAND \"${Java_JAVA_EXECUTABLE}\" -Xshare:dump -XX:+UseSerialGC
+                              \"-XX:SharedClassListFile=${QAVO_HOST_CLASS_LIST}\"
+                              \"-XX:SharedArchiveFile=\${qavo_java_dir}/qavo-host.jsa\"
+                              -cp \"\${qavo_class_path}\"
+                      RESULT_VARIABLE qavo_result OUTPUT_QUIET)
+      if(NOT qavo_result EQUAL 0)
+        message(WARNING \"The host's class-data archive was not made; its VM uses the JDK's own\")
+      endif()
+    endif()")
+endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/web/ DESTINATION ${QAVO_INSTALL_DATADIR}/web
   PATTERN "node_modules" EXCLUDE PATTERN "*.test.js" EXCLUDE)

@@ -5,7 +5,9 @@
 #include "platform/java/Jvm.h"
 #include "platform/java/Proxy.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -64,14 +66,19 @@ std::vector<std::string> SplitPath(const std::string& path) {
 
 // The VM of a host that runs a few stand-in classes, not a server; chosen by measuring the
 // host's peak memory and start-up on the sample game (peak RSS of the main process 199 ->
-// 193 -> 189 MiB): the serial collector and a small heap instead of G1 sized for the machine,
-// the interpreter only (the stand-ins run little Java per request, so compiling it saved no
-// time; the compiler threads and code cache cost 3-4 MiB), no performance-data file. Class
-// data sharing stays on (without it 4 MiB less, but every class is loaded from the modules at
-// start). QAVO_JVM_OPTIONS (space separated) adds options after these, so that one given
-// there wins.
-std::vector<std::string> VmOptions() {
+// 193 -> 189 -> 184 MiB): the serial collector and a small heap instead of G1 sized for the
+// machine, the interpreter only (the stand-ins run little Java per request, so compiling it
+// saved no time; the compiler threads and code cache cost 3-4 MiB), no performance-data file,
+// and the host's own class-data archive where the build made one for this class path: it holds
+// the ~770 classes the host loads to start, where the JDK's default archive holds ~1,400 and
+// the VM copies all of it to relocate it (7.5 MiB resident instead of 11.6; without any
+// archive every class is parsed from the modules at start, for about the same memory).
+// QAVO_JVM_OPTIONS (space separated) adds options after these, so that one given there wins.
+std::vector<std::string> VmOptions(const std::string& classPath) {
     std::vector<std::string> options{"-XX:+UseSerialGC", "-Xms4m", "-Xmx128m", "-Xint", "-XX:-UsePerfData"};
+    if (const auto archive = JavaHost::ClassArchiveFor(classPath)) {
+        options.push_back("-XX:SharedArchiveFile=" + *archive);
+    }
     if (const char* extra = std::getenv("QAVO_JVM_OPTIONS")) {
         std::stringstream words(extra);
         for (std::string word; words >> word;) {
@@ -107,6 +114,37 @@ std::string Text(const GlobalRef& dialog, AlertDialogClass::Method method) {
 
 }  // namespace
 
+std::optional<std::string> JavaHost::ClassArchiveFor(const std::string& classPath) {
+    namespace fs = std::filesystem;
+    const auto entries = SplitPath(classPath);
+    if (entries.empty()) {
+        return std::nullopt;
+    }
+    const fs::path folder = fs::path(entries.front()).parent_path();
+    const fs::path archive = folder / CLASS_ARCHIVE;
+    std::error_code error;
+    if (!fs::is_regular_file(archive, error)) {
+        return std::nullopt;
+    }
+    std::vector<fs::path> jars;
+    for (const auto& entry : fs::directory_iterator(folder.empty() ? fs::path(".") : folder, error)) {
+        if (entry.path().extension() == ".jar") {
+            jars.push_back(entry.path());
+        }
+    }
+    std::sort(jars.begin(), jars.end());
+    // A VM given an archive of another class path shares no classes at all, the JDK's neither.
+    if (jars.empty() || jars.size() > entries.size()) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < jars.size(); ++i) {
+        if (!fs::equivalent(jars[i], entries[i], error)) {
+            return std::nullopt;
+        }
+    }
+    return archive.string();
+}
+
 void JavaHost::Start(const Settings& settings, Callbacks callbacks) {
     Platform::Java::JvmOptions options;
     if (settings.classPath) {
@@ -116,7 +154,7 @@ void JavaHost::Start(const Settings& settings, Callbacks callbacks) {
     if (settings.user) {
         options.systemProperties.emplace_back("qavo.sandbox.user", *settings.user);
     }
-    options.vmOptions = VmOptions();
+    options.vmOptions = VmOptions(Jvm::ResolveClassPath(options));
     Jvm::Start(options);
     Platform::Java::EnginePlayerClass::SetStatic(Platform::Java::EnginePlayerClass::Field::CurrentActivity,
                                                  ActivityClass::New(ActivityClass::Method::Construct));

@@ -4,6 +4,7 @@
 #include "desktop/FrameBuffers.h"
 #include "desktop/HostDefaults.h"
 #include "desktop/InspectorFeed.h"
+#include "desktop/JavaHost.h"
 #include "desktop/PageProbes.h"
 #include "desktop/TrafficPrinter.h"
 
@@ -224,6 +225,45 @@ TEST(InspectorFeed, EventsCarryTheRecordsWithoutTokens) {
               R"("elapsedMs":12.5})");
 
     EXPECT_TRUE(std::regex_match(InspectorFeed::Now(), std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)")));
+}
+
+// The VM drops an archive made for another class path and then shares nothing, so the host
+// names its archive only for the jars it was made from.
+TEST(JavaHost, ClassArchiveOnlyForTheClassPathItWasMadeFrom) {
+    TestSupport::TempFolder folder;
+    const auto lib = folder.Path() / "lib";
+    const auto other = folder.Path() / "other";
+    std::filesystem::create_directories(lib);
+    std::filesystem::create_directories(other);
+    for (const auto& file : {lib / "a.jar", lib / "b.jar", other / "c.jar"}) {
+        std::ofstream(file) << "jar";
+    }
+    const std::string a = (lib / "a.jar").string();
+    const std::string b = (lib / "b.jar").string();
+    const std::string c = (other / "c.jar").string();
+    const std::string archive = (lib / JavaHost::CLASS_ARCHIVE).string();
+    EXPECT_EQ(JavaHost::ClassArchiveFor(a + ":" + b), std::nullopt) << "no archive was made";
+    std::ofstream(archive) << "archive";
+    const struct {
+        std::string classPath;
+        bool archived;
+    } cases[] = {
+        {a + ":" + b, true},
+        {a + ":" + b + ":" + c, true},  // more after the archived jars
+        {(lib / ".." / "lib" / "a.jar").string() + "::" + b, true},
+        {b + ":" + a, false},  // another order
+        {a, false},            // a jar of the folder left out
+        {c + ":" + a + ":" + b, false},
+        {a + ":" + c + ":" + b, false},
+        {"", false},
+    };
+    for (const auto& test : cases) {
+        const auto found = JavaHost::ClassArchiveFor(test.classPath);
+        EXPECT_EQ(found.has_value(), test.archived) << test.classPath;
+        if (found && test.archived) {
+            EXPECT_TRUE(std::filesystem::equivalent(*found, archive)) << *found;
+        }
+    }
 }
 
 }  // namespace

@@ -251,6 +251,10 @@ void HostApp::BuildWindow() {
     gtk_window_set_resizable(GTK_WINDOW(m_window), FALSE);
     m_overlay = gtk_overlay_new();
     m_screen = gtk_fixed_new();
+    // WebKit's processes take longer to start than the window, the JVM or the app: they start
+    // first, and the page's load finds them ready.
+    m_webScreen = std::make_unique<Platform::WebKitGtkScreen>(GTK_FIXED(m_screen));
+    m_webScreen->StartWebProcess();
     gtk_widget_set_size_request(m_screen, m_options.width, m_options.height);
     gtk_container_add(GTK_CONTAINER(m_overlay), m_screen);
     gtk_container_add(GTK_CONTAINER(m_window), m_overlay);
@@ -267,7 +271,6 @@ void HostApp::BuildWindow() {
     PrepareFrameBuffers(m_options.width, m_options.height);
     m_androidUi = std::make_unique<AndroidUi>(GTK_WINDOW(m_window), GTK_OVERLAY(m_overlay));
 
-    m_webScreen = std::make_unique<Platform::WebKitGtkScreen>(GTK_FIXED(m_screen));
     Platform::WebView::SetBackendFactory(m_webScreen->Factory());
     Platform::WebView::SetEnableWebContentsDebugging(m_options.devtools);
 }

@@ -33,9 +33,15 @@ WebKitGtkBackend::WebKitGtkBackend(IWebViewBackendSink& sink, const WebViewSetti
                  "media-playback-allows-inline", settings.allowInlinePlay ? TRUE : FALSE, "enable-developer-extras",
                  settings.contentsDebugging ? TRUE : FALSE, nullptr);
     m_content = webkit_user_content_manager_new();
+    // The screen's spare view, if it has one, has started the web process this view runs in;
+    // our own settings and scripts are given here, so nothing else of it carries over.
+    WebKitWebView* spare = screen.TakeSpareView();
     m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", Context(), "settings", webSettings,
-                                          "user-content-manager", m_content, nullptr));
+                                          "user-content-manager", m_content, "related-view", spare, nullptr));
     g_object_unref(webSettings);
+    if (spare) {
+        g_object_unref(spare);
+    }
     InstallPageScripts();
     g_object_ref_sink(m_view);
     m_cancellable = g_cancellable_new();

@@ -19,6 +19,23 @@ WebKitGtkScreen::~WebKitGtkScreen() {
     for (WebKitGtkBackend* view : views) {
         view->Shutdown();
     }
+    if (m_spareView) {
+        g_object_unref(m_spareView);
+    }
+}
+
+void WebKitGtkScreen::StartWebProcess() {
+    if (m_spareView) {
+        return;
+    }
+    m_spareView =
+        WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", WebKitGtkBackend::Context(), nullptr));
+    g_object_ref_sink(m_spareView);
+    webkit_web_view_load_uri(m_spareView, "about:blank");
+}
+
+WebKitWebView* WebKitGtkScreen::TakeSpareView() {
+    return std::exchange(m_spareView, nullptr);
 }
 
 WebViewBackendFactory WebKitGtkScreen::Factory() {

@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
 #include <functional>
 #include <string>
@@ -27,6 +28,14 @@ public:
     // The backend factory for WebView::SetBackendFactory: views drawn in this screen.
     WebViewBackendFactory Factory();
 
+    // Starts WebKit's web and network processes now, for the first view drawn here to use,
+    // so that the host's own start-up runs while they start rather than before them. WebKit
+    // starts a view's web process only at its first load; this starts it with a spare view
+    // showing about:blank, which the first view shares its process with (WebKit keeps a
+    // process that has shown nothing else for the page's first navigation) and which is
+    // dropped then. Call once the display is open.
+    void StartWebProcess();
+
     // The back key: asks the newest visible view whether it closes. False when none is visible.
     bool SendBackKey();
 
@@ -40,8 +49,12 @@ public:
 private:
     friend class WebKitGtkBackend;
 
+    // The spare view of StartWebProcess, until the first view takes it (owned; may be null).
+    WebKitWebView* TakeSpareView();
+
     GtkFixed* m_container;
     std::vector<WebKitGtkBackend*> m_views;  // oldest first
+    WebKitWebView* m_spareView = nullptr;
 };
 
 }  // namespace Platform

@@ -5,6 +5,8 @@
 //
 //   desktop_bench [--host PATH] [--echo PATH] [--source DIR] [--json FILE] [--requests N]
 //                 [--backend webkitgtk|android] [--round-trip-only 1 [--only host|hostScripted|webkit]]
+//                 [--startup-runs N] [--startup-only 1]
+// --startup-only 1 measures only the start-up, launching host and bare window by turns.
 #include "sandbox/SandboxServer.h"
 #include "tests/support/ChildProcess.h"
 
@@ -62,6 +64,10 @@ struct Settings {
     bool roundTripOnly = false;
     // With roundTripOnly: only this subject ("host", "hostScripted" or "webkit").
     std::string only;
+    // Launches of each program whose median is the start-up figure.
+    int startupRuns = 3;
+    // Only the start-up, host and bare window launched by turns.
+    bool startupOnly = false;
 };
 
 // One of the two programs under test: how to start it on a page, and the line saying it loaded.
@@ -182,16 +188,21 @@ json RoundTrip(const Subject& subject, const std::string& pageUrl, int requests)
     throw std::runtime_error("the host reported no round trip result");
 }
 
-// From fork to the page finished, median of `runs`.
+// From fork to the page finished, one launch.
+double StartUpOnce(const Subject& subject, const std::string& url) {
+    Child child(subject.argv(url), TempFile(subject.name + "-startup.log"));
+    const auto line = child.WaitFor(subject.finishedPrefix, 0, 60s);
+    if (!line) {
+        throw std::runtime_error(subject.name + " did not finish loading " + url);
+    }
+    return Ms(line->at - child.Started());
+}
+
+// Median of `runs` launches.
 double StartUp(const Subject& subject, const std::string& url, int runs) {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
-        Child child(subject.argv(url), TempFile(subject.name + "-startup.log"));
-        const auto line = child.WaitFor(subject.finishedPrefix, 0, 60s);
-        if (!line) {
-            throw std::runtime_error(subject.name + " did not finish loading " + url);
-        }
-        times.push_back(Ms(line->at - child.Started()));
+        times.push_back(StartUpOnce(subject, url));
     }
     return Median(times);
 }
@@ -273,6 +284,8 @@ Settings ParseArgs(int argc, char** argv) {
         else if (name == "--backend") settings.backend = value;
         else if (name == "--round-trip-only") settings.roundTripOnly = value == "1";
         else if (name == "--only") settings.only = value;
+        else if (name == "--startup-runs") settings.startupRuns = std::max(1, std::atoi(value.c_str()));
+        else if (name == "--startup-only") settings.startupOnly = value == "1";
         else throw std::invalid_argument("unknown option " + name);
     }
     return settings;
@@ -329,12 +342,33 @@ int main(int argc, char** argv) {
             }
             return 0;
         }
+        if (settings.startupOnly) {
+            // By turns, so that a change in the machine's load falls on both alike.
+            std::vector<double> hostTimes;
+            std::vector<double> bareTimes;
+            for (int i = 0; i < settings.startupRuns; ++i) {
+                hostTimes.push_back(StartUpOnce(host, benchPage));
+                bareTimes.push_back(StartUpOnce(webkit, benchPage));
+            }
+            report["host"]["startUpMs"] = Median(hostTimes);
+            report["host"]["startUpRunsMs"] = hostTimes;
+            report["webkit"]["startUpMs"] = Median(bareTimes);
+            report["webkit"]["startUpRunsMs"] = bareTimes;
+            std::printf(
+                "start-up to page finished (ms, median of %d, by turns): qavo-host %.0f, bare WebKitGTK %.0f, "
+                "host / bare %.2f\n",
+                settings.startupRuns, Median(hostTimes), Median(bareTimes), Median(hostTimes) / Median(bareTimes));
+            if (!settings.jsonFile.empty()) {
+                std::ofstream(settings.jsonFile) << report.dump(2) << "\n";
+            }
+            return 0;
+        }
         for (const Subject* subject : {&host, &webkit}) {
             json& r = report[subject->name];
             std::fprintf(stderr, "%s: round trip...\n", subject->name.c_str());
             r["roundTrip"] = RoundTrip(*subject, benchPage, settings.requests);
             std::fprintf(stderr, "%s: start-up...\n", subject->name.c_str());
-            r["startUpMs"] = StartUp(*subject, benchPage, 3);
+            r["startUpMs"] = StartUp(*subject, benchPage, settings.startupRuns);
             std::fprintf(stderr, "%s: memory...\n", subject->name.c_str());
             r["peakRssMiB"] = PeakRssMiB(*subject, gamePage);
             std::fprintf(stderr, "%s: idle CPU...\n", subject->name.c_str());
@@ -370,7 +404,8 @@ int main(int argc, char** argv) {
             Cell(s["mean"], 2));
         row("failed replies", std::to_string(h["roundTrip"]["failures"].get<int>()),
             std::to_string(w["roundTrip"]["failures"].get<int>()), std::to_string(s["failures"].get<int>()));
-        row("start-up to page finished (ms, median of 3)", Cell(h["startUpMs"], 0), Cell(w["startUpMs"], 0));
+        row("start-up to page finished (ms, median of " + std::to_string(settings.startupRuns) + ")",
+            Cell(h["startUpMs"], 0), Cell(w["startUpMs"], 0));
         row("peak RSS, main process (MiB, time -v)", Cell(h["peakRssMiB"], 1), Cell(w["peakRssMiB"], 1));
         row("RSS, process tree, sample game (MiB)", Cell(h["treeRssMiB"], 1), Cell(w["treeRssMiB"], 1));
         row("idle CPU, main process, static page, 10 s (%)", Cell(h["idleCpuPercent"], 2),

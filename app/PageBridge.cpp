@@ -11,6 +11,7 @@
 
 #include "engine/Exception.h"
 #include "engine/Log.h"
+#include "engine/PathTimes.h"
 #include "engine/Runtime.h"
 #include "platform/webview/SystemLinks.h"
 
@@ -204,6 +205,7 @@ void PageBridge::OnMessageReceived(const Platform::Message& message) {
         record.accepted = true;
         reported = true;
         Report(std::move(record));
+        Engine::PathTimes::Mark(Engine::PathTimes::Stage::Accepted);
         (this->*route->handle)(request, parameters);
     } catch (...) {
         const std::string failure = Engine::CurrentExceptionMessage();
@@ -359,6 +361,8 @@ void PageBridge::ReplyLater(const std::weak_ptr<PageBridge>& bridge, const Reque
 }
 
 void PageBridge::Reply(const Request& request, const std::string& callbackName, const Value& reply) {
+    using Engine::PathTimes;
+    PathTimes::Mark(PathTimes::Stage::Replied);
     if (!PageReply::IsValidCallbackName(callbackName)) {
         Engine::Log::Error("回调函数名无效，未发送回复: " + callbackName);
         return;
@@ -371,7 +375,13 @@ void PageBridge::Reply(const Request& request, const std::string& callbackName, 
         Engine::Log::Warning("当前页面来源不受信任，已丢弃回复: " + OriginText(pageUrl));
         return;
     }
-    m_webView->EvaluateJavaScript(PageReply::BuildCall(callbackName, Engine::Json::Dump(reply)));
+    if (PathTimes::Enabled()) {
+        m_webView->EvaluateJavaScript(PageReply::BuildCall(callbackName, Engine::Json::Dump(reply)),
+                                      [](Platform::Payload) { PathTimes::Mark(PathTimes::Stage::ScriptRan); });
+    } else {
+        m_webView->EvaluateJavaScript(PageReply::BuildCall(callbackName, Engine::Json::Dump(reply)));
+    }
+    PathTimes::Mark(PathTimes::Stage::Evaluated);
     m_traffic.Replies().Raise(PageReplyRecord{request.id, callbackName, ShownToObservers(reply),
                                               (FrameClock() - request.receivedAt) * 1000.0});
 }

@@ -1,11 +1,15 @@
 #include "desktop/HostApp.h"
 #include "desktop/HostOptions.h"
 
+#include "engine/PathTimes.h"
+
 #include <gtk/gtk.h>
 
 #include <unistd.h>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -40,6 +44,11 @@ int main(int argc, char** argv) {
         std::puts(Desktop::HostVersionText().c_str());
         return 0;
     }
+    // Where a round trip's time goes, for the desktop benchmark: written to the file at exit.
+    const char* pathTimesFile = std::getenv("QAVO_PATH_TIMES");
+    if (pathTimesFile && *pathTimesFile) {
+        Engine::PathTimes::Enable();
+    }
     // The host opens the display itself, once the JVM is on its way.
     int code = FAILED;
     try {
@@ -48,6 +57,9 @@ int main(int argc, char** argv) {
     } catch (const std::exception& error) {
         std::fprintf(stderr, "qavo-host: %s\n", error.what());
         Exit(FAILED);
+    }
+    if (Engine::PathTimes::Enabled()) {
+        std::ofstream(pathTimesFile) << Engine::PathTimes::SummaryJson() << "\n";
     }
     Exit(code);
 }

@@ -1,6 +1,7 @@
 #include "sdk/MainThreadDispatcher.h"
 
 #include "engine/MainLoopWaker.h"
+#include "engine/PathTimes.h"
 #include "engine/Runtime.h"
 
 #include <mutex>
@@ -44,6 +45,7 @@ void MainThreadDispatcher::Add(std::function<void()> action) {
     if (!action) {
         return;
     }
+    Engine::PathTimes::Mark(Engine::PathTimes::Stage::Queued);
     {
         std::lock_guard lock(m_guard);
         m_queue.push_back(std::move(action));
@@ -87,6 +89,7 @@ void MainThreadDispatcher::RunQueued() {
             // Off the queue before it runs: a failing action is not retried.
             auto action = std::move(m_ready[m_next]);
             ++m_next;
+            Engine::PathTimes::Mark(Engine::PathTimes::Stage::Dispatched);
             action();
         }
         // Cleared before the last look: an add that this look misses finds the flag clear and

@@ -41,8 +41,9 @@ using nlohmann::json;
 // A program under measurement; asked to quit before it is waited for.
 class Child : public TestSupport::ChildProcess {
 public:
-    Child(const std::vector<std::string>& argv, const std::string& errorFile)
-        : ChildProcess(argv, Options{{}, false, errorFile}) {}
+    Child(const std::vector<std::string>& argv, const std::string& errorFile,
+          std::vector<std::string> environment = {})
+        : ChildProcess(argv, Options{std::move(environment), false, errorFile}) {}
     ~Child() { Send("quit 0"); }
 
     // The first line from `from` on that starts with `prefix`, with the time it came.
@@ -159,10 +160,17 @@ std::string TempFile(const std::string& name) {
     return "/tmp/qavo-dbench-" + std::to_string(getpid()) + "-" + name;
 }
 
-// The page's own timing of `requests` logins, read from its result.
+// The page's own timing of `requests` logins, read from its result; for the host also where the
+// time went along its path ("steps", from the marks it writes to QAVO_PATH_TIMES at exit).
 json RoundTrip(const Subject& subject, const std::string& pageUrl, int requests) {
     const std::string url = pageUrl + "?run=1&n=" + std::to_string(requests);
-    Child child(subject.argv(url), TempFile(subject.name + "-roundtrip.log"));
+    const std::string pathTimes = TempFile(subject.name + "-path-times.json");
+    std::remove(pathTimes.c_str());
+    std::vector<std::string> environment;
+    if (subject.name != "webkit") {
+        environment.push_back("QAVO_PATH_TIMES=" + pathTimes);
+    }
+    Child child(subject.argv(url), TempFile(subject.name + "-roundtrip.log"), environment);
     if (!child.WaitFor(subject.finishedPrefix, 0, 60s)) {
         throw std::runtime_error(subject.name + " did not load the round trip page");
     }
@@ -181,7 +189,15 @@ json RoundTrip(const Subject& subject, const std::string& pageUrl, int requests)
         const auto line = child.WaitFor("[control] eval", from, 10s);
         const std::string prefix = "[control] eval ";
         if (line && line->text.rfind(prefix, 0) == 0 && line->text.substr(prefix.size()) != "null") {
-            return json::parse(line->text.substr(prefix.size()));
+            json result = json::parse(line->text.substr(prefix.size()));
+            child.Send("quit 0");
+            if (child.Wait(30s)) {
+                const std::string steps = ReadText(pathTimes);
+                if (!steps.empty()) {
+                    result["path"] = json::parse(steps);
+                }
+            }
+            return result;
         }
         std::this_thread::sleep_for(500ms);  // the page runs in real time
     }
@@ -297,6 +313,73 @@ std::string Cell(double value, int decimals) {
     return text;
 }
 
+// What each step of the host's path is, by the marks that bound it.
+std::string StepLabel(const std::string& from, const std::string& to) {
+    static const std::map<std::string, std::string> LABELS = {
+        {"decided>accepted", "message seen > parsed, accepted"},
+        {"accepted>platformCalled", "> SDK facade calls the platform"},
+        {"platformCalled>platformAnswered", "> platform answers (JNI, stand-in, HTTP)"},
+        {"platformAnswered>queued", "> answer queued for main thread"},
+        {"queued>dispatched", "> main thread runs it (wake, frame)"},
+        {"dispatched>replied", "> reply built"},
+        {"replied>evaluated", "> reply script handed to WebKit"},
+        {"evaluated>nextDecided", "page's turn: reply > next message seen"},
+        {"platformCalled>platformReturned", "(side) the JNI call's own time"},
+        {"evaluated>scriptRan", "(side) reply handed > WebKit says it ran"},
+    };
+    const auto found = LABELS.find(from + ">" + to);
+    return found != LABELS.end() ? found->second : from + " > " + to;
+}
+
+// The host's path, step by step: p50 and mean of each, for the host and the host scripted.
+void PrintPath(const json& report) {
+    const json* paths[2] = {nullptr, nullptr};
+    const char* names[2] = {"host", "hostScripted"};
+    std::vector<std::pair<std::string, std::string>> order;
+    for (int i = 0; i < 2; ++i) {
+        if (report.contains(names[i]) && report[names[i]]["roundTrip"].contains("path")) {
+            paths[i] = &report[names[i]]["roundTrip"]["path"];
+            for (const auto& step : (*paths[i])["steps"]) {
+                const std::pair<std::string, std::string> key{step["from"], step["to"]};
+                if (std::find(order.begin(), order.end(), key) == order.end()) {
+                    order.push_back(key);
+                }
+            }
+        }
+    }
+    if (order.empty()) {
+        return;
+    }
+    auto cell = [&](int i, const std::string& from, const std::string& to) -> std::string {
+        if (!paths[i]) {
+            return "";
+        }
+        for (const auto& step : (*paths[i])["steps"]) {
+            if (step["from"] == from && step["to"] == to) {
+                return Cell(step["p50Ms"], 3) + " / " + Cell(step["meanMs"], 3);
+            }
+        }
+        return "-";
+    };
+    std::printf("\nWhere the host's login round trip goes (ms, p50 / mean; marks in the host)\n");
+    std::printf("%-48s %20s %20s\n", "", "qavo-host", "host, scripted");
+    for (const auto& [from, to] : order) {
+        std::printf("%-48s %20s %20s\n", StepLabel(from, to).c_str(), cell(0, from, to).c_str(),
+                    cell(1, from, to).c_str());
+    }
+    auto total = [&](int i, const char* name) -> std::string {
+        if (!paths[i] || !paths[i]->contains(name)) {
+            return "";
+        }
+        const json& t = (*paths[i])[name];
+        return Cell(t["p50Ms"], 3) + " / " + Cell(t["meanMs"], 3);
+    };
+    for (const auto& [name, label] : {std::pair{"decidedToEvaluated", "host's part: message seen > reply handed"},
+                                      std::pair{"decidedToNextDecided", "message seen > next message seen"}}) {
+        std::printf("%-48s %20s %20s\n", label, total(0, name).c_str(), total(1, name).c_str());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -334,9 +417,14 @@ int main(int argc, char** argv) {
         if (settings.roundTripOnly) {
             for (const Subject* subject : {&host, &scripted, &webkit}) {
                 if (settings.only.empty() || settings.only == subject->name) {
-                    report[subject->name]["roundTrip"] = RoundTrip(*subject, benchPage, settings.requests);
+                    const json result = RoundTrip(*subject, benchPage, settings.requests);
+                    report[subject->name]["roundTrip"] = result;
+                    std::printf("%-14s login round trip p50 %6.2f  p99 %6.2f  mean %6.2f ms, %d failed\n",
+                                subject->name.c_str(), result["p50"].get<double>(), result["p99"].get<double>(),
+                                result["mean"].get<double>(), result["failures"].get<int>());
                 }
             }
+            PrintPath(report);
             if (!settings.jsonFile.empty()) {
                 std::ofstream(settings.jsonFile) << report.dump(2) << "\n";
             }
@@ -414,6 +502,7 @@ int main(int argc, char** argv) {
             Cell(w["idleTreeCpuPercent"], 2));
         row("CPU, main process, sample game, 10 s (%)", Cell(h["gameCpuPercent"], 2), Cell(w["gameCpuPercent"], 2));
         row("CPU, process tree, sample game (%)", Cell(h["gameTreeCpuPercent"], 2), Cell(w["gameTreeCpuPercent"], 2));
+        PrintPath(report);
         if (!settings.jsonFile.empty()) {
             std::ofstream(settings.jsonFile) << report.dump(2) << "\n";
         }

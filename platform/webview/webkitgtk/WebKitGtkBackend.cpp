@@ -1,6 +1,7 @@
 #include "platform/webview/webkitgtk/WebKitGtkBackend.h"
 
 #include "engine/Exception.h"
+#include "engine/PathTimes.h"
 #include "platform/webview/webkitgtk/WebKitGtkPageScripts.h"
 #include "platform/webview/webkitgtk/WebKitGtkScreen.h"
 #include "platform/webview/webkitgtk/WebKitGtkScript.h"
@@ -216,6 +217,7 @@ gboolean WebKitGtkBackend::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* 
     bool isMessage = false;
     Engine::RunGuarded([&] { isMessage = backend->m_sink.IsMessageUrl(url); });
     if (isMessage) {
+        Engine::PathTimes::Mark(Engine::PathTimes::Stage::Decided);
         webkit_policy_decision_ignore(decision);
         backend->DeliverMessage(url, newWindow);
         return TRUE;

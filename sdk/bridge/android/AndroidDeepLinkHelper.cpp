@@ -2,6 +2,7 @@
 
 #include "engine/Exception.h"
 #include "engine/Log.h"
+#include "engine/PathTimes.h"
 #include "platform/java/Jvm.h"
 #include "sdk/SdkException.h"
 #include "sdk/auth/ValidateResult.h"
@@ -119,7 +120,9 @@ void AndroidDeepLinkHelper::Login(LoginSuccessAction loginSuccessAction, Failure
     auto failure = Once(answered, std::move(loginFailureAction));
     Guarded("Login", failure, [&] {
         const AndroidOnLoginCallback callback(success, failure);
+        Engine::PathTimes::Mark(Engine::PathTimes::Stage::PlatformCalled);
         QavoSDKClass::Call(sdk, QavoSDKClass::Method::Login, callback.ToJava());
+        Engine::PathTimes::Mark(Engine::PathTimes::Stage::PlatformReturned);
     });
 }
 

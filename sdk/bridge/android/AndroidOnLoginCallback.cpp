@@ -2,6 +2,7 @@
 
 #include "engine/Exception.h"
 #include "engine/Log.h"
+#include "engine/PathTimes.h"
 #include "platform/java/Proxy.h"
 #include "sdk/bridge/android/PlatformSdkJavaClasses.h"
 
@@ -33,6 +34,7 @@ Platform::Java::ProxyValue AndroidOnLoginCallback::Invoke(const Platform::Java::
 }
 
 void AndroidOnLoginCallback::onSuccess(const Text& token, bool newUserInSerivce) const {
+    Engine::PathTimes::Mark(Engine::PathTimes::Stage::PlatformAnswered);
     // The token is a credential: only the flag goes to the log.
     Engine::Log::Info(std::string("loginSuccess : newUserInSerivce : ") + (newUserInSerivce ? "True" : "False"));
     if (m_loginSuccessAction) {
@@ -41,6 +43,7 @@ void AndroidOnLoginCallback::onSuccess(const Text& token, bool newUserInSerivce)
 }
 
 void AndroidOnLoginCallback::onFailure(const Text& message) const {
+    Engine::PathTimes::Mark(Engine::PathTimes::Stage::PlatformAnswered);
     Engine::Log::Error("loginFailure : " + ValueOr(message));
     if (m_loginFailureAction) {
         m_loginFailureAction(message);

@@ -59,9 +59,10 @@ public:
 
 #ifdef QAVO_HAVE_WEBKITGTK
 // Real WebKit pages in a window of their own; real time, so its cases run as end-to-end tests.
+// `startEarly`: the screen starts WebKit's processes before the view exists, as the host does.
 class WebKitGtkContract final : public ContractBackend {
 public:
-    WebKitGtkContract() {
+    explicit WebKitGtkContract(bool startEarly) {
         gtk_init(nullptr, nullptr);
         m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
         GtkWidget* fixed = gtk_fixed_new();
@@ -69,6 +70,9 @@ public:
         gtk_container_add(GTK_CONTAINER(m_window), fixed);
         gtk_widget_show_all(m_window);
         m_screen = std::make_unique<WebKitGtkScreen>(GTK_FIXED(fixed));
+        if (startEarly) {
+            m_screen->StartWebProcess();
+        }
     }
     ~WebKitGtkContract() override {
         m_screen.reset();
@@ -112,15 +116,16 @@ private:
 };
 #endif
 
-enum class Backend { Scripted, WebKitGtk };
+enum class Backend { Scripted, WebKitGtk, WebKitGtkStartedEarly };
 
 std::unique_ptr<ContractBackend> Make(Backend backend) {
     switch (backend) {
     case Backend::Scripted:
         return std::make_unique<ScriptedContract>();
     case Backend::WebKitGtk:
+    case Backend::WebKitGtkStartedEarly:
 #ifdef QAVO_HAVE_WEBKITGTK
-        return std::make_unique<WebKitGtkContract>();
+        return std::make_unique<WebKitGtkContract>(backend == Backend::WebKitGtkStartedEarly);
 #else
         break;
 #endif
@@ -182,6 +187,7 @@ TEST_P(WebViewContract, ALoadStartsThenFinishesAndTheViewShowsThePage) {
     EXPECT_EQ(events.front().rfind("started ", 0), 0u) << testing::PrintToString(events);
     EXPECT_EQ(events.back(), "finished " + view->Url());
     EXPECT_FALSE(view->Url().empty());
+    EXPECT_FALSE(view->CanGoBack()) << "the first page has no page before it";
 }
 
 TEST_P(WebViewContract, APageMessageIsRaisedWithThePageThatSentItAndNotLoaded) {
@@ -248,10 +254,18 @@ TEST_P(WebViewContract, TheBackKeyClosesTheViewOnlyWhenEverySubscriberAgrees) {
     EXPECT_FALSE(view) << "closing destroys the component at the end of the frame";
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, WebViewContract, testing::Values(Backend::Scripted, Backend::WebKitGtk),
+INSTANTIATE_TEST_SUITE_P(Backends, WebViewContract,
+                         testing::Values(Backend::Scripted, Backend::WebKitGtk, Backend::WebKitGtkStartedEarly),
                          [](const testing::TestParamInfo<Backend>& info) {
-                             return info.param == Backend::Scripted ? std::string("Scripted")
-                                                                    : std::string("WebKitGtk");
+                             switch (info.param) {
+                             case Backend::Scripted:
+                                 return std::string("Scripted");
+                             case Backend::WebKitGtk:
+                                 return std::string("WebKitGtk");
+                             case Backend::WebKitGtkStartedEarly:
+                                 break;
+                             }
+                             return std::string("WebKitGtkStartedEarly");
                          });
 
 }  // namespace

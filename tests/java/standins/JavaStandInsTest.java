@@ -378,6 +378,8 @@ public final class JavaStandInsTest {
                 {"200", "<html>", "onFailure(Malformed login answer: unexpected '<' at offset 0)"},
                 {"200", "{\"code\":0,\"data\":{}}", "onFailure(Malformed login answer: no token)"},
                 {"200", "{\"code\":7}", "onFailure(login failed with code 7.0)"},
+                {"200", "{ \"code\" : 0 , \"data\" : { \"token\" : \"a\\\"b\\u00e9\\\\c\" , \"newUser\" : true } }",
+                    "onSuccess(a\"b\u00e9\\c,true)"},
             };
             for (String[] c : loginCases) {
                 sandbox.answer("/api/sandbox/login", Integer.parseInt(c[0]), c[1]);
@@ -452,6 +454,11 @@ public final class JavaStandInsTest {
             {"HTTP/1.1 200 OK\r\nContent-Length: 99\r\n\r\n" + ok, true, 3,
                 "onCallback(0,null,java.io.IOException: The connection closed before the whole answer came)"},
             {"", true, 3, "onCallback(0,null,java.io.IOException: HTTP/1.1 header parser received no bytes)"},
+            // A header line longer than one read, and one longer than allowed.
+            {"HTTP/1.1 200 OK\r\nX-Long: " + "x".repeat(9000) + "\r\nContent-Length: 10\r\n\r\n" + ok, false, 1,
+                "onCallback(200," + ok + ",null)"},
+            {"HTTP/1.1 200 OK\r\nX-Long: " + "x".repeat(17000) + "\r\nContent-Length: 10\r\n\r\n" + ok, true, 3,
+                "onCallback(0,null,java.io.IOException: A header line of the answer is too long)"},
         };
         QavoSDK sdk = newSdk();
         try {

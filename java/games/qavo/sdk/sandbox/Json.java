@@ -10,11 +10,12 @@ import java.util.Map;
  * into maps, lists, strings, doubles, booleans and null.
  */
 final class Json {
-    private final String text;
+    // Read as an array: in an interpreted VM each charAt is a call, each array read is not.
+    private final char[] text;
     private int pos;
 
     private Json(String text) {
-        this.text = text;
+        this.text = text.toCharArray();
     }
 
     static String write(Object value) {
@@ -32,7 +33,7 @@ final class Json {
         parser.skipSpace();
         Object value = parser.value();
         parser.skipSpace();
-        if (parser.pos != text.length()) {
+        if (parser.pos != parser.text.length) {
             throw parser.error("trailing text");
         }
         if (!(value instanceof Map)) {
@@ -96,10 +97,10 @@ final class Json {
     }
 
     private Object value() {
-        if (pos >= text.length()) {
+        if (pos >= text.length) {
             throw error("unexpected end");
         }
-        char c = text.charAt(pos);
+        char c = text[pos];
         switch (c) {
             case '{': return object();
             case '[': return array();
@@ -165,13 +166,20 @@ final class Json {
     }
 
     private String string() {
-        StringBuilder out = new StringBuilder();
         pos++;
+        int start = pos;
+        while (pos < text.length && text[pos] != '"' && text[pos] != '\\') {
+            pos++;
+        }
+        if (pos < text.length && text[pos] == '"') {
+            return new String(text, start, pos++ - start);  // no escapes: the usual case
+        }
+        StringBuilder out = new StringBuilder().append(text, start, pos - start);
         while (true) {
-            if (pos >= text.length()) {
+            if (pos >= text.length) {
                 throw error("unterminated string");
             }
-            char c = text.charAt(pos++);
+            char c = text[pos++];
             if (c == '"') {
                 return out.toString();
             }
@@ -179,10 +187,10 @@ final class Json {
                 out.append(c);
                 continue;
             }
-            if (pos >= text.length()) {
+            if (pos >= text.length) {
                 throw error("unterminated escape");
             }
-            char e = text.charAt(pos++);
+            char e = text[pos++];
             switch (e) {
                 case '"': case '\\': case '/': out.append(e); break;
                 case 'n': out.append('\n'); break;
@@ -191,11 +199,11 @@ final class Json {
                 case 'b': out.append('\b'); break;
                 case 'f': out.append('\f'); break;
                 case 'u':
-                    if (pos + 4 > text.length()) {
+                    if (pos + 4 > text.length) {
                         throw error("short \\u escape");
                     }
                     try {
-                        out.append((char) Integer.parseInt(text.substring(pos, pos + 4), 16));
+                        out.append((char) Integer.parseInt(new String(text, pos, 4), 16));
                     } catch (NumberFormatException bad) {
                         throw error("bad \\u escape");
                     }
@@ -209,26 +217,35 @@ final class Json {
 
     private Double number() {
         int start = pos;
-        while (pos < text.length() && "+-0123456789.eE".indexOf(text.charAt(pos)) >= 0) {
+        while (pos < text.length && isNumberChar(text[pos])) {
             pos++;
         }
         try {
-            return Double.valueOf(text.substring(start, pos));
+            return Double.valueOf(new String(text, start, pos - start));
         } catch (NumberFormatException bad) {
             throw error("bad number");
         }
     }
 
+    private static boolean isNumberChar(char c) {
+        return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
+    }
+
     private Object literal(String word, Object value) {
-        if (!text.startsWith(word, pos)) {
+        if (pos + word.length() > text.length) {
             throw error("unexpected text");
+        }
+        for (int i = 0; i < word.length(); i++) {
+            if (text[pos + i] != word.charAt(i)) {
+                throw error("unexpected text");
+            }
         }
         pos += word.length();
         return value;
     }
 
     private boolean peek(char c) {
-        return pos < text.length() && text.charAt(pos) == c;
+        return pos < text.length && text[pos] == c;
     }
 
     private void expect(char c) {
@@ -239,7 +256,11 @@ final class Json {
     }
 
     private void skipSpace() {
-        while (pos < text.length() && " \t\r\n".indexOf(text.charAt(pos)) >= 0) {
+        while (pos < text.length) {
+            char c = text[pos];
+            if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
+                return;
+            }
             pos++;
         }
     }

@@ -238,21 +238,65 @@ final class SandboxClient {
         }
     }
 
+    /** The sandbox's address as read from URL_PROPERTY, or why it cannot be used. */
+    private static final class Platform {
+        final String base;
+        final URI address;
+        final String error;
+
+        Platform(String base, URI address, String error) {
+            this.base = base;
+            this.address = address;
+            this.error = error;
+        }
+    }
+
+    // The last address read: the property rarely changes, and parsing it is most of a
+    // request's own work in an interpreted VM.
+    private static volatile Platform platform;
+
+    private static Platform platform(String base) {
+        Platform known = platform;
+        if (known != null && known.base.equals(base)) {
+            return known;
+        }
+        URI address = null;
+        String error = null;
+        try {
+            address = new URI(base.replaceAll("/+$", ""));
+            if (!"http".equalsIgnoreCase(address.getScheme()) || address.getHost() == null) {
+                error = "Invalid sandbox address " + base + ": not http://host[:port]";
+            }
+        } catch (URISyntaxException badAddress) {
+            error = "Invalid sandbox address " + base + ": " + badAddress.getMessage();
+        }
+        known = new Platform(base, address, error);
+        platform = known;
+        return known;
+    }
+
     private static HttpResult exchange(String path, String json) {
         String base = System.getProperty(URL_PROPERTY);
         if (base == null || base.isBlank()) {
             return new HttpResult(0, null, "The system property " + URL_PROPERTY + " is not set");
         }
-        URI address;
-        try {
-            address = new URI(base.replaceAll("/+$", "") + path);
-        } catch (URISyntaxException badAddress) {
-            return new HttpResult(0, null, "Invalid sandbox address " + base + ": " + badAddress.getMessage());
+        Platform known = platform(base);
+        if (known.error != null) {
+            return new HttpResult(0, null, known.error);
         }
-        if (!"http".equalsIgnoreCase(address.getScheme()) || address.getHost() == null) {
-            return new HttpResult(0, null, "Invalid sandbox address " + base + ": not http://host[:port]");
+        URI address = known.address;
+        String target;
+        if (address.getRawQuery() == null && address.getRawFragment() == null) {
+            target = (address.getRawPath() == null ? "" : address.getRawPath()) + path;
+        } else {
+            // The endpoint's path lands in the base's query or fragment, as it always has.
+            try {
+                address = new URI(base.replaceAll("/+$", "") + path);
+            } catch (URISyntaxException badAddress) {
+                return new HttpResult(0, null, "Invalid sandbox address " + base + ": " + badAddress.getMessage());
+            }
+            target = address.getRawPath() + (address.getRawQuery() == null ? "" : "?" + address.getRawQuery());
         }
-        String target = address.getRawPath() + (address.getRawQuery() == null ? "" : "?" + address.getRawQuery());
         SandboxConnection connection = null;
         SandboxConnection.Answer answer;
         try {

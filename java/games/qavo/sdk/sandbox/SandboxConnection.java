@@ -34,6 +34,7 @@ final class SandboxConnection implements AutoCloseable {
     private final SocketChannel channel;
     private final InputStream in;
     private final byte[] buffer = new byte[8192];
+    private final ByteBuffer probe = ByteBuffer.allocate(1);
     private int position;
     private int limit;
     private boolean reusable;
@@ -69,7 +70,8 @@ final class SandboxConnection implements AutoCloseable {
         }
         try {
             channel.configureBlocking(false);
-            int read = channel.read(ByteBuffer.allocate(1));
+            probe.clear();
+            int read = channel.read(probe);
             channel.configureBlocking(true);
             return read == 0;
         } catch (IOException closed) {
@@ -212,9 +214,12 @@ final class SandboxConnection implements AutoCloseable {
         return out.toByteArray();
     }
 
-    /** One line without its CRLF (a bare LF ends it too), as ISO-8859-1. */
+    /**
+     * One line without its CRLF (a bare LF ends it too), as ISO-8859-1. A line within the
+     * buffer (the usual case) becomes a string at once, not a character at a time.
+     */
     private String readLine(boolean first) throws IOException {
-        StringBuilder line = new StringBuilder();
+        StringBuilder line = null;
         boolean any = false;
         while (true) {
             if (position == limit && !fill()) {
@@ -223,18 +228,25 @@ final class SandboxConnection implements AutoCloseable {
                                                     : "The connection closed in the middle of the answer's header");
             }
             any = true;
-            char c = (char) (buffer[position++] & 0xff);
-            if (c == '\n') {
-                int length = line.length();
-                if (length > 0 && line.charAt(length - 1) == '\r') {
-                    line.setLength(length - 1);
-                }
-                return line.toString();
+            int start = position;
+            int end = start;
+            while (end < limit && buffer[end] != '\n') {
+                end++;
             }
-            if (line.length() == MAX_LINE) {
+            int had = line == null ? 0 : line.length();
+            if (had + (end - start) > MAX_LINE) {
                 throw new IOException("A header line of the answer is too long");
             }
-            line.append(c);
+            String part = new String(buffer, start, end - start, StandardCharsets.ISO_8859_1);
+            if (end == limit) {
+                position = limit;
+                line = line == null ? new StringBuilder(part) : line.append(part);
+                continue;
+            }
+            position = end + 1;
+            String whole = line == null ? part : line.append(part).toString();
+            int length = whole.length();
+            return length > 0 && whole.charAt(length - 1) == '\r' ? whole.substring(0, length - 1) : whole;
         }
     }
 

@@ -33,6 +33,29 @@ namespace Desktop {
 
 namespace {
 
+// GTK looks for the accessibility bus when it opens the display and, with no session bus,
+// forks a helper that allocates before it execs. ASan's allocator can hang in a child forked
+// while another thread was allocating (the JVM starting, say), so a build under ASan opens the
+// display before the JVM starts; glibc's allocator is safe there, so other builds overlap them.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool OPEN_DISPLAY_BEFORE_JAVA = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool OPEN_DISPLAY_BEFORE_JAVA = true;
+#else
+constexpr bool OPEN_DISPLAY_BEFORE_JAVA = false;
+#endif
+#else
+constexpr bool OPEN_DISPLAY_BEFORE_JAVA = false;
+#endif
+
+void OpenDisplay() {
+    g_set_prgname("qavo-host");
+    if (!gtk_init_check(nullptr, nullptr)) {
+        throw HostStartError("cannot open a display", "set DISPLAY, or run under xvfb-run -a");
+    }
+}
+
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -83,6 +106,9 @@ int HostApp::Run() {
         ExternalBrowser::Open(url);
     });
     PrepareResources();
+    if (OPEN_DISPLAY_BEFORE_JAVA) {
+        OpenDisplay();
+    }
     // The JVM and the Java stand-ins start while GTK opens the display and builds the window,
     // so that the app's start (and with it the page load) waits only for whichever is slower.
     auto java = std::async(std::launch::async, [this] {
@@ -91,9 +117,8 @@ int HostApp::Run() {
         Platform::Java::Jvm::Vm()->DetachCurrentThread();
     });
     try {
-        g_set_prgname("qavo-host");
-        if (!gtk_init_check(nullptr, nullptr)) {
-            throw HostStartError("cannot open a display", "set DISPLAY, or run under xvfb-run -a");
+        if (!OPEN_DISPLAY_BEFORE_JAVA) {
+            OpenDisplay();
         }
         BuildWindow();
     } catch (...) {

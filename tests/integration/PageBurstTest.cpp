@@ -117,7 +117,7 @@ TEST_F(PageBurstTest, TenThousandMessagesOfEachKindAreHandledInOrderAndLeaveNoTh
     std::this_thread::sleep_for(std::chrono::seconds(6));
     const std::size_t baseline = ThreadCount();
     const std::string before = ThreadNames();
-    const std::size_t recordsBefore = CallsStartingWith("loginEvent").size();
+    const auto recordsBefore = Android::Testing::CallCount("loginEvent");
 
     // Records and links: no reply, but each reaches the platform or the system, in order.
     for (int i = 0; i < BURST; ++i) {
@@ -151,7 +151,7 @@ TEST_F(PageBurstTest, TenThousandMessagesOfEachKindAreHandledInOrderAndLeaveNoTh
     for (int i = 0; i < BURST; ++i) {
         ASSERT_EQ(opened[static_cast<std::size_t>(i)], "https://help.test/" + std::to_string(i));
     }
-    EXPECT_EQ(CallsStartingWith("loginEvent").size() - recordsBefore, static_cast<std::size_t>(BURST));
+    EXPECT_EQ(Android::Testing::CallCount("loginEvent") - recordsBefore, BURST);
     // A login or logout waiting for its answer gives way to a newer one, and their replies come
     // in the order of their requests. A purchase started while one is under way is answered at
     // once; the first answers when the app resumes. Each reply goes to its own callback.

@@ -34,6 +34,8 @@ public final class JavaStandInsTest {
     public static void main(String[] args) {
         Map<String, Test> tests = new LinkedHashMap<>();
         tests.put("calls are recorded with their arguments", JavaStandInsTest::callsAreRecorded);
+        tests.put("the record keeps the newest calls, cut short, and counts them all",
+                JavaStandInsTest::recordIsBounded);
         tests.put("scripted answers and their threads", JavaStandInsTest::scriptedAnswers);
         tests.put("scripted delays order the answers", JavaStandInsTest::scriptedDelaysOrderAnswers);
         tests.put("scripted throws and bad scripts", JavaStandInsTest::scriptedThrows);
@@ -120,6 +122,41 @@ public final class JavaStandInsTest {
         Check.isTrue(StandIn.awaitAnswers(10_000), "answers delivered");
         StandIn.clearCalls();
         Check.eq(0, StandIn.calls().length, "calls after clearCalls");
+    }
+
+    private static void recordIsBounded() throws Exception {
+        StandIn.useScripted();
+        QavoSDK sdk = newSdk();
+        int over = 5;
+        List<String> made = new ArrayList<>();
+        for (int i = 0; i < StandIn.RECORD_LIMIT + over; i++) {
+            sdk.validate("t" + i, new Answer());
+            sdk.openPaymentURL("http://127.0.0.1:9/pay/" + i, "p" + i);
+            made.add("validate(token=t" + i + ")");
+            made.add("openPaymentURL(url=http://127.0.0.1:9/pay/" + i + ",paymentId=p" + i + ")");
+        }
+        // The constructor and the oldest calls are gone; the counts still hold them.
+        Check.lines(made.subList(made.size() - StandIn.RECORD_LIMIT, made.size()).toArray(new String[0]),
+                StandIn.calls(), "the newest calls");
+        Check.eq((long) StandIn.RECORD_LIMIT + over, StandIn.callCount("validate"), "every validate counted");
+        Check.eq(1L, StandIn.callCount("QavoSDK"), "the constructor counted");
+        Check.eq(0L, StandIn.callCount("login"), "a method never called");
+        String[] pages = StandIn.openedPaymentPages();
+        Check.eq(StandIn.RECORD_LIMIT, pages.length, "payment pages kept");
+        Check.eq("url=http://127.0.0.1:9/pay/" + over + ",paymentId=p" + over, pages[0], "oldest page kept");
+
+        // A long call keeps its start, never half a character, and says how much is left out.
+        String start = "validate(token=";
+        String token = "a".repeat(StandIn.RECORDED_TEXT_LIMIT - start.length() - 1) + "💎" + "b".repeat(100);
+        sdk.validate(token, new Answer());
+        String whole = start + token + ")";
+        String kept = whole.substring(0, StandIn.RECORDED_TEXT_LIMIT - 1);
+        Check.eq(kept + "...(" + (whole.length() - kept.length()) + " more characters)",
+                StandIn.calls()[StandIn.RECORD_LIMIT - 1], "a long call cut short");
+
+        Check.isTrue(StandIn.awaitAnswers(10_000), "answers delivered");
+        StandIn.clearCalls();
+        Check.eq(0L, StandIn.callCount("validate"), "counts after clearCalls");
     }
 
     private static void scriptedAnswers() throws Exception {

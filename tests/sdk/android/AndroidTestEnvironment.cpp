@@ -32,6 +32,10 @@ Strings Calls() {
     return ToStrings(StandInClass::CallStatic<LocalRef<jobject>>(StandInClass::Method::Calls));
 }
 
+std::int64_t CallCount(const std::string& method) {
+    return StandInClass::CallStatic<std::int64_t>(StandInClass::Method::CallCount, method);
+}
+
 Strings OpenedPaymentPages() {
     return ToStrings(StandInClass::CallStatic<LocalRef<jobject>>(StandInClass::Method::OpenedPaymentPages));
 }

@@ -10,6 +10,7 @@
 #include "platform/java/EngineClasses.h"
 
 #include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -36,6 +37,7 @@ namespace Qavo::Sdk::Veyl::Android::Testing {
     X(ScriptThrow, "scriptThrow", "(Ljava/lang/String;Ljava/lang/String;)V", Static)                              \
     X(ScriptAnswerOnCallerThread, "scriptAnswerOnCallerThread", "(Ljava/lang/String;Z)V", Static)                 \
     X(Calls, "calls", "()[Ljava/lang/String;", Static)                                                            \
+    X(CallCount, "callCount", "(Ljava/lang/String;)J", Static)                                                    \
     X(ClearCalls, "clearCalls", "()V", Static)                                                                    \
     X(AwaitAnswers, "awaitAnswers", "(I)Z", Static)                                                               \
     X(OpenedPaymentPages, "openedPaymentPages", "()[Ljava/lang/String;", Static)
@@ -51,8 +53,10 @@ using Strings = std::vector<std::string>;
 // Back to a clean scripted stand-in with a fresh current activity.
 void ResetStandIn();
 void SetNoActivity();
-// The stand-in's record of calls, e.g. "validate(token=abc)".
+// The stand-in's record of calls, e.g. "validate(token=abc)" (the newest ones), and how many
+// calls of a method ("loginEvent") it counted.
 Strings Calls();
+std::int64_t CallCount(const std::string& method);
 Strings OpenedPaymentPages();
 // Waits (bounded) until the stand-in delivered every answer it started.
 bool AwaitAnswers();

@@ -1,8 +1,7 @@
 package games.qavo.sdk.sandbox;
 
-import java.util.ArrayList;
+import java.util.ArrayDeque;
 import java.util.HashMap;
-import java.util.List;
 import java.util.Map;
 import java.util.Set;
 
@@ -12,7 +11,10 @@ import java.util.Set;
  *
  * <p>Two modes: HTTP (the default), where the SDK talks to the sandbox platform at the
  * address in the system property {@code qavo.sandbox.url}, and scripted, where each method
- * answers as scripted here. Every call is recorded in both modes. Method names used below:
+ * answers as scripted here. Every call is recorded in both modes: the newest
+ * {@link #RECORD_LIMIT} of them, each cut to {@link #RECORDED_TEXT_LIMIT} characters, and a
+ * count of every call by method, so that a host that runs for days keeps a bounded record. Method
+ * names used below:
  * "QavoSDK" (the constructor), "login", "logout", "validate", "pay", "openPaymentURL",
  * "getDataAnalystManager" and the five analytics event methods.
  */
@@ -23,10 +25,16 @@ public final class StandIn {
     private static final Set<String> ANSWERING = Set.of("login", "logout", "validate", "pay");
     private static final Set<String> HTTP_ANSWERING = Set.of("validate", "pay");
 
+    /** How many calls (and payment pages of the default opener) the record keeps, the newest. */
+    public static final int RECORD_LIMIT = 1000;
+    /** A longer recorded text keeps this many characters and says how many more there were. */
+    public static final int RECORDED_TEXT_LIMIT = 2000;
+
     private static final Object LOCK = new Object();
     private static final Map<String, MethodScript> SCRIPTS = new HashMap<>();
-    private static final List<String> CALLS = new ArrayList<>();
-    private static final List<String> OPENED = new ArrayList<>();
+    private static final Recent CALLS = new Recent();
+    private static final Map<String, Long> CALL_COUNTS = new HashMap<>();
+    private static final Recent OPENED = new Recent();
     private static final PaymentPageOpener RECORDING_OPENER = (url, paymentId) -> {
         synchronized (LOCK) {
             OPENED.add("url=" + url + ",paymentId=" + paymentId);
@@ -45,6 +53,7 @@ public final class StandIn {
             scripted = false;
             SCRIPTS.clear();
             CALLS.clear();
+            CALL_COUNTS.clear();
             OPENED.clear();
         }
         opener = RECORDING_OPENER;
@@ -140,16 +149,27 @@ public final class StandIn {
         }
     }
 
-    /** Every call since the last reset or clearCalls, in order, e.g. "validate(token=abc)". */
+    /**
+     * The calls since the last reset or clearCalls, in order, e.g. "validate(token=abc)": the
+     * newest {@link #RECORD_LIMIT} of them.
+     */
     public static String[] calls() {
         synchronized (LOCK) {
-            return CALLS.toArray(new String[0]);
+            return CALLS.toArray();
+        }
+    }
+
+    /** How many calls of the method ("login", "QavoSDK", ...) came since the last reset or clearCalls. */
+    public static long callCount(String method) {
+        synchronized (LOCK) {
+            return CALL_COUNTS.getOrDefault(method, 0L);
         }
     }
 
     public static void clearCalls() {
         synchronized (LOCK) {
             CALLS.clear();
+            CALL_COUNTS.clear();
         }
     }
 
@@ -176,10 +196,10 @@ public final class StandIn {
         opener = newOpener == null ? RECORDING_OPENER : newOpener;
     }
 
-    /** Pages the default opener was given, as "url=..,paymentId=..". */
+    /** Pages the default opener was given, as "url=..,paymentId=..": the newest {@link #RECORD_LIMIT}. */
     public static String[] openedPaymentPages() {
         synchronized (LOCK) {
-            return OPENED.toArray(new String[0]);
+            return OPENED.toArray();
         }
     }
 
@@ -191,6 +211,7 @@ public final class StandIn {
     static MethodScript record(String method, String call) {
         synchronized (LOCK) {
             CALLS.add(call);
+            CALL_COUNTS.merge(method, 1L, Long::sum);
             if (!scripted) {
                 return null;
             }
@@ -225,5 +246,36 @@ public final class StandIn {
             throw new IllegalArgumentException("Cannot script this for method: " + method);
         }
         return SCRIPTS.computeIfAbsent(method, name -> new MethodScript());
+    }
+
+    /** The newest texts, at most {@link #RECORD_LIMIT}, each cut to {@link #RECORDED_TEXT_LIMIT}. Under LOCK. */
+    private static final class Recent {
+        private final ArrayDeque<String> texts = new ArrayDeque<>();
+
+        void add(String text) {
+            if (texts.size() == RECORD_LIMIT) {
+                texts.removeFirst();
+            }
+            texts.addLast(shortened(text));
+        }
+
+        void clear() {
+            texts.clear();
+        }
+
+        String[] toArray() {
+            return texts.toArray(new String[0]);
+        }
+
+        private static String shortened(String text) {
+            if (text == null || text.length() <= RECORDED_TEXT_LIMIT) {
+                return text;
+            }
+            int end = RECORDED_TEXT_LIMIT;
+            if (Character.isHighSurrogate(text.charAt(end - 1))) {
+                end--;  // never half a character
+            }
+            return text.substring(0, end) + "...(" + (text.length() - end) + " more characters)";
+        }
     }
 }

@@ -479,6 +479,50 @@ TEST(HostSession, FramesOfAnotherOriginCannotSpeakForTheGame) {
     }
 }
 
+// A page shown again from the history may come back as it was left, scripts' state and all:
+// it gets a fresh key like any page shown, and its own messages count beside foreign frames.
+TEST(HostSession, APageShownAgainFromTheHistoryHasAFreshKeyThatCounts) {
+    if (const char* backend = std::getenv("QAVO_E2E_BACKEND"); backend && std::string(backend) == "android") {
+        GTEST_SKIP() << "the Android backend hands the key on its own way";
+    }
+    auto sandbox = StartSandbox();
+    const std::string page = sandbox->BaseUrl() + "/e2e/frames.html";
+    E2e::HostProcess host(HostArgs(sandbox->BaseUrl(), page));
+    ASSERT_TRUE(host.WaitForLine("[page] finished 200 " + page)) << Dump(host.Lines());
+    const auto firstKey = host.Eval("window.qavoHost.frameKey");
+    ASSERT_TRUE(firstKey && firstKey->size() == 32) << firstKey.value_or("(none)");
+    std::size_t from = host.LineCount();
+    ASSERT_TRUE(host.Eval("location.href = '/e2e/bridge.html'; 'going'"));
+    ASSERT_TRUE(host.WaitForLine("[page] finished 200 " + sandbox->BaseUrl() + "/e2e/bridge.html", from))
+        << Dump(host.Lines());
+    const auto secondKey = host.Eval("window.qavoHost.frameKey");
+    from = host.LineCount();
+    ASSERT_TRUE(host.Eval("history.back(); 'back'"));
+    ASSERT_TRUE(host.WaitForLine("[page] finished 200 " + page, from)) << Dump(host.Lines());
+    std::optional<std::string> key;
+    const auto keyDeadline = std::chrono::steady_clock::now() + 5s;
+    do {
+        key = host.Eval("window.qavoHost.frameKey");
+        if (key && key != firstKey) {
+            break;
+        }
+        std::this_thread::sleep_for(50ms);  // the key is handed on asynchronously
+    } while (std::chrono::steady_clock::now() < keyDeadline);
+    EXPECT_NE(key, firstKey);
+    EXPECT_NE(key, secondKey);
+    ASSERT_TRUE(
+        host.Eval("window.replies = []; qavoBridge.login().then(function (r) { "
+                  "window.replies.push({ to: 'bridge', arg: r }); }); 'sent'"));
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    json replies = json::array();
+    while (replies.empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(100ms);  // the page answers in real time
+        replies = json::parse(host.Eval("JSON.stringify(window.replies)").value_or("[]"));
+    }
+    ASSERT_EQ(replies.size(), 1u) << replies.dump() << Dump(host.Lines());
+    EXPECT_EQ(replies[0]["arg"]["success"], true) << replies.dump();
+}
+
 // WebKit refuses some ports for its own reasons and shows a blank page without a failure.
 TEST(HostSession, APortalOnAPortTheEngineRefusesIsAPageError) {
     auto sandbox = StartSandbox();

@@ -81,6 +81,19 @@ void WebKitGtkBackend::InstallPageScripts() {
                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(m_content, script);
     webkit_user_script_unref(script);
+    InstallNextFrameKey();
+}
+
+void WebKitGtkBackend::InstallNextFrameKey() {
+    if (m_frameKeyScript) {
+        webkit_user_content_manager_remove_script(m_content, m_frameKeyScript);
+        webkit_user_script_unref(m_frameKeyScript);
+    }
+    m_nextFrameKey = NewFrameKey();
+    m_frameKeyScript =
+        webkit_user_script_new(FrameKeyScript(m_nextFrameKey).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(m_content, m_frameKeyScript);
 }
 
 void WebKitGtkBackend::Load(const std::string& url) {
@@ -145,6 +158,7 @@ bool WebKitGtkBackend::CanGoBack() const {
 
 void WebKitGtkBackend::GoBack() {
     if (m_view) {
+        m_backForward = true;
         webkit_web_view_go_back(m_view);
     }
 }
@@ -190,6 +204,8 @@ void WebKitGtkBackend::Shutdown() {
     m_handlers.clear();
     g_signal_handler_disconnect(m_content, m_consoleHandler);
     webkit_user_content_manager_unregister_script_message_handler(m_content, CONSOLE_HANDLER);
+    webkit_user_script_unref(m_frameKeyScript);
+    m_frameKeyScript = nullptr;
     webkit_web_view_stop_loading(m_view);
     gtk_widget_destroy(GTK_WIDGET(m_view));
     g_object_unref(m_view);
@@ -208,6 +224,9 @@ gboolean WebKitGtkBackend::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* 
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const std::string url = Text(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+    if (webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_BACK_FORWARD) {
+        backend->m_backForward = true;
+    }
     if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && !backend->m_hostLoad.empty() &&
         url == backend->m_hostLoad) {
         backend->m_hostLoad.clear();
@@ -316,9 +335,15 @@ void WebKitGtkBackend::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event,
     case WEBKIT_LOAD_COMMITTED:
         backend->m_provisional = false;
         backend->m_committedUri = uri;
-        backend->m_frameKey = NewFrameKey();
-        EvaluateScript(view, FrameKeyScript(backend->m_frameKey), backend->m_cancellable, backend->m_self.Liveness(),
-                       {});
+        // WebKit made the new document with the script installed before this commit (it hears of
+        // a change only with the next navigation's decisions, which come after).
+        backend->m_frameKey = backend->m_nextFrameKey;
+        backend->InstallNextFrameKey();
+        if (backend->m_backForward) {
+            backend->m_backForward = false;
+            EvaluateScript(view, FrameKeyScript(backend->m_frameKey), backend->m_cancellable,
+                           backend->m_self.Liveness(), {});
+        }
         // A restricted port, for one: WebKit shows a blank page and reports no failure.
         if (uri == "about:blank" && !backend->m_startedUri.empty() && backend->m_startedUri != "about:blank") {
             backend->ReportRefusedLoad(backend->m_startedUri);

@@ -61,6 +61,10 @@ private:
 
     void ConnectSignals();
     void InstallPageScripts();
+    // The key the next top-level document gets, given as a document-start script rather than
+    // evaluated at commit: WebKit turns any evaluation's result into a value of a JavaScript
+    // VM of this process, which it starts for the first (some 6 MiB resident).
+    void InstallNextFrameKey();
     // A page message: at once when it carries the page's frame key, else once the page's frames
     // have been checked; from a frame the host cannot vouch for, it names no page.
     // Messages reach the component in the order the page sent them, a checked one waiting for
@@ -97,9 +101,14 @@ private:
     std::string m_startedUri;
     // The host's own load, which is not the page's navigation.
     std::string m_hostLoad;
-    // Given to the page shown at its commit; a message that carries it comes from that page or
-    // a frame of its origin. A new page gets a new key.
+    // The page shown had it from its first script on; a message that carries it comes from that
+    // page or a frame of its origin. A new page gets a new key: m_nextFrameKey, whose script
+    // is installed for the next document until a commit takes it.
     std::string m_frameKey;
+    std::string m_nextFrameKey;
+    WebKitUserScript* m_frameKeyScript = nullptr;
+    // A back/forward navigation may show a page as it was left, with the key of its first showing.
+    bool m_backForward = false;
     struct PendingMessage {
         std::uint64_t id = 0;
         std::string url;

@@ -75,8 +75,21 @@ final class Json {
 
     private static void quote(String s, StringBuilder out) {
         out.append('"');
-        for (int i = 0; i < s.length(); i++) {
-            char c = s.charAt(i);
+        // Most texts need no escape: looked at as an array, appended whole.
+        char[] chars = s.toCharArray();
+        boolean plain = true;
+        for (char c : chars) {
+            if (c < 0x20 || c == '"' || c == '\\' || c == '\u2028' || c == '\u2029') {
+                plain = false;
+                break;
+            }
+        }
+        if (plain) {
+            out.append(s).append('"');
+            return;
+        }
+        for (int i = 0; i < chars.length; i++) {
+            char c = chars[i];
             switch (c) {
                 case '"': out.append("\\\""); break;
                 case '\\': out.append("\\\\"); break;

@@ -102,15 +102,16 @@ final class SandboxConnection implements AutoCloseable {
                 if (count == MAX_HEADERS) {
                     throw new IOException("Too many header lines in the answer");
                 }
+                // Only the three fields that matter are looked at further (lower-casing every
+                // field costs an interpreted VM more than the exchange itself).
                 int colon = line.indexOf(':');
-                String name = colon < 0 ? line : line.substring(0, colon).trim().toLowerCase(Locale.ROOT);
-                String value = colon < 0 ? "" : line.substring(colon + 1).trim().toLowerCase(Locale.ROOT);
-                if (name.equals("content-length")) {
-                    length = parseLength(value);
-                } else if (name.equals("transfer-encoding")) {
-                    chunked = value.endsWith("chunked");
-                } else if (name.equals("connection")) {
-                    close = value.contains("close");
+                String name = colon < 0 ? line : line.substring(0, colon).trim();
+                if (name.equalsIgnoreCase("content-length")) {
+                    length = parseLength(fieldValue(line, colon));
+                } else if (name.equalsIgnoreCase("transfer-encoding")) {
+                    chunked = fieldValue(line, colon).endsWith("chunked");
+                } else if (name.equalsIgnoreCase("connection")) {
+                    close = fieldValue(line, colon).contains("close");
                 }
             }
             if (status >= 100 && status < 200) {
@@ -139,6 +140,10 @@ final class SandboxConnection implements AutoCloseable {
         } catch (IOException ignored) {
             // nothing is left to release
         }
+    }
+
+    private static String fieldValue(String line, int colon) {
+        return colon < 0 ? "" : line.substring(colon + 1).trim().toLowerCase(Locale.ROOT);
     }
 
     private static int parseStatus(String line) throws IOException {

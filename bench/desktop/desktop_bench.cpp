@@ -179,7 +179,11 @@ json RoundTrip(const Subject& subject, const std::string& pageUrl, int requests)
         if (!result) {
             throw std::runtime_error("the bare WebKitGTK window reported no round trip result");
         }
-        return json::parse(result->text.substr(std::string("[echo] result ").size()));
+        json parsed = json::parse(result->text.substr(std::string("[echo] result ").size()));
+        if (const auto path = child.WaitFor("[echo] path ", 0, 1s)) {
+            parsed["path"] = json::parse(path->text.substr(std::string("[echo] path ").size()));
+        }
+        return parsed;
     }
     // The host does not answer "benchDone"; its control channel reads the result instead.
     const auto deadline = Clock::now() + 180s;
@@ -331,12 +335,14 @@ std::string StepLabel(const std::string& from, const std::string& to) {
     return found != LABELS.end() ? found->second : from + " > " + to;
 }
 
-// The host's path, step by step: p50 and mean of each, for the host and the host scripted.
+// The host's path, step by step: p50 and mean of each, for the host, the host scripted and, for
+// the steps it has too, the bare window.
 void PrintPath(const json& report) {
-    const json* paths[2] = {nullptr, nullptr};
-    const char* names[2] = {"host", "hostScripted"};
+    constexpr int COLUMNS = 3;
+    const char* names[COLUMNS] = {"host", "hostScripted", "webkit"};
+    const json* paths[COLUMNS] = {};
     std::vector<std::pair<std::string, std::string>> order;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < COLUMNS; ++i) {
         if (report.contains(names[i]) && report[names[i]]["roundTrip"].contains("path")) {
             paths[i] = &report[names[i]]["roundTrip"]["path"];
             for (const auto& step : (*paths[i])["steps"]) {
@@ -350,33 +356,33 @@ void PrintPath(const json& report) {
     if (order.empty()) {
         return;
     }
+    auto describe = [](const json& t) {
+        return t.is_object() ? Cell(t["p50Ms"], 3) + " / " + Cell(t["meanMs"], 3) : std::string("-");
+    };
     auto cell = [&](int i, const std::string& from, const std::string& to) -> std::string {
         if (!paths[i]) {
             return "";
         }
         for (const auto& step : (*paths[i])["steps"]) {
             if (step["from"] == from && step["to"] == to) {
-                return Cell(step["p50Ms"], 3) + " / " + Cell(step["meanMs"], 3);
+                return describe(step);
             }
         }
         return "-";
     };
-    std::printf("\nWhere the host's login round trip goes (ms, p50 / mean; marks in the host)\n");
-    std::printf("%-48s %20s %20s\n", "", "qavo-host", "host, scripted");
-    for (const auto& [from, to] : order) {
-        std::printf("%-48s %20s %20s\n", StepLabel(from, to).c_str(), cell(0, from, to).c_str(),
-                    cell(1, from, to).c_str());
-    }
     auto total = [&](int i, const char* name) -> std::string {
-        if (!paths[i] || !paths[i]->contains(name)) {
-            return "";
-        }
-        const json& t = (*paths[i])[name];
-        return Cell(t["p50Ms"], 3) + " / " + Cell(t["meanMs"], 3);
+        return paths[i] && paths[i]->contains(name) ? describe((*paths[i])[name]) : std::string("-");
     };
+    std::printf("\nWhere the login round trip goes (ms, p50 / mean; marks in the host and the bare window)\n");
+    std::printf("%-44s %18s %18s %18s\n", "", "qavo-host", "host, scripted", "bare WebKitGTK");
+    for (const auto& [from, to] : order) {
+        std::printf("%-44s %18s %18s %18s\n", StepLabel(from, to).c_str(), cell(0, from, to).c_str(),
+                    cell(1, from, to).c_str(), cell(2, from, to).c_str());
+    }
     for (const auto& [name, label] : {std::pair{"decidedToEvaluated", "host's part: message seen > reply handed"},
                                       std::pair{"decidedToNextDecided", "message seen > next message seen"}}) {
-        std::printf("%-48s %20s %20s\n", label, total(0, name).c_str(), total(1, name).c_str());
+        std::printf("%-44s %18s %18s %18s\n", label, total(0, name).c_str(), total(1, name).c_str(),
+                    total(2, name).c_str());
     }
 }
 

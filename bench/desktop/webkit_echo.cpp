@@ -10,13 +10,39 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <regex>
 #include <string>
+#include <vector>
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Two of the steps the host marks, for the page's turn beside the host's: reply handed to
+// WebKit > next message seen, and message seen > next message seen.
+struct PathTimes {
+    std::optional<Clock::time_point> lastDecided;
+    std::optional<Clock::time_point> lastEvaluated;
+    std::vector<double> pageTurns;
+    std::vector<double> cycles;
+} pathTimes;
+
+nlohmann::json Describe(std::vector<double> ms) {
+    if (ms.empty()) {
+        return nullptr;
+    }
+    std::sort(ms.begin(), ms.end());
+    double sum = 0;
+    for (double value : ms) {
+        sum += value;
+    }
+    return {{"n", ms.size()}, {"p50Ms", ms[ms.size() / 2]}, {"meanMs", sum / static_cast<double>(ms.size())}};
+}
 
 void Print(const std::string& line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
@@ -94,10 +120,31 @@ gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, Web
         return FALSE;
     }
     webkit_policy_decision_ignore(decision);
+    const auto now = Clock::now();
+    const auto ms = [now](Clock::time_point since) {
+        return std::chrono::duration<double, std::milli>(now - since).count();
+    };
+    if (pathTimes.lastDecided) {
+        pathTimes.cycles.push_back(ms(*pathTimes.lastDecided));
+    }
+    if (pathTimes.lastEvaluated) {
+        pathTimes.pageTurns.push_back(ms(*pathTimes.lastEvaluated));
+    }
+    pathTimes.lastDecided = now;
+    pathTimes.lastEvaluated.reset();
     const std::string method = QueryValue(url, "method").value_or("");
     if (method == "qavoLogin") {
         Reply(view, url);
+        pathTimes.lastEvaluated = Clock::now();
     } else if (method == "benchDone") {
+        nlohmann::json turn = Describe(pathTimes.pageTurns);
+        if (turn.is_object()) {
+            turn["from"] = "evaluated";
+            turn["to"] = "nextDecided";
+        }
+        const nlohmann::json steps = turn.is_object() ? nlohmann::json::array({turn}) : nlohmann::json::array();
+        const nlohmann::json path{{"steps", steps}, {"decidedToNextDecided", Describe(pathTimes.cycles)}};
+        Print("[echo] path " + path.dump());
         Print("[echo] result " + QueryValue(url, "params").value_or("null"));
     }
     return TRUE;

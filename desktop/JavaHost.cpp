@@ -66,16 +66,20 @@ std::vector<std::string> SplitPath(const std::string& path) {
 
 // The VM of a host that runs a few stand-in classes, not a server; chosen by measuring the
 // host's peak memory and start-up on the sample game (peak RSS of the main process 199 ->
-// 193 -> 189 -> 184 MiB): the serial collector and a small heap instead of G1 sized for the
-// machine, the interpreter only (the stand-ins run little Java per request, so compiling it
-// saved no time; the compiler threads and code cache cost 3-4 MiB), no performance-data file,
-// and the host's own class-data archive where the build made one for this class path: it holds
-// the ~770 classes the host loads to start, where the JDK's default archive holds ~1,400 and
-// the VM copies all of it to relocate it (7.5 MiB resident instead of 11.6; without any
-// archive every class is parsed from the modules at start, for about the same memory).
-// QAVO_JVM_OPTIONS (space separated) adds options after these, so that one given there wins.
+// 193 -> 189 -> 184 -> 183 MiB): the serial collector and a small heap instead of G1 sized for
+// the machine, with a young generation of 512 KiB (the stand-ins keep little, and collecting
+// it costs nothing the round trip shows) and a string table sized for a few thousand strings,
+// not 65,536 (together 1 MiB less); the interpreter only (the stand-ins run little Java per
+// request, so compiling it saved no time; the compiler threads and code cache cost 3-4 MiB);
+// no performance-data file; and the host's own class-data archive where the build made one
+// for this class path: it holds the ~740 classes the host loads to start, where the JDK's
+// default archive holds ~1,400 and the VM copies all of it to relocate it (7.5 MiB resident
+// instead of 11.6; without any archive every class is parsed from the modules at start, for
+// about the same memory). QAVO_JVM_OPTIONS (space separated) adds options after these, so
+// that one given there wins.
 std::vector<std::string> VmOptions(const std::string& classPath) {
-    std::vector<std::string> options{"-XX:+UseSerialGC", "-Xms4m", "-Xmx128m", "-Xint", "-XX:-UsePerfData"};
+    std::vector<std::string> options{
+        "-XX:+UseSerialGC", "-Xms4m", "-Xmn512k", "-Xmx128m", "-Xint", "-XX:-UsePerfData", "-XX:StringTableSize=1024"};
     if (const auto archive = JavaHost::ClassArchiveFor(classPath)) {
         options.push_back("-XX:SharedArchiveFile=" + *archive);
     }

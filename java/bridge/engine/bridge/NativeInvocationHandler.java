@@ -5,7 +5,6 @@ import java.lang.ref.Reference;
 import java.lang.reflect.InvocationHandler;
 import java.lang.reflect.Method;
 import java.lang.reflect.Proxy;
-import java.util.Arrays;
 
 /**
  * Forwards the calls of a Java proxy to a native handler. The native side owns the handler
@@ -29,8 +28,12 @@ public final class NativeInvocationHandler implements InvocationHandler {
         ClassLoader loader = interfaces.length > 0 && interfaces[0].getClassLoader() != null
                 ? interfaces[0].getClassLoader()
                 : NativeInvocationHandler.class.getClassLoader();
-        String names = Arrays.stream(interfaces).map(Class::getName).reduce((a, b) -> a + "," + b).orElse("");
-        Object proxy = Proxy.newProxyInstance(loader, interfaces, new NativeInvocationHandler(handle, names));
+        // A loop, not a stream: the host's VM would load some forty stream classes for it alone.
+        StringBuilder names = new StringBuilder();
+        for (Class<?> type : interfaces) {
+            names.append(names.length() > 0 ? "," : "").append(type.getName());
+        }
+        Object proxy = Proxy.newProxyInstance(loader, interfaces, new NativeInvocationHandler(handle, names.toString()));
         CLEANER.register(proxy, new Release(handle));
         return proxy;
     }

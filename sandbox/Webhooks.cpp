@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "engine/TextEncoding.h"
+#include "engine/web/CurlLibrary.h"
 #include "sandbox/Inspector.h"
 #include "sandbox/RandomSource.h"
 
@@ -117,8 +118,6 @@ Result<Webhooks::Target> Webhooks::CheckUrl(const std::string& url, const std::v
 }
 
 Webhooks::Webhooks(Settings settings) : m_settings(std::move(settings)) {
-    static std::once_flag curlReady;
-    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     if (m_settings.secret.empty()) {
         m_settings.secret = RandomSource::Hex(32);
     }
@@ -240,49 +239,51 @@ void Webhooks::Run() {
 Webhooks::Attempt Webhooks::Post(const Delivery& delivery) const {
     Attempt attempt;
     attempt.time = NowMs();
-    CURL* curl = curl_easy_init();
+    CURL* curl = Engine::CurlLibrary::Get().easy_init();
     if (curl == nullptr) {
         attempt.error = "cannot start an HTTP client";
         return attempt;
     }
     curl_slist* headers = nullptr;
-    headers = curl_slist_append(headers, "Content-Type: application/json");
-    headers = curl_slist_append(headers, ("X-Qavo-Signature: " + Signature(m_settings.secret, delivery.body)).c_str());
-    headers = curl_slist_append(headers, ("X-Qavo-Delivery: " + delivery.id).c_str());
-    headers = curl_slist_append(headers, "Expect:");
+    headers = Engine::CurlLibrary::Get().slist_append(headers, "Content-Type: application/json");
+    headers = Engine::CurlLibrary::Get().slist_append(
+        headers, ("X-Qavo-Signature: " + Signature(m_settings.secret, delivery.body)).c_str());
+    headers = Engine::CurlLibrary::Get().slist_append(headers, ("X-Qavo-Delivery: " + delivery.id).c_str());
+    headers = Engine::CurlLibrary::Get().slist_append(headers, "Expect:");
     curl_slist* resolve = nullptr;
     const auto& target = delivery.target;
     if (!target.pinnedAddress.empty()) {
         const auto address = target.pinnedAddress.find(':') != std::string::npos ? "[" + target.pinnedAddress + "]"
                                                                                  : target.pinnedAddress;
-        resolve = curl_slist_append(resolve, (target.host + ":" + std::to_string(target.port) + ":" + address).c_str());
-        curl_easy_setopt(curl, CURLOPT_RESOLVE, resolve);
+        resolve = Engine::CurlLibrary::Get().slist_append(
+            resolve, (target.host + ":" + std::to_string(target.port) + ":" + address).c_str());
+        Engine::CurlLibrary::Get().easy_setopt(curl, CURLOPT_RESOLVE, resolve);
     }
     char error[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_URL, delivery.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(m_settings.timeoutMs));
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, delivery.body.c_str());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(delivery.body.size()));
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "qavo-sandbox");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, KeepAnswer);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &attempt.answer);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-    const auto code = curl_easy_perform(curl);
+    Engine::CurlLibrary::Get().easy_setopt(curl, CURLOPT_URL, delivery.url.c_str());
+    Engine::CurlLibrary::Get().easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    Engine::CurlLibrary::Get().easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    Engine::CurlLibrary::Get().easy_setopt(curl, CURLOPT_NOPROXY, "*");
+    Engine::CurlLibrary::Get().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    Engine::CurlLibrary::Get().easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(m_settings.timeoutMs));
+    Engine::CurlLibrary::Get().easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    Engine::CurlLibrary::Get().easy_setopt(curl, CURLOPT_POSTFIELDS, delivery.body.c_str());
+    Engine::CurlLibrary::Get().easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(delivery.body.size()));
+    Engine::CurlLibrary::Get().easy_setopt(curl, CURLOPT_USERAGENT, "qavo-sandbox");
+    Engine::CurlLibrary::Get().easy_setopt(curl, CURLOPT_WRITEFUNCTION, KeepAnswer);
+    Engine::CurlLibrary::Get().easy_setopt(curl, CURLOPT_WRITEDATA, &attempt.answer);
+    Engine::CurlLibrary::Get().easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+    const auto code = Engine::CurlLibrary::Get().easy_perform(curl);
     if (code == CURLE_OK) {
         long status = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        Engine::CurlLibrary::Get().easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         attempt.status = static_cast<int>(status);
     } else {
-        attempt.error = error[0] != '\0' ? error : curl_easy_strerror(code);
+        attempt.error = error[0] != '\0' ? error : Engine::CurlLibrary::Get().easy_strerror(code);
     }
-    curl_slist_free_all(headers);
-    curl_slist_free_all(resolve);
-    curl_easy_cleanup(curl);
+    Engine::CurlLibrary::Get().slist_free_all(headers);
+    Engine::CurlLibrary::Get().slist_free_all(resolve);
+    Engine::CurlLibrary::Get().easy_cleanup(curl);
     return attempt;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/Exception.h"
 #include "engine/Runtime.h"
 #include "engine/TextEncoding.h"
+#include "engine/web/CurlLibrary.h"
 #include "engine/web/WebRequestSystem.h"
 
 #include <curl/curl.h>
@@ -41,12 +42,13 @@ void ValidateUrl(const std::string& url) {
     if (scheme != "http" && scheme != "https") {
         throw ArgumentException("The request URL scheme \"" + scheme + "\" is not supported; use http or https.");
     }
-    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), &curl_url_cleanup);
+    const CurlLibrary& curl = CurlLibrary::Get();
+    std::unique_ptr<CURLU, void (*)(CURLU*)> parsed(curl.url(), curl.url_cleanup);
     if (!parsed) {
         throw std::bad_alloc();
     }
-    if (const CURLUcode code = curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0); code != CURLUE_OK) {
-        throw ArgumentException(std::string("The request URL is malformed: ") + curl_url_strerror(code) + ".");
+    if (const CURLUcode code = curl.url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0); code != CURLUE_OK) {
+        throw ArgumentException(std::string("The request URL is malformed: ") + curl.url_strerror(code) + ".");
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/Exception.h"
 #include "engine/Runtime.h"
+#include "engine/web/CurlLibrary.h"
 #include "engine/web/WebRequest.h"
 
 #include <curl/curl.h>
@@ -22,23 +23,14 @@ namespace Engine {
 namespace {
 
 struct EasyDeleter {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+    void operator()(CURL* easy) const { CurlLibrary::Get().easy_cleanup(easy); }
 };
 struct MultiDeleter {
-    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+    void operator()(CURLM* multi) const { CurlLibrary::Get().multi_cleanup(multi); }
 };
 struct ListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const { CurlLibrary::Get().slist_free_all(list); }
 };
-
-void InitCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-            throw InvalidOperationException("libcurl could not be initialised.");
-        }
-    });
-}
 
 std::string_view Trim(std::string_view text) {
     const auto first = text.find_first_not_of(" \t\r\n");
@@ -100,6 +92,8 @@ struct WebRequestSystem::Impl {
     std::unique_ptr<CURLM, MultiDeleter> multi;
     std::unordered_map<WebRequest*, std::unique_ptr<Transfer>> transfers;
 
+    CURLM* Pool();
+
     static int OnSocket(CURL*, curl_socket_t socket, int what, void* self, void*) {
         auto& impl = *static_cast<Impl*>(self);
         if (what == CURL_POLL_REMOVE) {
@@ -150,14 +144,14 @@ struct WebRequestSystem::Impl {
                 }
                 if (mask != 0) {
                     int running = 0;
-                    curl_multi_socket_action(multi.get(), entry.fd, mask, &running);
+                    CurlLibrary::Get().multi_socket_action(multi.get(), entry.fd, mask, &running);
                 }
             }
         }
         if (timerDue && SteadyClock::now() >= *timerDue) {
             timerDue.reset();  // libcurl sets the next one through OnTimer
             int running = 0;
-            curl_multi_socket_action(multi.get(), CURL_SOCKET_TIMEOUT, 0, &running);
+            CurlLibrary::Get().multi_socket_action(multi.get(), CURL_SOCKET_TIMEOUT, 0, &running);
         }
     }
 };
@@ -165,7 +159,7 @@ struct WebRequestSystem::Impl {
 namespace {
 
 void AppendHeader(std::unique_ptr<curl_slist, ListDeleter>& list, const std::string& line) {
-    curl_slist* grown = curl_slist_append(list.get(), line.c_str());
+    curl_slist* grown = CurlLibrary::Get().slist_append(list.get(), line.c_str());
     if (!grown) {
         throw std::bad_alloc();
     }
@@ -176,7 +170,7 @@ void AppendHeader(std::unique_ptr<curl_slist, ListDeleter>& list, const std::str
 void Check(CURLcode code) {
     if (code != CURLE_OK) {
         throw InvalidOperationException(std::string("The web request could not be set up: ") +
-                                        curl_easy_strerror(code));
+                                        CurlLibrary::Get().easy_strerror(code));
     }
 }
 
@@ -185,16 +179,16 @@ void ConfigureMethodAndBody(CURL* easy, const WebRequest& request, std::unique_p
     const auto& upload = request.UploadData();
     const bool hasContentType = request.GetRequestHeader("Content-Type").has_value();
     if (method == "HEAD") {
-        Check(curl_easy_setopt(easy, CURLOPT_NOBODY, 1L));
+        Check(CurlLibrary::Get().easy_setopt(easy, CURLOPT_NOBODY, 1L));
         return;
     }
     if (upload || MethodSendsEmptyBody(method)) {
         // Libcurl sends posted fields as "POST"; any other method name replaces that word.
         const std::string& bytes = upload ? *upload : std::string();
-        Check(curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(bytes.size())));
-        Check(curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, bytes.c_str()));
+        Check(CurlLibrary::Get().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(bytes.size())));
+        Check(CurlLibrary::Get().easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, bytes.c_str()));
         if (method != "POST") {
-            Check(curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str()));
+            Check(CurlLibrary::Get().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str()));
         }
         if (!hasContentType) {
             // Without this libcurl would call raw bytes a form; with no body nothing is typed.
@@ -203,31 +197,31 @@ void ConfigureMethodAndBody(CURL* easy, const WebRequest& request, std::unique_p
         return;
     }
     if (method != "GET") {
-        Check(curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str()));
+        Check(CurlLibrary::Get().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str()));
     }
 }
 
 std::unique_ptr<Transfer> MakeTransfer(WebRequest& request) {
     auto transfer = std::make_unique<Transfer>();
     transfer->request = &request;
-    transfer->easy.reset(curl_easy_init());
+    transfer->easy.reset(CurlLibrary::Get().easy_init());
     if (!transfer->easy) {
         throw InvalidOperationException("libcurl could not create a transfer.");
     }
     CURL* easy = transfer->easy.get();
-    Check(curl_easy_setopt(easy, CURLOPT_URL, request.Url().c_str()));
-    Check(curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get()));
-    Check(curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L));
-    Check(curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https"));
-    Check(curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
-    Check(curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L));
-    Check(curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L));
-    Check(curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody));
-    Check(curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get()));
-    Check(curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader));
-    Check(curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get()));
+    Check(CurlLibrary::Get().easy_setopt(easy, CURLOPT_URL, request.Url().c_str()));
+    Check(CurlLibrary::Get().easy_setopt(easy, CURLOPT_PRIVATE, transfer.get()));
+    Check(CurlLibrary::Get().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L));
+    Check(CurlLibrary::Get().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https"));
+    Check(CurlLibrary::Get().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
+    Check(CurlLibrary::Get().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L));
+    Check(CurlLibrary::Get().easy_setopt(easy, CURLOPT_MAXREDIRS, 10L));
+    Check(CurlLibrary::Get().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody));
+    Check(CurlLibrary::Get().easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get()));
+    Check(CurlLibrary::Get().easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader));
+    Check(CurlLibrary::Get().easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get()));
     if (request.TimeoutMilliseconds() > 0) {
-        Check(curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, request.TimeoutMilliseconds()));
+        Check(CurlLibrary::Get().easy_setopt(easy, CURLOPT_TIMEOUT_MS, request.TimeoutMilliseconds()));
     }
 
     ConfigureMethodAndBody(easy, request, transfer->headers);
@@ -237,20 +231,20 @@ std::unique_ptr<Transfer> MakeTransfer(WebRequest& request) {
     }
     // Bodies go at once instead of waiting for a 100 Continue that many servers never send.
     AppendHeader(transfer->headers, "Expect:");
-    Check(curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers.get()));
+    Check(CurlLibrary::Get().easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers.get()));
     return transfer;
 }
 
 WebRequest::Outcome MakeOutcome(Transfer& transfer, CURLcode code) {
     WebRequest::Outcome outcome;
     long responseCode = 0;
-    curl_easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &responseCode);
+    CurlLibrary::Get().easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &responseCode);
     outcome.responseCode = responseCode;
     outcome.text = std::move(transfer.received);
     outcome.headers = std::move(transfer.responseHeaders);
     if (code != CURLE_OK) {
         outcome.result = WebRequestResult::ConnectionError;
-        outcome.error = code == CURLE_OPERATION_TIMEDOUT ? "Request timeout" : curl_easy_strerror(code);
+        outcome.error = code == CURLE_OPERATION_TIMEDOUT ? "Request timeout" : CurlLibrary::Get().easy_strerror(code);
     } else if (responseCode >= 400) {
         outcome.result = WebRequestResult::ProtocolError;
         outcome.error = transfer.statusLine.empty() ? "HTTP " + std::to_string(responseCode) : transfer.statusLine;
@@ -263,16 +257,6 @@ WebRequest::Outcome MakeOutcome(Transfer& transfer, CURLcode code) {
 }  // namespace
 
 WebRequestSystem::WebRequestSystem(Runtime& runtime) : m_runtime(runtime), m_impl(std::make_unique<Impl>()) {
-    InitCurlOnce();
-    m_impl->multi.reset(curl_multi_init());
-    if (!m_impl->multi) {
-        throw InvalidOperationException("libcurl could not create its request pool.");
-    }
-    CURLM* multi = m_impl->multi.get();
-    curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &Impl::OnSocket);
-    curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, m_impl.get());
-    curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &Impl::OnTimer);
-    curl_multi_setopt(multi, CURLMOPT_TIMERDATA, m_impl.get());
     m_hookId = m_runtime.AddFrameHook([this] { Pump(); }, [this](FrameDemand& demand) { AddDemand(demand); });
 }
 
@@ -280,7 +264,7 @@ WebRequestSystem::~WebRequestSystem() {
     m_runtime.RemoveFrameHook(m_hookId);
     // The runtime is ending: whatever is still in flight is dropped without a completion.
     for (auto& [request, transfer] : m_impl->transfers) {
-        curl_multi_remove_handle(m_impl->multi.get(), transfer->easy.get());
+        CurlLibrary::Get().multi_remove_handle(m_impl->multi.get(), transfer->easy.get());
         request->m_system.reset();
         request->m_completions.clear();
         request->m_result = WebRequestResult::ConnectionError;
@@ -297,11 +281,28 @@ std::size_t WebRequestSystem::InFlight() const {
     return m_impl->transfers.size();
 }
 
+// The pool is made for the first request, so that libcurl loads only when one is made.
+CURLM* WebRequestSystem::Impl::Pool() {
+    if (!multi) {
+        const CurlLibrary& curl = CurlLibrary::Get();
+        multi.reset(curl.multi_init());
+        if (!multi) {
+            throw InvalidOperationException("libcurl could not create its request pool.");
+        }
+        curl.multi_setopt(multi.get(), CURLMOPT_SOCKETFUNCTION, &Impl::OnSocket);
+        curl.multi_setopt(multi.get(), CURLMOPT_SOCKETDATA, this);
+        curl.multi_setopt(multi.get(), CURLMOPT_TIMERFUNCTION, &Impl::OnTimer);
+        curl.multi_setopt(multi.get(), CURLMOPT_TIMERDATA, this);
+    }
+    return multi.get();
+}
+
 void WebRequestSystem::Start(WebRequest& request) {
     auto transfer = MakeTransfer(request);
-    if (const CURLMcode code = curl_multi_add_handle(m_impl->multi.get(), transfer->easy.get()); code != CURLM_OK) {
+    CURLM* pool = m_impl->Pool();
+    if (const CURLMcode code = CurlLibrary::Get().multi_add_handle(pool, transfer->easy.get()); code != CURLM_OK) {
         throw InvalidOperationException(std::string("The web request could not be started: ") +
-                                        curl_multi_strerror(code));
+                                        CurlLibrary::Get().multi_strerror(code));
     }
     m_impl->transfers.emplace(&request, std::move(transfer));
 }
@@ -311,7 +312,7 @@ bool WebRequestSystem::Cancel(WebRequest& request) {
     if (node.empty()) {
         return false;
     }
-    curl_multi_remove_handle(m_impl->multi.get(), node.mapped()->easy.get());
+    CurlLibrary::Get().multi_remove_handle(m_impl->multi.get(), node.mapped()->easy.get());
     return true;
 }
 
@@ -329,17 +330,17 @@ void WebRequestSystem::Pump() {
     // Gather first, complete afterwards: a completion may destroy or start other requests.
     std::vector<Finished> finished;
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(m_impl->multi.get(), &left)) {
+    while (CURLMsg* message = CurlLibrary::Get().multi_info_read(m_impl->multi.get(), &left)) {
         if (message->msg != CURLMSG_DONE) {
             continue;
         }
         CURL* easy = message->easy_handle;
         const CURLcode code = message->data.result;
         char* opaque = nullptr;
-        curl_easy_getinfo(easy, CURLINFO_PRIVATE, &opaque);
+        CurlLibrary::Get().easy_getinfo(easy, CURLINFO_PRIVATE, &opaque);
         auto* transfer = reinterpret_cast<Transfer*>(opaque);
         auto node = m_impl->transfers.extract(transfer->request);
-        curl_multi_remove_handle(m_impl->multi.get(), easy);
+        CurlLibrary::Get().multi_remove_handle(m_impl->multi.get(), easy);
         finished.push_back({transfer->request->m_self.Watch(), transfer->request, MakeOutcome(*transfer, code)});
     }
     for (auto& done : finished) {

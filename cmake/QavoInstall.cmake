@@ -107,13 +107,15 @@ if(QAVO_HOST_CLASS_LIST AND TARGET qavo-host)
       list(SORT qavo_jars)
       string(REPLACE \";\" \":\" qavo_class_path \"\${qavo_jars}\")
       message(STATUS \"Archiving: \${qavo_java_dir}/qavo-host.jsa\")
-      file(REMOVE \"\${qavo_java_dir}/qavo-host.jsa\")
+      file(REMOVE \"\${qavo_java_dir}/qavo-host.jsa\" \"\${qavo_java_dir}/qavo-host.jsa.classpath\")
       execute_process(COMMAND \"${Java_JAVA_EXECUTABLE}\" -Xshare:dump -XX:+UseSerialGC
                               \"-XX:SharedClassListFile=${QAVO_HOST_CLASS_LIST}\"
                               \"-XX:SharedArchiveFile=\${qavo_java_dir}/qavo-host.jsa\"
                               -cp \"\${qavo_class_path}\"
                       RESULT_VARIABLE qavo_result OUTPUT_QUIET)
-      if(NOT qavo_result EQUAL 0)
+      if(qavo_result EQUAL 0)
+        file(WRITE \"\${qavo_java_dir}/qavo-host.jsa.classpath\" \"\${qavo_class_path}\\n\")
+      else()
         message(WARNING \"The host's class-data archive was not made; its VM uses the JDK's own\")
       endif()
     endif()")

@@ -5,9 +5,9 @@
 #include "platform/java/Jvm.h"
 #include "platform/java/Proxy.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -127,17 +127,12 @@ std::optional<std::string> JavaHost::ClassArchiveFor(const std::string& classPat
     const fs::path folder = fs::path(entries.front()).parent_path();
     const fs::path archive = folder / CLASS_ARCHIVE;
     std::error_code error;
-    if (!fs::is_regular_file(archive, error)) {
+    std::string madeFrom;
+    if (!fs::is_regular_file(archive, error) || !std::getline(std::ifstream(folder / CLASS_ARCHIVE_PATH), madeFrom)) {
         return std::nullopt;
     }
-    std::vector<fs::path> jars;
-    for (const auto& entry : fs::directory_iterator(folder.empty() ? fs::path(".") : folder, error)) {
-        if (entry.path().extension() == ".jar") {
-            jars.push_back(entry.path());
-        }
-    }
-    std::sort(jars.begin(), jars.end());
     // A VM given an archive of another class path shares no classes at all, the JDK's neither.
+    const auto jars = SplitPath(madeFrom);
     if (jars.empty() || jars.size() > entries.size()) {
         return std::nullopt;
     }

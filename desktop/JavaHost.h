@@ -36,12 +36,14 @@ public:
         std::function<void(const std::string& url, const std::string& paymentId)> openPaymentPage;
     };
 
-    // The file name of the host's class-data archive, made by the build beside the jars.
+    // The file name of the host's class-data archive, made by the build beside the jars, and
+    // of the file beside it that names the jars it was made from (a ':'-separated class path).
     static constexpr const char* CLASS_ARCHIVE = "qavo-host.jsa";
+    static constexpr const char* CLASS_ARCHIVE_PATH = "qavo-host.jsa.classpath";
 
     // The class-data archive for this ':'-separated class path: CLASS_ARCHIVE in the folder of
-    // its first entry when the path begins with all the jars of that folder in sorted order, as
-    // the archive was made from them; absent otherwise.
+    // its first entry when the path begins with the very jars the archive was made from (the
+    // same files, wherever named from); absent otherwise, e.g. once the folder was moved.
     static std::optional<std::string> ClassArchiveFor(const std::string& classPath);
 
     // Throws when the VM cannot start or a stand-in class is missing from the class path.

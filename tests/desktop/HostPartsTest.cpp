@@ -83,12 +83,8 @@ TEST(FrameBuffers, ThePixmapHoldsTwoFramesWithinWhatMallocLearnsFrom) {
     const struct {
         int width, height, rows;
     } cases[] = {
-        {1280, 720, 1440},
-        {480, 640, 1280},
-        {3840, 2160, 2180},  // capped: 3840 x 2180 x 4 bytes is just under 32 MiB
-        {0, 720, 0},
-        {1280, -1, 0},
-        {10'000'000, 10, 0},
+        {1280, 720, 1440}, {480, 640, 1280}, {3840, 2160, 2180},  // capped: 3840 x 2180 x 4 bytes is just under 32 MiB
+        {0, 720, 0},       {1280, -1, 0},    {10'000'000, 10, 0},
     };
     for (const auto& c : cases) {
         const int rows = FrameBufferPixmapHeight(c.width, c.height);
@@ -229,7 +225,7 @@ TEST(InspectorFeed, EventsCarryTheRecordsWithoutTokens) {
 
 // The VM drops an archive made for another class path and then shares nothing, so the host
 // names its archive only for the jars it was made from.
-TEST(JavaHost, ClassArchiveOnlyForTheClassPathItWasMadeFrom) {
+TEST(JavaHost, ClassArchiveOnlyForTheJarsItWasMadeFrom) {
     TestSupport::TempFolder folder;
     const auto lib = folder.Path() / "lib";
     const auto other = folder.Path() / "other";
@@ -242,8 +238,9 @@ TEST(JavaHost, ClassArchiveOnlyForTheClassPathItWasMadeFrom) {
     const std::string b = (lib / "b.jar").string();
     const std::string c = (other / "c.jar").string();
     const std::string archive = (lib / JavaHost::CLASS_ARCHIVE).string();
-    EXPECT_EQ(JavaHost::ClassArchiveFor(a + ":" + b), std::nullopt) << "no archive was made";
     std::ofstream(archive) << "archive";
+    EXPECT_EQ(JavaHost::ClassArchiveFor(a + ":" + b), std::nullopt) << "nothing names the jars it was made from";
+    std::ofstream(lib / JavaHost::CLASS_ARCHIVE_PATH) << a << ":" << b << "\n";
     const struct {
         std::string classPath;
         bool archived;
@@ -252,7 +249,7 @@ TEST(JavaHost, ClassArchiveOnlyForTheClassPathItWasMadeFrom) {
         {a + ":" + b + ":" + c, true},  // more after the archived jars
         {(lib / ".." / "lib" / "a.jar").string() + "::" + b, true},
         {b + ":" + a, false},  // another order
-        {a, false},            // a jar of the folder left out
+        {a, false},            // a jar left out
         {c + ":" + a + ":" + b, false},
         {a + ":" + c + ":" + b, false},
         {"", false},
@@ -264,6 +261,10 @@ TEST(JavaHost, ClassArchiveOnlyForTheClassPathItWasMadeFrom) {
             EXPECT_TRUE(std::filesystem::equivalent(*found, archive)) << *found;
         }
     }
+    // The folder moved: the archive still names the jars where they were.
+    const auto moved = folder.Path() / "moved";
+    std::filesystem::rename(lib, moved);
+    EXPECT_EQ(JavaHost::ClassArchiveFor((moved / "a.jar").string() + ":" + (moved / "b.jar").string()), std::nullopt);
 }
 
 }  // namespace

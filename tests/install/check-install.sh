@@ -21,7 +21,7 @@ cmake --install "$build" --prefix "$prefix" > "$work/install.log"
 
 for file in bin/qavo-host bin/qavo-sandbox \
     share/qavo/java/qavo-android.jar share/qavo/java/qavo-bridge.jar share/qavo/java/qavo-platform-sdk.jar \
-    share/qavo/java/qavo-host.jsa \
+    share/qavo/java/qavo-host.jsa share/qavo/java/qavo-host.jsa.classpath \
     share/qavo/web/qavo-bridge.js share/qavo/web/qavo-bridge.d.ts share/qavo/web/sample-game/index.html \
     lib/libqavo_engine.a lib/libqavo_sdk.a lib/libqavo_app.a lib/libqavo_sandbox.a \
     include/qavo/engine/Json.h include/qavo/sdk/QavoSDK.h include/qavo/app/PageReply.h \

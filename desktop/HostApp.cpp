@@ -35,18 +35,19 @@ namespace {
 
 // GTK looks for the accessibility bus when it opens the display and, with no session bus,
 // forks a helper that allocates before it execs. ASan's allocator can hang in a child forked
-// while another thread was allocating (the JVM starting, say), so a build under ASan opens the
-// display before the JVM starts; glibc's allocator is safe there, so other builds overlap them.
+// while another thread was allocating (the JVM starting, the embedded sandbox answering), so a
+// build under ASan opens the display before any other thread starts; glibc's allocator is safe
+// there, so other builds overlap the display with the JVM's start.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool OPEN_DISPLAY_BEFORE_JAVA = true;
+constexpr bool OPEN_DISPLAY_FIRST = true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr bool OPEN_DISPLAY_BEFORE_JAVA = true;
+constexpr bool OPEN_DISPLAY_FIRST = true;
 #else
-constexpr bool OPEN_DISPLAY_BEFORE_JAVA = false;
+constexpr bool OPEN_DISPLAY_FIRST = false;
 #endif
 #else
-constexpr bool OPEN_DISPLAY_BEFORE_JAVA = false;
+constexpr bool OPEN_DISPLAY_FIRST = false;
 #endif
 
 void OpenDisplay() {
@@ -94,6 +95,9 @@ HostApp::~HostApp() {
 }
 
 int HostApp::Run() {
+    if (OPEN_DISPLAY_FIRST) {
+        OpenDisplay();
+    }
     StartPlatform();
     m_runtime = std::make_unique<Engine::Runtime>();
     m_runtime->Platform().screenWidth = m_options.width;
@@ -106,9 +110,6 @@ int HostApp::Run() {
         ExternalBrowser::Open(url);
     });
     PrepareResources();
-    if (OPEN_DISPLAY_BEFORE_JAVA) {
-        OpenDisplay();
-    }
     // The JVM and the Java stand-ins start while GTK opens the display and builds the window,
     // so that the app's start (and with it the page load) waits only for whichever is slower.
     auto java = std::async(std::launch::async, [this] {
@@ -117,7 +118,7 @@ int HostApp::Run() {
         Platform::Java::Jvm::Vm()->DetachCurrentThread();
     });
     try {
-        if (!OPEN_DISPLAY_BEFORE_JAVA) {
+        if (!OPEN_DISPLAY_FIRST) {
             OpenDisplay();
         }
         BuildWindow();

@@ -377,11 +377,15 @@ TEST(HostSession, ThePlatformScriptedAnswersThePagesLoginInProcess) {
     }
 }
 
+// The engine's log is read too: a GLib critical is a call GTK or WebKit refused, a fault of ours.
 TEST(HostSession, TheSampleGameAutoplaySessionPasses) {
-    E2e::HostProcess host(WithBackend({"--autoplay", "--exit-after", "90", "--web-root", SOURCE + "/web"}));
+    E2e::HostProcess host(WithBackend({"--autoplay", "--exit-after", "90", "--web-root", SOURCE + "/web"}), {}, true);
     EXPECT_EQ(host.Wait(100s), 0) << Dump(host.Lines());
     EXPECT_TRUE(host.WaitForLine("[autoplay] passed", 0, 1s)) << Dump(host.Lines());
     EXPECT_TRUE(host.WaitForLine("[host] payment page closed", 0, 1s));
+    for (const auto& line : host.Lines()) {
+        EXPECT_EQ(line.find("CRITICAL **"), std::string::npos) << line;
+    }
 }
 
 // A hundred connections that send their headers slowly hold no worker of the embedded

@@ -35,10 +35,13 @@ WebKitGtkBackend::WebKitGtkBackend(IWebViewBackendSink& sink, const WebViewSetti
                  settings.contentsDebugging ? TRUE : FALSE, nullptr);
     m_content = webkit_user_content_manager_new();
     // The screen's spare view, if it has one, has started the web process this view runs in;
-    // our own settings and scripts are given here, so nothing else of it carries over.
+    // our own settings and scripts are given here, so nothing else of it carries over. A related
+    // view brings its web context (ours) and WebKit refuses to be given both.
     WebKitWebView* spare = screen.TakeSpareView();
-    m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", Context(), "settings", webSettings,
-                                          "user-content-manager", m_content, "related-view", spare, nullptr));
+    m_view = spare ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", spare, "settings", webSettings,
+                                                  "user-content-manager", m_content, nullptr))
+                   : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", Context(), "settings",
+                                                  webSettings, "user-content-manager", m_content, nullptr));
     g_object_unref(webSettings);
     if (spare) {
         g_object_unref(spare);

@@ -5,8 +5,10 @@
 //
 //   desktop_bench [--host PATH] [--echo PATH] [--source DIR] [--json FILE] [--requests N]
 //                 [--backend webkitgtk|android] [--round-trip-only 1 [--only host|hostScripted|webkit]]
-//                 [--startup-runs N] [--startup-only 1]
+//                 [--startup-runs N] [--startup-only 1] [--memory-only N]
 // --startup-only 1 measures only the start-up, launching host and bare window by turns.
+// --memory-only N measures only the main process's peak memory on the sample game, N launches
+// of each by turns.
 #include "sandbox/SandboxServer.h"
 #include "tests/support/ChildProcess.h"
 
@@ -69,6 +71,8 @@ struct Settings {
     int startupRuns = 3;
     // Only the start-up, host and bare window launched by turns.
     bool startupOnly = false;
+    // Launches of each for a memory-only run by turns; 0: the full run.
+    int memoryRuns = 0;
 };
 
 // One of the two programs under test: how to start it on a page, and the line saying it loaded.
@@ -306,6 +310,7 @@ Settings ParseArgs(int argc, char** argv) {
         else if (name == "--only") settings.only = value;
         else if (name == "--startup-runs") settings.startupRuns = std::max(1, std::atoi(value.c_str()));
         else if (name == "--startup-only") settings.startupOnly = value == "1";
+        else if (name == "--memory-only") settings.memoryRuns = std::max(0, std::atoi(value.c_str()));
         else throw std::invalid_argument("unknown option " + name);
     }
     return settings;
@@ -452,6 +457,25 @@ int main(int argc, char** argv) {
                 "start-up to page finished (ms, median of %d, by turns): qavo-host %.0f, bare WebKitGTK %.0f, "
                 "host / bare %.2f\n",
                 settings.startupRuns, Median(hostTimes), Median(bareTimes), Median(hostTimes) / Median(bareTimes));
+            if (!settings.jsonFile.empty()) {
+                std::ofstream(settings.jsonFile) << report.dump(2) << "\n";
+            }
+            return 0;
+        }
+        if (settings.memoryRuns > 0) {
+            std::vector<double> hostMiB;
+            std::vector<double> bareMiB;
+            for (int i = 0; i < settings.memoryRuns; ++i) {
+                hostMiB.push_back(PeakRssMiB(host, gamePage));
+                bareMiB.push_back(PeakRssMiB(webkit, gamePage));
+            }
+            report["host"]["peakRssMiB"] = Median(hostMiB);
+            report["host"]["peakRssRunsMiB"] = hostMiB;
+            report["webkit"]["peakRssMiB"] = Median(bareMiB);
+            report["webkit"]["peakRssRunsMiB"] = bareMiB;
+            std::printf("peak RSS, main process, sample game (MiB, median of %d, by turns): qavo-host %.1f, bare "
+                        "WebKitGTK %.1f, host - bare %.1f\n",
+                        settings.memoryRuns, Median(hostMiB), Median(bareMiB), Median(hostMiB) - Median(bareMiB));
             if (!settings.jsonFile.empty()) {
                 std::ofstream(settings.jsonFile) << report.dump(2) << "\n";
             }

@@ -43,6 +43,16 @@ void CallBackThroughProxy(benchmark::State& state) {
 }
 BENCHMARK(CallBackThroughProxy);
 
+// A native proxy made and dropped, as each platform call makes one for its callback.
+void MakeProxy(benchmark::State& state) {
+    for (auto _ : state) {
+        LocalRef<jobject> calc = Proxy::Create({"engine/bridgetest/Calculator"},
+                                               [](const ProxyCall&) -> ProxyValue { return 0; });
+        benchmark::DoNotOptimize(calc.Get());
+    }
+}
+BENCHMARK(MakeProxy);
+
 void StringRoundTrip(benchmark::State& state, std::string text) {
     for (auto _ : state) {
         auto back = FixtureClass::CallStatic<std::optional<std::string>>(FixtureClass::Method::Echo, text);

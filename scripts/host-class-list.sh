@@ -11,8 +11,10 @@ host="$build/bin/qavo-host"
 [[ -x "$host" ]] || { echo "host-class-list: $host is not built" >&2; exit 1; }
 list=$(mktemp)
 trap 'rm -f "$list"' EXIT
-# Without a sandbox URL the host serves the sample game from its embedded sandbox.
-QAVO_JVM_OPTIONS="-XX:DumpLoadedClassList=$list" \
+# Without a sandbox URL the host serves the sample game from its embedded sandbox. No archive is
+# mapped meanwhile, so that the list also has what the VM loads to read a class from the jars
+# (for those it does not archive), whatever the state of the build's archive.
+QAVO_JVM_OPTIONS="-Xshare:off -XX:DumpLoadedClassList=$list" \
     xvfb-run -a -s "-screen 0 1280x800x24" "$host" --exit-after 8 > /dev/null 2>&1
 # Proxy classes are made at run time and cannot be archived.
 grep -v '^jdk/proxy' "$list" > java/host-classes.lst

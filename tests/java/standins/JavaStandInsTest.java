@@ -487,6 +487,10 @@ public final class JavaStandInsTest {
                 "onCallback(200," + ok + ",null)"},
             {"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 201 Created\r\nTransfer-Encoding: chunked\r\n\r\n"
                 + "4\r\n{\"co\r\n6;x=y\r\nde\":0}\r\n0\r\n\r\n", false, 1, "onCallback(201," + ok + ",null)"},
+            // Field names in any case, spaces around them, lines ended by a bare LF.
+            {"HTTP/1.1 200 OK\r\nX-Other: 1\r\n content-LENGTH :10\r\nCONNECTION: Close\r\n\r\n" + ok, false, 3,
+                "onCallback(200," + ok + ",null)"},
+            {"HTTP/1.0 200 OK\nContent-Length: 10\n\n" + ok, false, 1, "onCallback(200," + ok + ",null)"},
             {"HTTP/1.1 503 Busy\r\n\r\nbusy", true, 3, "onCallback(503,busy,HTTP 503)"},
             {"HTTP/1.1 200 OK\r\nContent-Length: 99\r\n\r\n" + ok, true, 3,
                 "onCallback(0,null,java.io.IOException: The connection closed before the whole answer came)"},

@@ -8,6 +8,7 @@ import java.net.URI;
 import java.nio.ByteBuffer;
 import java.nio.channels.SocketChannel;
 import java.nio.charset.StandardCharsets;
+import java.util.Arrays;
 import java.util.Locale;
 
 /**
@@ -33,10 +34,15 @@ final class SandboxConnection implements AutoCloseable {
     final String authority;
     private final SocketChannel channel;
     private final InputStream in;
-    private final byte[] buffer = new byte[8192];
-    private final ByteBuffer probe = ByteBuffer.allocate(1);
+    // The answer's bytes as read; a header line is parsed where it lies, without a string of
+    // its own (an interpreted VM pays for each call, not for each array read).
+    private byte[] buffer = new byte[8192];
     private int position;
     private int limit;
+    // Direct, so that a write or a probe goes straight to the socket instead of through a
+    // temporary direct copy the channel would make of a heap buffer.
+    private ByteBuffer out = ByteBuffer.allocateDirect(8192);
+    private final ByteBuffer probe = ByteBuffer.allocateDirect(1);
     private boolean reusable;
 
     private SandboxConnection(String authority, SocketChannel channel) throws IOException {
@@ -84,34 +90,40 @@ final class SandboxConnection implements AutoCloseable {
         String head = "POST " + target + " HTTP/1.1\r\nHost: " + authority
                 + "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " + body.length + "\r\n\r\n";
         byte[] headBytes = head.getBytes(StandardCharsets.ISO_8859_1);
-        ByteBuffer request = ByteBuffer.allocate(headBytes.length + body.length).put(headBytes).put(body).flip();
-        while (request.hasRemaining()) {
-            channel.write(request);
+        int size = headBytes.length + body.length;
+        if (out.capacity() < size) {
+            out = ByteBuffer.allocateDirect(Integer.highestOneBit(size) << 1);
+        }
+        out.clear();
+        out.put(headBytes).put(body).flip();
+        while (out.hasRemaining()) {
+            channel.write(out);
         }
         while (true) {
-            String statusLine = readLine(true);
-            int status = parseStatus(statusLine);
+            int status = parseStatus(lineEnd(true));
             long length = -1;
             boolean chunked = false;
             boolean close = false;
             for (int count = 0;; count++) {
-                String line = readLine(false);
-                if (line.isEmpty()) {
+                int end = lineEnd(false);
+                int start = position;
+                position = end + 1;
+                int stop = end > start && buffer[end - 1] == '\r' ? end - 1 : end;
+                if (stop == start) {
                     break;
                 }
                 if (count == MAX_HEADERS) {
                     throw new IOException("Too many header lines in the answer");
                 }
-                // Only the three fields that matter are looked at further (lower-casing every
-                // field costs an interpreted VM more than the exchange itself).
-                int colon = line.indexOf(':');
-                String name = colon < 0 ? line : line.substring(0, colon).trim();
-                if (name.equalsIgnoreCase("content-length")) {
-                    length = parseLength(fieldValue(line, colon));
-                } else if (name.equalsIgnoreCase("transfer-encoding")) {
-                    chunked = fieldValue(line, colon).endsWith("chunked");
-                } else if (name.equalsIgnoreCase("connection")) {
-                    close = fieldValue(line, colon).contains("close");
+                // Only the three fields that matter are looked at further.
+                int colon = indexOf(':', start, stop);
+                int nameEnd = colon < 0 ? stop : colon;
+                if (isName(CONTENT_LENGTH, start, nameEnd)) {
+                    length = parseLength(fieldValue(colon, stop));
+                } else if (isName(TRANSFER_ENCODING, start, nameEnd)) {
+                    chunked = fieldValue(colon, stop).endsWith("chunked");
+                } else if (isName(CONNECTION, start, nameEnd)) {
+                    close = fieldValue(colon, stop).contains("close");
                 }
             }
             if (status >= 100 && status < 200) {
@@ -142,20 +154,76 @@ final class SandboxConnection implements AutoCloseable {
         }
     }
 
-    private static String fieldValue(String line, int colon) {
-        return colon < 0 ? "" : line.substring(colon + 1).trim().toLowerCase(Locale.ROOT);
-    }
+    private static final byte[] CONTENT_LENGTH = "content-length".getBytes(StandardCharsets.ISO_8859_1);
+    private static final byte[] TRANSFER_ENCODING = "transfer-encoding".getBytes(StandardCharsets.ISO_8859_1);
+    private static final byte[] CONNECTION = "connection".getBytes(StandardCharsets.ISO_8859_1);
+    private static final byte[] HTTP_1 = "HTTP/1.".getBytes(StandardCharsets.ISO_8859_1);
 
-    private static int parseStatus(String line) throws IOException {
-        // "HTTP/1.1 200 OK"
-        if (line.startsWith("HTTP/1.") && line.length() >= 12 && line.charAt(8) == ' ') {
-            try {
-                return Integer.parseInt(line.substring(9, 12));
-            } catch (NumberFormatException notANumber) {
-                // falls through to the error below
+    private int indexOf(char c, int from, int to) {
+        for (int i = from; i < to; i++) {
+            if (buffer[i] == c) {
+                return i;
             }
         }
-        throw new IOException("Not an HTTP/1.1 status line: " + line);
+        return -1;
+    }
+
+    /** Whether buffer[start, end), less the spaces around it, is `lowerName` in any case. */
+    private boolean isName(byte[] lowerName, int start, int end) {
+        while (start < end && (buffer[start] & 0xff) <= ' ') {
+            start++;
+        }
+        while (end > start && (buffer[end - 1] & 0xff) <= ' ') {
+            end--;
+        }
+        if (end - start != lowerName.length) {
+            return false;
+        }
+        for (int i = 0; i < lowerName.length; i++) {
+            int b = buffer[start + i];
+            if (b != lowerName[i] && (b < 'A' || b > 'Z' || b + ('a' - 'A') != lowerName[i])) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    private String fieldValue(int colon, int stop) {
+        return colon < 0 ? ""
+                         : new String(buffer, colon + 1, stop - colon - 1, StandardCharsets.ISO_8859_1).trim()
+                                   .toLowerCase(Locale.ROOT);
+    }
+
+    /** The status of the line ending at `end` ("HTTP/1.1 200 OK"), which it consumes. */
+    private int parseStatus(int end) throws IOException {
+        int start = position;
+        position = end + 1;
+        int stop = end > start && buffer[end - 1] == '\r' ? end - 1 : end;
+        if (stop - start >= 12 && buffer[start + 8] == ' ' && startsWithHttp1(start)) {
+            int status = 0;
+            for (int i = start + 9; i < start + 12; i++) {
+                int digit = buffer[i] - '0';
+                if (digit < 0 || digit > 9) {
+                    status = -1;
+                    break;
+                }
+                status = status * 10 + digit;
+            }
+            if (status >= 0) {
+                return status;
+            }
+        }
+        throw new IOException("Not an HTTP/1.1 status line: "
+                + new String(buffer, start, stop - start, StandardCharsets.ISO_8859_1));
+    }
+
+    private boolean startsWithHttp1(int start) {
+        for (int i = 0; i < HTTP_1.length; i++) {
+            if (buffer[start + i] != HTTP_1[i]) {
+                return false;
+            }
+        }
+        return true;
     }
 
     private static long parseLength(String value) throws IOException {
@@ -173,7 +241,7 @@ final class SandboxConnection implements AutoCloseable {
     private byte[] readChunked() throws IOException {
         ByteArrayOutputStream out = new ByteArrayOutputStream();
         while (true) {
-            String line = readLine(false);
+            String line = readLine();
             int end = line.indexOf(';');
             long size;
             try {
@@ -185,13 +253,13 @@ final class SandboxConnection implements AutoCloseable {
                 throw new IOException("Bad chunk size in the answer: " + line);
             }
             if (size == 0) {
-                while (!readLine(false).isEmpty()) {
+                while (!readLine().isEmpty()) {
                     // trailer fields are not used
                 }
                 return out.toByteArray();
             }
             out.write(readExactly(size));
-            readLine(false);
+            readLine();
         }
     }
 
@@ -219,39 +287,50 @@ final class SandboxConnection implements AutoCloseable {
         return out.toByteArray();
     }
 
+    /** One line without its CRLF (a bare LF ends it too), as ISO-8859-1. */
+    private String readLine() throws IOException {
+        int end = lineEnd(false);
+        int start = position;
+        position = end + 1;
+        int stop = end > start && buffer[end - 1] == '\r' ? end - 1 : end;
+        return new String(buffer, start, stop - start, StandardCharsets.ISO_8859_1);
+    }
+
     /**
-     * One line without its CRLF (a bare LF ends it too), as ISO-8859-1. A line within the
-     * buffer (the usual case) becomes a string at once, not a character at a time.
+     * Where the line at `position` ends (the index of its LF), reading more as needed: the
+     * whole line is then in `buffer`, from `position`.
      */
-    private String readLine(boolean first) throws IOException {
-        StringBuilder line = null;
-        boolean any = false;
+    private int lineEnd(boolean first) throws IOException {
+        int scanned = position;
         while (true) {
-            if (position == limit && !fill()) {
-                // The server closed without a byte: the text a dropped connection has always given.
-                throw new IOException(first && !any ? "HTTP/1.1 header parser received no bytes"
-                                                    : "The connection closed in the middle of the answer's header");
-            }
-            any = true;
-            int start = position;
-            int end = start;
+            int end = scanned;
             while (end < limit && buffer[end] != '\n') {
                 end++;
             }
-            int had = line == null ? 0 : line.length();
-            if (had + (end - start) > MAX_LINE) {
+            if (end - position > MAX_LINE) {
                 throw new IOException("A header line of the answer is too long");
             }
-            String part = new String(buffer, start, end - start, StandardCharsets.ISO_8859_1);
-            if (end == limit) {
-                position = limit;
-                line = line == null ? new StringBuilder(part) : line.append(part);
-                continue;
+            if (end < limit) {
+                return end;
             }
-            position = end + 1;
-            String whole = line == null ? part : line.append(part).toString();
-            int length = whole.length();
-            return length > 0 && whole.charAt(length - 1) == '\r' ? whole.substring(0, length - 1) : whole;
+            // Room for more of the line: it moves to the front, and the buffer grows for a long one.
+            int had = limit - position;
+            if (position > 0) {
+                System.arraycopy(buffer, position, buffer, 0, had);
+                position = 0;
+                limit = had;
+            }
+            if (limit == buffer.length) {
+                buffer = Arrays.copyOf(buffer, buffer.length * 2);
+            }
+            scanned = limit;
+            int n = in.read(buffer, limit, buffer.length - limit);
+            if (n <= 0) {
+                // The server closed without a byte: the text a dropped connection has always given.
+                throw new IOException(first && had == 0 ? "HTTP/1.1 header parser received no bytes"
+                                                        : "The connection closed in the middle of the answer's header");
+            }
+            limit += n;
         }
     }
 

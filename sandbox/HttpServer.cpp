@@ -146,6 +146,7 @@ private:
         std::uint64_t connection;
         HttpRequest request;
         Handler handler;
+        bool quick = false;
     };
 
     void Bind() {
@@ -234,17 +235,19 @@ private:
         }
     }
 
+    HttpResponse Handle(const HttpRequest& request, const Handler& handler) {
+        try {
+            return handler(request);
+        } catch (const std::exception&) {
+            return m_settings.errorAnswer(500, "Internal error");
+        }
+    }
+
     void Submit(std::uint64_t connection, HttpRequest request, Handler handler) {
         {
             std::lock_guard lock(m_jobsMutex);
             m_jobs.emplace_back([this, connection, request = std::move(request), handler = std::move(handler)] {
-                HttpResponse response;
-                try {
-                    response = handler(request);
-                } catch (const std::exception&) {
-                    response = m_settings.errorAnswer(500, "Internal error");
-                }
-                Post(Completion{connection, std::move(response)});
+                Post(Completion{connection, Handle(request, handler)});
             });
         }
         m_jobsCv.notify_one();
@@ -261,6 +264,8 @@ private:
             if (count < 0 && errno != EINTR) {
                 break;
             }
+            // A lone request is answered on the spot; with more at once, workers share them.
+            m_lone = count == 1;
             for (int i = 0; i < count && !m_stopping; ++i) {
                 const auto id = events[static_cast<std::size_t>(i)].data.u64;
                 const auto what = events[static_cast<std::size_t>(i)].events;
@@ -487,7 +492,16 @@ private:
         }
         if (routing.delayMs > 0) {
             const auto due = Clock::now() + Ms(routing.delayMs);
-            m_delayed.emplace(due, Delayed{due, connection.id, std::move(request), std::move(routing.handler)});
+            m_delayed.emplace(due,
+                              Delayed{due, connection.id, std::move(request), std::move(routing.handler), routing.quick});
+            return;
+        }
+        // The answer's flush parses a pipelined request next; a worker takes that one, so that
+        // a client's pipeline does not nest answers on this thread's stack.
+        if (routing.quick && m_lone && !m_answeringQuick) {
+            m_answeringQuick = true;
+            Respond(connection, Handle(request, routing.handler));
+            m_answeringQuick = false;
             return;
         }
         Submit(connection.id, std::move(request), std::move(routing.handler));
@@ -497,8 +511,14 @@ private:
         while (!m_delayed.empty() && m_delayed.begin()->first <= now) {
             auto node = m_delayed.extract(m_delayed.begin());
             auto& delayed = node.mapped();
-            if (Find(delayed.connection) != nullptr) {
-                Submit(delayed.connection, std::move(delayed.request), std::move(delayed.handler));
+            if (auto* connection = Find(delayed.connection)) {
+                if (delayed.quick) {
+                    m_answeringQuick = true;
+                    Respond(*connection, Handle(delayed.request, delayed.handler));
+                    m_answeringQuick = false;
+                } else {
+                    Submit(delayed.connection, std::move(delayed.request), std::move(delayed.handler));
+                }
             }
         }
     }
@@ -698,6 +718,8 @@ private:
     std::mutex m_stopMutex;
 
     // The loop's own: only its thread touches these.
+    bool m_lone = false;            // the loop's wake brought one event only
+    bool m_answeringQuick = false;  // a quick handler's answer is being sent
     std::unordered_map<std::uint64_t, std::unique_ptr<Connection>> m_connections;
     std::unordered_map<std::string, int> m_perClient;
     std::multimap<Clock::time_point, Delayed> m_delayed;

@@ -12,7 +12,8 @@ namespace Sandbox {
 
 // The sandbox's HTTP/1.1 transport on a loopback address. One thread waits on every socket
 // and reads requests within the limits and deadlines, so a slow or idle client holds no
-// worker; only complete requests reach the workers that run the handlers.
+// worker; only complete requests reach the workers that run the handlers (a lone quick one is
+// handled on that thread itself).
 class HttpServer {
 public:
     using Handler = std::function<HttpResponse(const HttpRequest&)>;
@@ -22,6 +23,10 @@ public:
         Handler handler;
         int delayMs = 0;    // run the handler this much later, holding no worker meanwhile
         bool drop = false;  // close the connection without running it
+        // A handler that only reads and changes memory, never waits: when its request is all the
+        // transport's thread woke for, it runs there, sparing a lone client two thread hand-offs
+        // (to a worker and back); under load the workers still share such requests.
+        bool quick = false;
     };
 
     struct Settings {

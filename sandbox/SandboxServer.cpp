@@ -403,6 +403,7 @@ private:
         HttpServer::Routing routing;
         routing.delayMs = fault.delayMs;
         routing.drop = fault.drop;
+        routing.quick = true;  // the API's handlers work on the state in memory
         const auto handler = ApiHandlerOf(endpoint.name);
         routing.handler = [this, handler, fault, call = endpoint.call](const HttpRequest& request) {
             auto answer = (this->*handler)(request);

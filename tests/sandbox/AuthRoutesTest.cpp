@@ -1,6 +1,7 @@
 #include <regex>
 #include <set>
 
+#include "tests/sandbox/RawConnection.h"
 #include "tests/sandbox/SandboxFixture.h"
 
 namespace SandboxTest {
@@ -101,6 +102,35 @@ TEST_F(AuthRoutes, ValidateRefusals) {
         ASSERT_TRUE(result) << c.body;
         EXPECT_EQ(result->status, 200);
         EXPECT_EQ(result->body, c.expected) << c.body;
+    }
+}
+
+// Sign-ins sent at once on one connection come back in order, each once, all with their
+// users created in that order.
+TEST_F(AuthRoutes, PipelinedSignInsAreAnsweredInOrderOnOneConnection) {
+    constexpr int COUNT = 40;
+    std::string requests;
+    for (int i = 0; i < COUNT; ++i) {
+        auto body = Ids();
+        body["user"] = "pipelined" + std::to_string(i);
+        const auto text = body.dump();
+        requests += "POST /api/sandbox/login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                    "Content-Length: " + std::to_string(text.size()) + (i + 1 == COUNT ? "\r\nConnection: close" : "") +
+                    "\r\n\r\n" + text;
+    }
+    RawConnection connection(Server().Port());
+    ASSERT_TRUE(connection.Send(requests));
+    const auto answers = connection.ReadAll();
+    int count = 0;
+    for (auto at = answers.find("HTTP/1.1 "); at != std::string::npos; at = answers.find("HTTP/1.1 ", at + 1)) {
+        EXPECT_EQ(answers.compare(at, 12, "HTTP/1.1 200"), 0) << answers.substr(at, 40);
+        ++count;
+    }
+    EXPECT_EQ(count, COUNT);
+    const auto users = Server().Status()["users"];
+    ASSERT_EQ(users.size(), static_cast<std::size_t>(COUNT));
+    for (int i = 0; i < COUNT; ++i) {
+        EXPECT_EQ(users[static_cast<std::size_t>(i)]["user"], "pipelined" + std::to_string(i));
     }
 }
 

@@ -67,8 +67,8 @@ struct Settings {
     bool roundTripOnly = false;
     // With roundTripOnly: only this subject ("host", "hostScripted" or "webkit").
     std::string only;
-    // Launches of each program whose median is the start-up figure.
-    int startupRuns = 3;
+    // Launches of each program, by turns, whose median is the start-up figure.
+    int startupRuns = 5;
     // Only the start-up, host and bare window launched by turns.
     bool startupOnly = false;
     // Launches of each for a memory-only run by turns; 0: the full run.
@@ -222,13 +222,19 @@ double StartUpOnce(const Subject& subject, const std::string& url) {
     return Ms(line->at - child.Started());
 }
 
-// Median of `runs` launches.
-double StartUp(const Subject& subject, const std::string& url, int runs) {
-    std::vector<double> times;
+// Start-up of host and bare window, `runs` launches each by turns, so that a change in the
+// machine's load falls on both alike: medians and every launch, into `report`.
+void StartUpByTurns(const Subject& host, const Subject& bare, const std::string& url, int runs, json& report) {
+    std::vector<double> hostTimes;
+    std::vector<double> bareTimes;
     for (int i = 0; i < runs; ++i) {
-        times.push_back(StartUpOnce(subject, url));
+        hostTimes.push_back(StartUpOnce(host, url));
+        bareTimes.push_back(StartUpOnce(bare, url));
     }
-    return Median(times);
+    report[host.name]["startUpMs"] = Median(hostTimes);
+    report[host.name]["startUpRunsMs"] = hostTimes;
+    report[bare.name]["startUpMs"] = Median(bareTimes);
+    report[bare.name]["startUpRunsMs"] = bareTimes;
 }
 
 // Peak resident set of the main process, as /usr/bin/time -v reports it.
@@ -442,21 +448,13 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (settings.startupOnly) {
-            // By turns, so that a change in the machine's load falls on both alike.
-            std::vector<double> hostTimes;
-            std::vector<double> bareTimes;
-            for (int i = 0; i < settings.startupRuns; ++i) {
-                hostTimes.push_back(StartUpOnce(host, benchPage));
-                bareTimes.push_back(StartUpOnce(webkit, benchPage));
-            }
-            report["host"]["startUpMs"] = Median(hostTimes);
-            report["host"]["startUpRunsMs"] = hostTimes;
-            report["webkit"]["startUpMs"] = Median(bareTimes);
-            report["webkit"]["startUpRunsMs"] = bareTimes;
+            StartUpByTurns(host, webkit, benchPage, settings.startupRuns, report);
+            const double hostMs = report["host"]["startUpMs"];
+            const double bareMs = report["webkit"]["startUpMs"];
             std::printf(
                 "start-up to page finished (ms, median of %d, by turns): qavo-host %.0f, bare WebKitGTK %.0f, "
                 "host / bare %.2f\n",
-                settings.startupRuns, Median(hostTimes), Median(bareTimes), Median(hostTimes) / Median(bareTimes));
+                settings.startupRuns, hostMs, bareMs, hostMs / bareMs);
             if (!settings.jsonFile.empty()) {
                 std::ofstream(settings.jsonFile) << report.dump(2) << "\n";
             }
@@ -485,8 +483,6 @@ int main(int argc, char** argv) {
             json& r = report[subject->name];
             std::fprintf(stderr, "%s: round trip...\n", subject->name.c_str());
             r["roundTrip"] = RoundTrip(*subject, benchPage, settings.requests);
-            std::fprintf(stderr, "%s: start-up...\n", subject->name.c_str());
-            r["startUpMs"] = StartUp(*subject, benchPage, settings.startupRuns);
             std::fprintf(stderr, "%s: memory...\n", subject->name.c_str());
             r["peakRssMiB"] = PeakRssMiB(*subject, gamePage);
             std::fprintf(stderr, "%s: idle CPU...\n", subject->name.c_str());
@@ -499,6 +495,9 @@ int main(int argc, char** argv) {
             r["gameTreeCpuPercent"] = game.treeCpuPercent;
             r["treeRssMiB"] = game.treeRssMiB;
         }
+
+        std::fprintf(stderr, "start-up, by turns...\n");
+        StartUpByTurns(host, webkit, benchPage, settings.startupRuns, report);
 
         // Only the login round trip differs with the platform answering in process.
         std::fprintf(stderr, "host, platform scripted: round trip...\n");
@@ -522,7 +521,7 @@ int main(int argc, char** argv) {
             Cell(s["mean"], 2));
         row("failed replies", std::to_string(h["roundTrip"]["failures"].get<int>()),
             std::to_string(w["roundTrip"]["failures"].get<int>()), std::to_string(s["failures"].get<int>()));
-        row("start-up to page finished (ms, median of " + std::to_string(settings.startupRuns) + ")",
+        row("start-up, page finished (ms, median, " + std::to_string(settings.startupRuns) + " by turns)",
             Cell(h["startUpMs"], 0), Cell(w["startUpMs"], 0));
         row("peak RSS, main process (MiB, time -v)", Cell(h["peakRssMiB"], 1), Cell(w["peakRssMiB"], 1));
         row("RSS, process tree, sample game (MiB)", Cell(h["treeRssMiB"], 1), Cell(w["treeRssMiB"], 1));

@@ -75,6 +75,9 @@ struct Settings {
     int memoryRuns = 0;
 };
 
+// The full run's memory figure is a median too: a lone launch of either can be far off.
+constexpr int FULL_RUN_MEMORY_LAUNCHES = 3;
+
 // One of the two programs under test: how to start it on a page, and the line saying it loaded.
 struct Subject {
     std::string name;
@@ -259,6 +262,20 @@ double PeakRssMiB(const Subject& subject, const std::string& url) {
         }
     }
     throw std::runtime_error("no peak resident set in " + log);
+}
+
+// Peak memory of host and bare window, `runs` launches each by turns: medians and every launch.
+void PeakRssByTurns(const Subject& host, const Subject& bare, const std::string& url, int runs, json& report) {
+    std::vector<double> hostMiB;
+    std::vector<double> bareMiB;
+    for (int i = 0; i < runs; ++i) {
+        hostMiB.push_back(PeakRssMiB(host, url));
+        bareMiB.push_back(PeakRssMiB(bare, url));
+    }
+    report[host.name]["peakRssMiB"] = Median(hostMiB);
+    report[host.name]["peakRssRunsMiB"] = hostMiB;
+    report[bare.name]["peakRssMiB"] = Median(bareMiB);
+    report[bare.name]["peakRssRunsMiB"] = bareMiB;
 }
 
 struct Idle {
@@ -461,19 +478,12 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (settings.memoryRuns > 0) {
-            std::vector<double> hostMiB;
-            std::vector<double> bareMiB;
-            for (int i = 0; i < settings.memoryRuns; ++i) {
-                hostMiB.push_back(PeakRssMiB(host, gamePage));
-                bareMiB.push_back(PeakRssMiB(webkit, gamePage));
-            }
-            report["host"]["peakRssMiB"] = Median(hostMiB);
-            report["host"]["peakRssRunsMiB"] = hostMiB;
-            report["webkit"]["peakRssMiB"] = Median(bareMiB);
-            report["webkit"]["peakRssRunsMiB"] = bareMiB;
+            PeakRssByTurns(host, webkit, gamePage, settings.memoryRuns, report);
+            const double hostMiB = report["host"]["peakRssMiB"];
+            const double bareMiB = report["webkit"]["peakRssMiB"];
             std::printf("peak RSS, main process, sample game (MiB, median of %d, by turns): qavo-host %.1f, bare "
                         "WebKitGTK %.1f, host - bare %.1f\n",
-                        settings.memoryRuns, Median(hostMiB), Median(bareMiB), Median(hostMiB) - Median(bareMiB));
+                        settings.memoryRuns, hostMiB, bareMiB, hostMiB - bareMiB);
             if (!settings.jsonFile.empty()) {
                 std::ofstream(settings.jsonFile) << report.dump(2) << "\n";
             }
@@ -483,8 +493,6 @@ int main(int argc, char** argv) {
             json& r = report[subject->name];
             std::fprintf(stderr, "%s: round trip...\n", subject->name.c_str());
             r["roundTrip"] = RoundTrip(*subject, benchPage, settings.requests);
-            std::fprintf(stderr, "%s: memory...\n", subject->name.c_str());
-            r["peakRssMiB"] = PeakRssMiB(*subject, gamePage);
             std::fprintf(stderr, "%s: idle CPU...\n", subject->name.c_str());
             // The page's own animation is the page's cost: a static page shows the host's own.
             const Idle still = IdleCpu(*subject, staticPage);
@@ -498,6 +506,8 @@ int main(int argc, char** argv) {
 
         std::fprintf(stderr, "start-up, by turns...\n");
         StartUpByTurns(host, webkit, benchPage, settings.startupRuns, report);
+        std::fprintf(stderr, "memory, by turns...\n");
+        PeakRssByTurns(host, webkit, gamePage, FULL_RUN_MEMORY_LAUNCHES, report);
 
         // Only the login round trip differs with the platform answering in process.
         std::fprintf(stderr, "host, platform scripted: round trip...\n");
@@ -523,7 +533,7 @@ int main(int argc, char** argv) {
             std::to_string(w["roundTrip"]["failures"].get<int>()), std::to_string(s["failures"].get<int>()));
         row("start-up, page finished (ms, median, " + std::to_string(settings.startupRuns) + " by turns)",
             Cell(h["startUpMs"], 0), Cell(w["startUpMs"], 0));
-        row("peak RSS, main process (MiB, time -v)", Cell(h["peakRssMiB"], 1), Cell(w["peakRssMiB"], 1));
+        row("peak RSS, main process (MiB, median of " + std::to_string(FULL_RUN_MEMORY_LAUNCHES) + ")", Cell(h["peakRssMiB"], 1), Cell(w["peakRssMiB"], 1));
         row("RSS, process tree, sample game (MiB)", Cell(h["treeRssMiB"], 1), Cell(w["treeRssMiB"], 1));
         row("idle CPU, main process, static page, 10 s (%)", Cell(h["idleCpuPercent"], 2),
             Cell(w["idleCpuPercent"], 2));

@@ -225,19 +225,26 @@ double StartUpOnce(const Subject& subject, const std::string& url) {
     return Ms(line->at - child.Started());
 }
 
-// Start-up of host and bare window, `runs` launches each by turns, so that a change in the
-// machine's load falls on both alike: medians and every launch, into `report`.
-void StartUpByTurns(const Subject& host, const Subject& bare, const std::string& url, int runs, json& report) {
-    std::vector<double> hostTimes;
-    std::vector<double> bareTimes;
-    for (int i = 0; i < runs; ++i) {
-        hostTimes.push_back(StartUpOnce(host, url));
-        bareTimes.push_back(StartUpOnce(bare, url));
+// `measure` of host and bare window, `runs` launches each by turns, so that a change in the
+// machine's load falls on both alike: the medians under `key` and every launch under `runsKey`.
+void ByTurns(const Subject& host, const Subject& bare, int runs, const std::function<double(const Subject&)>& measure,
+             const char* key, const char* runsKey, json& report) {
+    for (const Subject* subject : {&host, &bare}) {
+        report[subject->name][runsKey] = json::array();
     }
-    report[host.name]["startUpMs"] = Median(hostTimes);
-    report[host.name]["startUpRunsMs"] = hostTimes;
-    report[bare.name]["startUpMs"] = Median(bareTimes);
-    report[bare.name]["startUpRunsMs"] = bareTimes;
+    for (int i = 0; i < runs; ++i) {
+        for (const Subject* subject : {&host, &bare}) {
+            report[subject->name][runsKey].push_back(measure(*subject));
+        }
+    }
+    for (const Subject* subject : {&host, &bare}) {
+        report[subject->name][key] = Median(report[subject->name][runsKey].get<std::vector<double>>());
+    }
+}
+
+void StartUpByTurns(const Subject& host, const Subject& bare, const std::string& url, int runs, json& report) {
+    ByTurns(host, bare, runs, [&](const Subject& subject) { return StartUpOnce(subject, url); }, "startUpMs",
+            "startUpRunsMs", report);
 }
 
 // Peak resident set of the main process, as /usr/bin/time -v reports it.
@@ -264,18 +271,9 @@ double PeakRssMiB(const Subject& subject, const std::string& url) {
     throw std::runtime_error("no peak resident set in " + log);
 }
 
-// Peak memory of host and bare window, `runs` launches each by turns: medians and every launch.
 void PeakRssByTurns(const Subject& host, const Subject& bare, const std::string& url, int runs, json& report) {
-    std::vector<double> hostMiB;
-    std::vector<double> bareMiB;
-    for (int i = 0; i < runs; ++i) {
-        hostMiB.push_back(PeakRssMiB(host, url));
-        bareMiB.push_back(PeakRssMiB(bare, url));
-    }
-    report[host.name]["peakRssMiB"] = Median(hostMiB);
-    report[host.name]["peakRssRunsMiB"] = hostMiB;
-    report[bare.name]["peakRssMiB"] = Median(bareMiB);
-    report[bare.name]["peakRssRunsMiB"] = bareMiB;
+    ByTurns(host, bare, runs, [&](const Subject& subject) { return PeakRssMiB(subject, url); }, "peakRssMiB",
+            "peakRssRunsMiB", report);
 }
 
 struct Idle {

@@ -72,7 +72,7 @@ std::vector<std::string> SplitPath(const std::string& path) {
 // not 65,536 (together 1 MiB less); the interpreter only (the stand-ins run little Java per
 // request, so compiling it saved no time; the compiler threads and code cache cost 3-4 MiB);
 // no performance-data file; and the host's own class-data archive where the build made one
-// for this class path: it holds the ~740 classes the host loads to start, where the JDK's
+// for this class path: it holds the ~700 classes the host loads to start, where the JDK's
 // default archive holds ~1,400 and the VM copies all of it to relocate it (7.5 MiB resident
 // instead of 11.6; without any archive every class is parsed from the modules at start, for
 // about the same memory). QAVO_JVM_OPTIONS (space separated) adds options after these, so

@@ -243,6 +243,13 @@ private:
         }
     }
 
+    // A quick handler's request, answered on this thread.
+    void AnswerHere(Connection& connection, const HttpRequest& request, const Handler& handler) {
+        m_answeringQuick = true;
+        Respond(connection, Handle(request, handler));
+        m_answeringQuick = false;
+    }
+
     void Submit(std::uint64_t connection, HttpRequest request, Handler handler) {
         {
             std::lock_guard lock(m_jobsMutex);
@@ -499,9 +506,7 @@ private:
         // The answer's flush parses a pipelined request next; a worker takes that one, so that
         // a client's pipeline does not nest answers on this thread's stack.
         if (routing.quick && m_lone && !m_answeringQuick) {
-            m_answeringQuick = true;
-            Respond(connection, Handle(request, routing.handler));
-            m_answeringQuick = false;
+            AnswerHere(connection, request, routing.handler);
             return;
         }
         Submit(connection.id, std::move(request), std::move(routing.handler));
@@ -513,9 +518,7 @@ private:
             auto& delayed = node.mapped();
             if (auto* connection = Find(delayed.connection)) {
                 if (delayed.quick) {
-                    m_answeringQuick = true;
-                    Respond(*connection, Handle(delayed.request, delayed.handler));
-                    m_answeringQuick = false;
+                    AnswerHere(*connection, delayed.request, delayed.handler);
                 } else {
                     Submit(delayed.connection, std::move(delayed.request), std::move(delayed.handler));
                 }

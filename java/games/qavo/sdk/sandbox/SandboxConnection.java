@@ -108,7 +108,7 @@ final class SandboxConnection implements AutoCloseable {
                 int end = lineEnd(false);
                 int start = position;
                 position = end + 1;
-                int stop = end > start && buffer[end - 1] == '\r' ? end - 1 : end;
+                int stop = withoutCr(start, end);
                 if (stop == start) {
                     break;
                 }
@@ -198,7 +198,7 @@ final class SandboxConnection implements AutoCloseable {
     private int parseStatus(int end) throws IOException {
         int start = position;
         position = end + 1;
-        int stop = end > start && buffer[end - 1] == '\r' ? end - 1 : end;
+        int stop = withoutCr(start, end);
         if (stop - start >= 12 && buffer[start + 8] == ' ' && startsWithHttp1(start)) {
             int status = 0;
             for (int i = start + 9; i < start + 12; i++) {
@@ -287,12 +287,17 @@ final class SandboxConnection implements AutoCloseable {
         return out.toByteArray();
     }
 
+    /** Where the line from `start` to its LF at `end` stops without a CR before that LF. */
+    private int withoutCr(int start, int end) {
+        return end > start && buffer[end - 1] == '\r' ? end - 1 : end;
+    }
+
     /** One line without its CRLF (a bare LF ends it too), as ISO-8859-1. */
     private String readLine() throws IOException {
         int end = lineEnd(false);
         int start = position;
         position = end + 1;
-        int stop = end > start && buffer[end - 1] == '\r' ? end - 1 : end;
+        int stop = withoutCr(start, end);
         return new String(buffer, start, stop - start, StandardCharsets.ISO_8859_1);
     }
 

@@ -2,6 +2,7 @@
 
 #include "engine/Json.h"
 #include "tests/support/NodeScript.h"
+#include "tests/support/PageMessageCases.h"
 
 #include <gtest/gtest.h>
 
@@ -353,6 +354,21 @@ TEST_F(PageBridgeTest, AnInitRequestKeepsTheWorkingSdkAndItsSession) {
     EXPECT_EQ(helperBuilds, builds);
     EXPECT_EQ(Qavo::Sdk::Veyl::QavoSDK::Instance(), root);
     EXPECT_EQ(Qavo::Sdk::Veyl::QavoSDK::AuthClient()->Info().Token(), "tok") << "nobody was signed out";
+}
+
+// Both decodings, as the page-side tests' stand-in host does them too.
+TEST_F(PageBridgeTest, SharedPageMessagesAreReceivedWithTheirParamsDecodedTwice) {
+    const auto messages = TestSupport::PageMessageCases().at("messages");
+    ASSERT_FALSE(messages.empty());
+    for (const auto& c : messages) {
+        SCOPED_TRACE(c.at("name").get<std::string>());
+        driver.ClearLogs();
+        Send(c.at("url"));
+        const auto info = driver.LogTexts(LogLevel::Info);
+        ASSERT_FALSE(info.empty());
+        EXPECT_EQ(info[0], "收到 H5 消息 - 方法: " + c.at("method").get<std::string>() +
+                               ", 参数: " + c.at("params").get<std::string>());
+    }
 }
 
 TEST_F(MessageTable, SecurityRules) {

@@ -7,7 +7,7 @@ const vm = require('node:vm');
 
 const { createBridge, createIframeTransport, buildMessageUrl, DEFAULT_TIMEOUTS, ERROR_CODES, isSystemLink } =
   require('../../web/qavo-bridge.js');
-const { FakePage, receive, replyCall, flush, CALLBACK_NAME } = require('./fakeHost.js');
+const { FakePage, receive, replyCall, flush, isValidCallbackName, SHARED_CASES } = require('./fakeHost.js');
 
 const BRIDGE_FILE = path.join(__dirname, '../../web/qavo-bridge.js');
 
@@ -48,7 +48,7 @@ test('every operation sends its page message in the host scheme', async (t) => {
       assert.equal(m.method, c.method);
       if (c.answered) {
         // The callback is a dotted path the host accepts, leading to a function on the window.
-        assert.match(m.params.callback, CALLBACK_NAME);
+        assert.ok(isValidCallbackName(m.params.callback), m.params.callback);
         const fn = m.params.callback.split('.').reduce((o, k) => o[k], page.window);
         assert.equal(typeof fn, 'function');
       } else {
@@ -56,6 +56,29 @@ test('every operation sends its page message in the host scheme', async (t) => {
       }
     });
   }
+});
+
+// The host's own tests hold the host to the same cases (tests/support/page-messages.json).
+test('the stand-in host receives and refuses as the host does', async (t) => {
+  for (const c of SHARED_CASES.messages) {
+    await t.test(c.name, () => {
+      const m = receive(c.url);
+      assert.equal(m.method, c.method);
+      assert.equal(m.text, c.params);
+    });
+  }
+  await t.test('callback names', () => {
+    const names = SHARED_CASES.callbackNames;
+    for (const name of names.accepted) assert.ok(isValidCallbackName(name), name);
+    for (const name of names.refused) assert.ok(!isValidCallbackName(name), name);
+    for (const global of names.browserGlobals) {
+      assert.ok(!isValidCallbackName(global) && !isValidCallbackName(global + '.rec'), global);
+      assert.ok(isValidCallbackName('game.' + global), global);
+    }
+    for (const segment of names.prototypeSegments) {
+      assert.ok(!isValidCallbackName('rec.' + segment) && !isValidCallbackName('game.' + segment + '.rec'), segment);
+    }
+  });
 });
 
 test('pay parameters arrive at the host exactly as sent', async (t) => {
@@ -84,7 +107,7 @@ test('pay parameters arrive at the host exactly as sent', async (t) => {
       const m = page.last();
       const { callback, ...rest } = m.params;
       assert.deepEqual(rest, order);
-      assert.match(callback, CALLBACK_NAME);
+      assert.ok(isValidCallbackName(callback), callback);
     });
   }
 

@@ -138,38 +138,6 @@ test('replies resolve the promise of their own request', async () => {
   assert.deepEqual(Object.keys(bridge._reply), [], 'answered callbacks are removed');
 });
 
-test('failure replies reject with the host text and the reply', async (t) => {
-  const cases = [
-    { op: (b) => b.login(), reply: { success: false, message: "用户取消了登录 'x'" }, text: "用户取消了登录 'x'" },
-    { op: (b) => b.logout(), reply: { success: false, message: 'Not logged in' }, text: 'Not logged in' },
-    { op: (b) => b.pay({ orderId: 'o' }), reply: { success: false, error: 'PaymentId or TransactionUrl is empty' },
-      text: 'PaymentId or TransactionUrl is empty' },
-    { op: (b) => b.login(), reply: { success: false, message: null }, text: 'request failed' }
-  ];
-  for (const c of cases) {
-    await t.test(c.text, async () => {
-      const { page, bridge } = setup();
-      const p = c.op(bridge);
-      page.answer(page.last(), c.reply);
-      const error = await p.then(() => assert.fail('resolved'), (e) => e);
-      assert.ok(error instanceof Error);
-      assert.equal(error.message, c.text);
-      assert.deepEqual(error.reply, c.reply);
-    });
-  }
-
-  await t.test('a reply that is not a JSON object rejects', async () => {
-    const { page, bridge } = setup();
-    const p = bridge.login();
-    const cb = page.last().params.callback.split('.').reduce((o, k) => o[k], page.window);
-    cb('[1,2]');
-    await assert.rejects(p, /reply is not a JSON object/);
-    const q = bridge.login();
-    vm.runInContext("window." + page.last().params.callback + "('not json')", page.context);
-    await assert.rejects(q, /reply is not valid JSON/);
-  });
-});
-
 test('a second request of an operation waits until the first is answered', async () => {
   const { page, bridge } = setup();
   const first = track(bridge.login());
@@ -385,6 +353,15 @@ test('every rejection carries a code; failure replies keep their reply and reaso
   const cases = [
     { name: 'login failure', op: (b) => b.login(), reply: { success: false, message: 'cancelled' },
       code: 'FAILED', message: 'cancelled', reason: null },
+    { name: 'login failure in the host\'s words', op: (b) => b.login(),
+      reply: { success: false, message: "用户取消了登录 'x'" }, code: 'FAILED', message: "用户取消了登录 'x'", reason: null },
+    { name: 'a failure without a message', op: (b) => b.login(), reply: { success: false, message: null },
+      code: 'FAILED', message: 'request failed', reason: null },
+    { name: 'logout failure', op: (b) => b.logout(), reply: { success: false, message: 'Not logged in' },
+      code: 'FAILED', message: 'Not logged in', reason: null },
+    { name: 'pay failure', op: (b) => b.pay({ orderId: 'o' }),
+      reply: { success: false, error: 'PaymentId or TransactionUrl is empty' },
+      code: 'FAILED', message: 'PaymentId or TransactionUrl is empty', reason: null },
     { name: 'pay failure with the platform reason', op: (b) => b.pay({ orderId: '' }),
       reply: { success: false, error: 'PaymentId or TransactionUrl is empty', reason: 'Order id is required' },
       code: 'FAILED', message: 'PaymentId or TransactionUrl is empty', reason: 'Order id is required' },
@@ -401,10 +378,22 @@ test('every rejection carries a code; failure replies keep their reply and reaso
       const p = c.op(bridge);
       page.answer(page.last(), c.reply);
       const error = await p.then(() => assert.fail('resolved'), (e) => e);
+      assert.ok(error instanceof Error);
       assert.deepEqual([error.code, error.name, error.message, error.reason], [c.code, 'QavoBridgeError', c.message, c.reason]);
       assert.deepEqual(error.reply, c.reply);
     });
   }
+
+  await t.test('a reply that is not a JSON object rejects', async () => {
+    const { page, bridge } = setup();
+    const p = bridge.login();
+    const cb = page.last().params.callback.split('.').reduce((o, k) => o[k], page.window);
+    cb('[1,2]');
+    await assert.rejects(p, /reply is not a JSON object/);
+    const q = bridge.login();
+    vm.runInContext("window." + page.last().params.callback + "('not json')", page.context);
+    await assert.rejects(q, /reply is not valid JSON/);
+  });
 
   await t.test('an unreadable reply, a failing transport, no document', async () => {
     const { page, bridge } = setup();

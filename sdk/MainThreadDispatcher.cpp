@@ -92,6 +92,7 @@ void MainThreadDispatcher::RunQueued() {
             Engine::PathTimes::Mark(Engine::PathTimes::Stage::Dispatched);
             action();
         }
+        OnQueueFoundEmpty();
         // Cleared before the last look: an add that this look misses finds the flag clear and
         // wakes the loop itself.
         m_wakeSent.store(false);

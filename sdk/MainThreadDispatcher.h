@@ -27,6 +27,9 @@ public:
 
 protected:
     void Update() override;
+    // Called on the main thread when the drain has found the queue empty, just before an add
+    // may wake the loop again. Lets a test add in that very moment; once per drain, not per action.
+    virtual void OnQueueFoundEmpty() {}
 
 private:
     // A lock for a few instructions: waiting threads spin instead of sleeping in the kernel,

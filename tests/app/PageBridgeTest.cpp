@@ -2,10 +2,12 @@
 
 #include "engine/Json.h"
 #include "tests/support/NodeScript.h"
+#include "tests/support/PageMessageCases.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,10 +45,64 @@ std::string MessageUrl(const std::string& method, const std::optional<std::strin
     return url;
 }
 
+// How the second line shows the params a test sends: indented by four, members in the page's order.
+const std::map<std::string, std::string> SHOWN_PARAMS = {
+    {R"({"callback":""})",
+     "{\n    \"callback\": \"\"\n}"},
+    {R"({"callback":"ab"})",
+     "{\n    \"callback\": \"ab\"\n}"},
+    {R"({"callback":"alert(document.cookie);x"})",
+     "{\n    \"callback\": \"alert(document.cookie);x\"\n}"},
+    {R"({"callback":"cb","item":"gem"})",
+     "{\n    \"callback\": \"cb\",\n    \"item\": \"gem\"\n}"},
+    {R"({"callback":"cb","item":{"quantity":2.5}})",
+     "{\n    \"callback\": \"cb\",\n    \"item\": {\n        \"quantity\": 2.5\n    }\n}"},
+    {R"({"callback":"cb","item":{"unitPrice":"<img src=x onerror=alert(document.cookie)>"}})",
+     "{\n    \"callback\": \"cb\",\n    \"item\": {\n        \"unitPrice\": \"<img src=x onerror=alert(document.cookie)>\"\n    }\n}"},
+    {R"({"callback":"cb","item":{"unitPrice":"ten"}})",
+     "{\n    \"callback\": \"cb\",\n    \"item\": {\n        \"unitPrice\": \"ten\"\n    }\n}"},
+    {R"({"callback":"cb","note":"%FF中"})",
+     "{\n    \"callback\": \"cb\",\n    \"note\": \"%FF中\"\n}"},
+    {R"({"callback":"cb","orderId":"o"})",
+     "{\n    \"callback\": \"cb\",\n    \"orderId\": \"o\"\n}"},
+    {R"({"callback":"cb"})",
+     "{\n    \"callback\": \"cb\"\n}"},
+    {R"({"callback":"document.write","item":{"unitPrice":"<img src=x onerror=alert(1)>"}})",
+     "{\n    \"callback\": \"document.write\",\n    \"item\": {\n        \"unitPrice\": \"<img src=x onerror=alert(1)>\"\n    }\n}"},
+    {R"({"callback":"document.write"})",
+     "{\n    \"callback\": \"document.write\"\n}"},
+    {R"({"callback":"qavoBridge._reply.login1"})",
+     "{\n    \"callback\": \"qavoBridge._reply.login1\"\n}"},
+    {R"({"callback":"x'+y","item":{"quantity":1.5}})",
+     "{\n    \"callback\": \"x'+y\",\n    \"item\": {\n        \"quantity\": 1.5\n    }\n}"},
+    {R"({"callback":null})",
+     "{\n    \"callback\": null\n}"},
+    {R"({"item":{"quantity":2147483648}})",
+     "{\n    \"item\": {\n        \"quantity\": 2147483648\n    }\n}"},
+    {R"({"orderId":"o"})",
+     "{\n    \"orderId\": \"o\"\n}"},
+    {R"({"url":"HTTP://help.test/"})",
+     "{\n    \"url\": \"HTTP://help.test/\"\n}"},
+    {R"({"url":"file:///etc/passwd"})",
+     "{\n    \"url\": \"file:///etc/passwd\"\n}"},
+    {R"({"url":"https://help.test/a?b=c&d=e"})",
+     "{\n    \"url\": \"https://help.test/a?b=c&d=e\"\n}"},
+    {R"({"url":"intent://scan/#Intent;scheme=zxing;end"})",
+     "{\n    \"url\": \"intent://scan/#Intent;scheme=zxing;end\"\n}"},
+    {R"j({"url":"javascript:alert(1)"})j",
+     "{\n    \"url\": \"javascript:alert(1)\"\n}"},
+    {R"({"url":"mailto:help@game.test"})",
+     "{\n    \"url\": \"mailto:help@game.test\"\n}"},
+    {R"({})",
+     "{}"},
+};
+
 // The two info lines every parsed message writes.
 std::vector<LogEntry> Received(const std::string& method, const std::string& params) {
+    const auto shown = SHOWN_PARAMS.find(params);
+    EXPECT_NE(shown, SHOWN_PARAMS.end()) << "SHOWN_PARAMS lacks " << params;
     return {{LogLevel::Info, "收到 H5 消息 - 方法: " + method + ", 参数: " + params},
-            {LogLevel::Info, "jsonObject:" + Engine::Json::DumpIndented(Engine::Json::ParseObject(params))}};
+            {LogLevel::Info, "jsonObject:" + (shown != SHOWN_PARAMS.end() ? shown->second : std::string())}};
 }
 
 std::vector<LogEntry> operator+(std::vector<LogEntry> a, const std::vector<LogEntry>& b) {
@@ -355,6 +411,21 @@ TEST_F(PageBridgeTest, AnInitRequestKeepsTheWorkingSdkAndItsSession) {
     EXPECT_EQ(Qavo::Sdk::Veyl::QavoSDK::AuthClient()->Info().Token(), "tok") << "nobody was signed out";
 }
 
+// Both decodings, as the page-side tests' stand-in host does them too.
+TEST_F(PageBridgeTest, SharedPageMessagesAreReceivedWithTheirParamsDecodedTwice) {
+    const auto messages = TestSupport::PageMessageCases().at("messages");
+    ASSERT_FALSE(messages.empty());
+    for (const auto& c : messages) {
+        SCOPED_TRACE(c.at("name").get<std::string>());
+        driver.ClearLogs();
+        Send(c.at("url"));
+        const auto info = driver.LogTexts(LogLevel::Info);
+        ASSERT_FALSE(info.empty());
+        EXPECT_EQ(info[0], "收到 H5 消息 - 方法: " + c.at("method").get<std::string>() +
+                               ", 参数: " + c.at("params").get<std::string>());
+    }
+}
+
 TEST_F(MessageTable, SecurityRules) {
     auto showPage = [](const char* url) { return [url](PageBridgeTest& t) { t.Page().Navigate(url); }; };
     const MessageCase cases[] = {
@@ -606,24 +677,41 @@ TEST_F(PageBridgeTest, ParamsBeyondTheLimitsFailLikeUnparsableText) {
     EXPECT_EQ(received.rfind("收到 H5 消息 - 方法: qavoLogin, 参数: {\"callback\":\"cb\",\"item\":5}", 0), 0u);
 }
 
+// How the log shows NestedParams(depth): each array on lines of its own, four blanks a level.
+std::string ShownNestedParams(std::size_t depth) {
+    std::string text = "{\n    \"callback\": \"cb\",\n    \"a\": ";
+    const auto blanks = [](std::size_t level) { return std::string(4 * level, ' '); };
+    for (std::size_t level = 2; level < depth; ++level) {
+        text += "[\n" + blanks(level);
+    }
+    text += "[]";
+    for (std::size_t level = depth - 1; level >= 2; --level) {
+        text += "\n" + blanks(level - 1) + "]";
+    }
+    return text + "\n}";
+}
+
 TEST_F(PageBridgeTest, ParamsAtTheLimitsAreHandledWithTheIndentedLogCut) {
-    for (const std::string& params :
-         {NestedParams(64), R"({"callback":"cb","a":")" + std::string(1024 * 1024 - 24, 'x') + "\"}"}) {
-        SCOPED_TRACE(params.size());
+    const std::string longText(1024 * 1024 - 24, 'x');
+    const struct {
+        std::string params;
+        std::string shown;  // all of it; the log shows its first 2048 bytes
+    } cases[] = {
+        {NestedParams(64), ShownNestedParams(64)},
+        {R"({"callback":"cb","a":")" + longText + "\"}", "{\n    \"callback\": \"cb\",\n    \"a\": \"" + longText + "\"\n}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.params.size());
         driver.ClearLogs();
         const auto scripts = Page().Scripts().size();
-        Send(MessageUrl("qavoLogin", params));
+        Send(MessageUrl("qavoLogin", c.params));
         ASSERT_EQ(Page().Scripts().size(), scripts + 1);
         EXPECT_EQ(Page().Scripts().back(), R"(window.cb('{"success":true,"token":"token-1"}'))");
         const auto info = driver.LogTexts(LogLevel::Info);
         ASSERT_GE(info.size(), 2u);
-        std::string full = Engine::Json::DumpIndented(Engine::Json::ParseObject(params));
-        if (full.size() <= 2048) {
-            EXPECT_EQ(info[1], "jsonObject:" + full);
-        } else {
-            EXPECT_EQ(info[1],
-                      "jsonObject:" + full.substr(0, 2048) + "… (" + std::to_string(full.size()) + " bytes in all)");
-        }
+        ASSERT_GT(c.shown.size(), 2048u);
+        EXPECT_EQ(info[1],
+                  "jsonObject:" + c.shown.substr(0, 2048) + "… (" + std::to_string(c.shown.size()) + " bytes in all)");
     }
 }
 

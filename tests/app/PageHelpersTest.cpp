@@ -4,6 +4,7 @@
 
 #include "engine/Json.h"
 #include "tests/support/NodeScript.h"
+#include "tests/support/PageMessageCases.h"
 
 #include <gtest/gtest.h>
 
@@ -15,51 +16,25 @@ using AppShell::PageParameters;
 using AppShell::PageReply;
 using AppShell::TrustedOrigins;
 
-TEST(PageReplyCall, CallbackNamesMustBeIdentifiersOrDottedPaths) {
-    for (const char* good : {"onVeylCallback", "qavoBridge._reply.login", "$cb", "_a1.b2"}) {
-        EXPECT_TRUE(PageReply::IsValidCallbackName(good)) << good;
+// The page-side tests hold their stand-in host to the same names.
+TEST(PageReplyCall, CallbackNamesLeadOnlyToFunctionsOfThePagesOwn) {
+    const auto names = TestSupport::PageMessageCases().at("callbackNames");
+    for (const std::string name : names.at("accepted")) {
+        EXPECT_TRUE(PageReply::IsValidCallbackName(name)) << name;
     }
-    for (const char* bad : {"", "a.", ".a", "a..b", "1a", "alert(1)", "a;b", "a b", "a['b']", "a-b", "回调"}) {
-        EXPECT_FALSE(PageReply::IsValidCallbackName(bad)) << bad;
+    for (const std::string name : names.at("refused")) {
+        EXPECT_FALSE(PageReply::IsValidCallbackName(name)) << name;
     }
-}
-
-TEST(PageReplyCall, CallbackNamesMustLeadToAFunctionOfThePagesOwn) {
-    // The browser's globals as the first segment: its own code would get the reply text.
-    for (const char* builtIn : {"document.write",
-                                "location.assign",
-                                "location",
-                                "eval",
-                                "Function",
-                                "setTimeout",
-                                "setInterval",
-                                "open",
-                                "window.open",
-                                "self.eval",
-                                "top.rec",
-                                "parent.rec",
-                                "frames.rec",
-                                "opener.rec",
-                                "globalThis.rec",
-                                "history.pushState",
-                                "navigator.sendBeacon",
-                                "localStorage.setItem",
-                                "sessionStorage.setItem",
-                                "fetch",
-                                "XMLHttpRequest",
-                                "postMessage",
-                                "webkit.messageHandlers.x.postMessage",
-                                "Object.assign",
-                                "alert"}) {
-        EXPECT_FALSE(PageReply::IsValidCallbackName(builtIn)) << builtIn;
+    // A browser global's own code would get the reply text; after the first segment its name is the page's.
+    for (const std::string global : names.at("browserGlobals")) {
+        EXPECT_FALSE(PageReply::IsValidCallbackName(global)) << global;
+        EXPECT_FALSE(PageReply::IsValidCallbackName(global + ".rec")) << global;
+        EXPECT_TRUE(PageReply::IsValidCallbackName("game." + global)) << global;
     }
-    // Nor may any segment walk to a constructor (and from there to Function).
-    for (const char* walk : {"rec.constructor", "game.constructor.constructor", "a.__proto__.b", "a.prototype.b"}) {
-        EXPECT_FALSE(PageReply::IsValidCallbackName(walk)) << walk;
-    }
-    // The page's own functions keep working, also where a segment after the first has a built-in's name.
-    for (const char* own : {"rec", "game.document", "qavoBridge._reply.open", "documents", "Windows", "_top"}) {
-        EXPECT_TRUE(PageReply::IsValidCallbackName(own)) << own;
+    // No segment may walk to a prototype or a constructor, and from there to Function.
+    for (const std::string segment : names.at("prototypeSegments")) {
+        EXPECT_FALSE(PageReply::IsValidCallbackName("rec." + segment)) << segment;
+        EXPECT_FALSE(PageReply::IsValidCallbackName("game." + segment + ".rec")) << segment;
     }
 }
 

@@ -13,7 +13,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,16 @@ std::string ThreadNames() {
     return names;
 }
 
+// The stand-in's request threads, which end once idle.
+bool AnyRequestThread() {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        if (ThreadName(entry.path()).starts_with("qavo-sdk-http-")) {
+            return true;
+        }
+    }
+    return false;
+}
+
 class PageBurstTest : public IntegrationFixture {
 protected:
     void SetUp() override {
@@ -90,15 +102,29 @@ protected:
     }
 
     // Idle request threads of the stand-in end after a few seconds; the wall clock decides.
-    bool ThreadsBackTo(std::size_t baseline) {
+    static bool WaitUntil(const std::function<bool()>& done) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (ThreadCount() > baseline) {
+        while (!done()) {
             if (std::chrono::steady_clock::now() >= deadline) {
                 return false;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         return true;
+    }
+    static bool ThreadsBackTo(std::size_t baseline) {
+        return WaitUntil([baseline] { return ThreadCount() <= baseline; });
+    }
+    // The count once the stand-in's request threads have ended and it holds from one look to the next.
+    static std::optional<std::size_t> SettledThreadCount() {
+        std::optional<std::size_t> last;
+        const bool settled = WaitUntil([&] {
+            const std::size_t now = ThreadCount();
+            const bool held = last == now;
+            last = now;
+            return held && !AnyRequestThread();
+        });
+        return settled ? last : std::nullopt;
     }
 
     Engine::Handle<Platform::WebView> view;
@@ -114,8 +140,9 @@ TEST_F(PageBurstTest, TenThousandMessagesOfEachKindAreHandledInOrderAndLeaveNoTh
     ASSERT_TRUE(Login());
     Settle();
     // The baseline once the sign-in's request threads have gone idle and ended.
-    std::this_thread::sleep_for(std::chrono::seconds(6));
-    const std::size_t baseline = ThreadCount();
+    const auto settled = SettledThreadCount();
+    ASSERT_TRUE(settled) << ThreadNames();
+    const std::size_t baseline = *settled;
     const std::string before = ThreadNames();
     const auto recordsBefore = Android::Testing::CallCount("loginEvent");
 

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -110,6 +111,35 @@ TEST_F(DispatchQueues, TheMainLoopIsWokenOnceUntilTheDrainHasRun) {
     EXPECT_EQ(wakes, 2);
     driver.Step();
     EXPECT_EQ(ran.size(), 5u);
+}
+
+// An add just after the drain's last empty take still finds the wake flag set, so it sends no
+// wake: only the drain's look after clearing the flag can run its action.
+TEST_F(DispatchQueues, AnActionAddedAsTheDrainEndsRunsInThatFrameWithoutAWake) {
+    struct AddingAsTheDrainEnds : MainThreadDispatcher {
+        std::function<void()> late;
+        void OnQueueFoundEmpty() override {
+            if (late) {
+                std::thread([this, action = std::exchange(late, nullptr)]() mutable { Add(std::move(action)); }).join();
+            }
+        }
+    };
+    std::atomic<int> wakes{0};
+    Engine::MainLoopWaker::Set([&] { ++wakes; });
+    struct Unset {
+        ~Unset() { Engine::MainLoopWaker::Set(nullptr); }
+    } unset;
+    auto adding = Engine::GameObject::Create("Adding")->AddComponent<AddingAsTheDrainEnds>();
+
+    adding->late = Note("late");
+    adding->Add(Note("first"));
+    driver.Step();
+    EXPECT_EQ(ran, (Strings{"first", "late"}));
+    EXPECT_EQ(wakes, 1);
+
+    // And the flag ends clear: the next add wakes the loop.
+    adding->Add(Note("next"));
+    EXPECT_EQ(wakes, 2);
 }
 
 // With frames on demand nobody else asks for the frame that runs what a failure left behind.

@@ -7,7 +7,7 @@ const vm = require('node:vm');
 
 const { createBridge, createIframeTransport, buildMessageUrl, DEFAULT_TIMEOUTS, ERROR_CODES, isSystemLink } =
   require('../../web/qavo-bridge.js');
-const { FakePage, receive, replyCall, flush, CALLBACK_NAME } = require('./fakeHost.js');
+const { FakePage, receive, replyCall, flush, isValidCallbackName, SHARED_CASES } = require('./fakeHost.js');
 
 const BRIDGE_FILE = path.join(__dirname, '../../web/qavo-bridge.js');
 
@@ -48,7 +48,7 @@ test('every operation sends its page message in the host scheme', async (t) => {
       assert.equal(m.method, c.method);
       if (c.answered) {
         // The callback is a dotted path the host accepts, leading to a function on the window.
-        assert.match(m.params.callback, CALLBACK_NAME);
+        assert.ok(isValidCallbackName(m.params.callback), m.params.callback);
         const fn = m.params.callback.split('.').reduce((o, k) => o[k], page.window);
         assert.equal(typeof fn, 'function');
       } else {
@@ -56,6 +56,29 @@ test('every operation sends its page message in the host scheme', async (t) => {
       }
     });
   }
+});
+
+// The host's own tests hold the host to the same cases (tests/support/page-messages.json).
+test('the stand-in host receives and refuses as the host does', async (t) => {
+  for (const c of SHARED_CASES.messages) {
+    await t.test(c.name, () => {
+      const m = receive(c.url);
+      assert.equal(m.method, c.method);
+      assert.equal(m.text, c.params);
+    });
+  }
+  await t.test('callback names', () => {
+    const names = SHARED_CASES.callbackNames;
+    for (const name of names.accepted) assert.ok(isValidCallbackName(name), name);
+    for (const name of names.refused) assert.ok(!isValidCallbackName(name), name);
+    for (const global of names.browserGlobals) {
+      assert.ok(!isValidCallbackName(global) && !isValidCallbackName(global + '.rec'), global);
+      assert.ok(isValidCallbackName('game.' + global), global);
+    }
+    for (const segment of names.prototypeSegments) {
+      assert.ok(!isValidCallbackName('rec.' + segment) && !isValidCallbackName('game.' + segment + '.rec'), segment);
+    }
+  });
 });
 
 test('pay parameters arrive at the host exactly as sent', async (t) => {
@@ -84,7 +107,7 @@ test('pay parameters arrive at the host exactly as sent', async (t) => {
       const m = page.last();
       const { callback, ...rest } = m.params;
       assert.deepEqual(rest, order);
-      assert.match(callback, CALLBACK_NAME);
+      assert.ok(isValidCallbackName(callback), callback);
     });
   }
 
@@ -113,38 +136,6 @@ test('replies resolve the promise of their own request', async () => {
   assert.deepEqual(await logout, { success: true });
   assert.deepEqual(await pay, { success: true, orderId: "o'1", paymentId: 'p-1', transactionUrl: 'http://127.0.0.1:1/pay/p-1' });
   assert.deepEqual(Object.keys(bridge._reply), [], 'answered callbacks are removed');
-});
-
-test('failure replies reject with the host text and the reply', async (t) => {
-  const cases = [
-    { op: (b) => b.login(), reply: { success: false, message: "用户取消了登录 'x'" }, text: "用户取消了登录 'x'" },
-    { op: (b) => b.logout(), reply: { success: false, message: 'Not logged in' }, text: 'Not logged in' },
-    { op: (b) => b.pay({ orderId: 'o' }), reply: { success: false, error: 'PaymentId or TransactionUrl is empty' },
-      text: 'PaymentId or TransactionUrl is empty' },
-    { op: (b) => b.login(), reply: { success: false, message: null }, text: 'request failed' }
-  ];
-  for (const c of cases) {
-    await t.test(c.text, async () => {
-      const { page, bridge } = setup();
-      const p = c.op(bridge);
-      page.answer(page.last(), c.reply);
-      const error = await p.then(() => assert.fail('resolved'), (e) => e);
-      assert.ok(error instanceof Error);
-      assert.equal(error.message, c.text);
-      assert.deepEqual(error.reply, c.reply);
-    });
-  }
-
-  await t.test('a reply that is not a JSON object rejects', async () => {
-    const { page, bridge } = setup();
-    const p = bridge.login();
-    const cb = page.last().params.callback.split('.').reduce((o, k) => o[k], page.window);
-    cb('[1,2]');
-    await assert.rejects(p, /reply is not a JSON object/);
-    const q = bridge.login();
-    vm.runInContext("window." + page.last().params.callback + "('not json')", page.context);
-    await assert.rejects(q, /reply is not valid JSON/);
-  });
 });
 
 test('a second request of an operation waits until the first is answered', async () => {
@@ -362,6 +353,15 @@ test('every rejection carries a code; failure replies keep their reply and reaso
   const cases = [
     { name: 'login failure', op: (b) => b.login(), reply: { success: false, message: 'cancelled' },
       code: 'FAILED', message: 'cancelled', reason: null },
+    { name: 'login failure in the host\'s words', op: (b) => b.login(),
+      reply: { success: false, message: "用户取消了登录 'x'" }, code: 'FAILED', message: "用户取消了登录 'x'", reason: null },
+    { name: 'a failure without a message', op: (b) => b.login(), reply: { success: false, message: null },
+      code: 'FAILED', message: 'request failed', reason: null },
+    { name: 'logout failure', op: (b) => b.logout(), reply: { success: false, message: 'Not logged in' },
+      code: 'FAILED', message: 'Not logged in', reason: null },
+    { name: 'pay failure', op: (b) => b.pay({ orderId: 'o' }),
+      reply: { success: false, error: 'PaymentId or TransactionUrl is empty' },
+      code: 'FAILED', message: 'PaymentId or TransactionUrl is empty', reason: null },
     { name: 'pay failure with the platform reason', op: (b) => b.pay({ orderId: '' }),
       reply: { success: false, error: 'PaymentId or TransactionUrl is empty', reason: 'Order id is required' },
       code: 'FAILED', message: 'PaymentId or TransactionUrl is empty', reason: 'Order id is required' },
@@ -378,10 +378,22 @@ test('every rejection carries a code; failure replies keep their reply and reaso
       const p = c.op(bridge);
       page.answer(page.last(), c.reply);
       const error = await p.then(() => assert.fail('resolved'), (e) => e);
+      assert.ok(error instanceof Error);
       assert.deepEqual([error.code, error.name, error.message, error.reason], [c.code, 'QavoBridgeError', c.message, c.reason]);
       assert.deepEqual(error.reply, c.reply);
     });
   }
+
+  await t.test('a reply that is not a JSON object rejects', async () => {
+    const { page, bridge } = setup();
+    const p = bridge.login();
+    const cb = page.last().params.callback.split('.').reduce((o, k) => o[k], page.window);
+    cb('[1,2]');
+    await assert.rejects(p, /reply is not a JSON object/);
+    const q = bridge.login();
+    vm.runInContext("window." + page.last().params.callback + "('not json')", page.context);
+    await assert.rejects(q, /reply is not valid JSON/);
+  });
 
   await t.test('an unreadable reply, a failing transport, no document', async () => {
     const { page, bridge } = setup();

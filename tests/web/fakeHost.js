@@ -5,7 +5,8 @@
 
 const vm = require('node:vm');
 
-// Percent escapes become bytes read as UTF-8; a "%" not followed by two hex digits stays.
+// The web view's form decoding: percent escapes become bytes read as UTF-8 (a byte that is no
+// UTF-8 becomes U+FFFD); a "%" not followed by two hex digits stays.
 function percentDecode(text, plusIsBlank) {
   const bytes = [];
   for (let i = 0; i < text.length; ++i) {
@@ -44,11 +45,46 @@ function parseMessageUrl(url) {
   return { scheme, path, args };
 }
 
+// The bridge's second decoding of params: a run of escapes decodes character by character; an
+// escape that does not begin a whole UTF-8 character stays as it is ("%FF" stays "%FF"), and so
+// does every other "%" and "+".
+function decodeParams(text) {
+  const strict = new TextDecoder('utf-8', { fatal: true });
+  const isEscape = (i) => text[i] === '%' && /^[0-9A-Fa-f]{2}$/.test(text.slice(i + 1, i + 3));
+  let out = '';
+  let i = 0;
+  while (i < text.length) {
+    if (!isEscape(i)) {
+      out += text[i++];
+      continue;
+    }
+    const start = i;
+    const bytes = [];
+    for (; isEscape(i); i += 3) bytes.push(parseInt(text.slice(i + 1, i + 3), 16));
+    for (let k = 0; k < bytes.length;) {
+      const lead = bytes[k];
+      const length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+      let character = null;
+      if (k + length <= bytes.length) {
+        try { character = strict.decode(Uint8Array.from(bytes.slice(k, k + length))); } catch { character = null; }
+      }
+      if (character !== null) {
+        out += character;
+        k += length;
+      } else {
+        out += text.slice(start + 3 * k, start + 3 * k + 3);
+        k += 1;
+      }
+    }
+  }
+  return out;
+}
+
 // The whole receiving side: the bridge's second decoding of params, then the JSON object.
 function receive(url) {
   const { scheme, path, args } = parseMessageUrl(url);
-  const text = percentDecode(args.params === undefined ? '{}' : args.params, false);
-  return { scheme, path, method: args.method, params: JSON.parse(text), args };
+  const text = decodeParams(args.params === undefined ? '{}' : args.params);
+  return { scheme, path, method: args.method, text, params: JSON.parse(text), args };
 }
 
 // The reply call: "window." + callback + "('" + escaped JSON + "')".
@@ -68,7 +104,17 @@ function replyCall(callback, json) {
   return 'window.' + callback + "('" + escaped + "')";
 }
 
-const CALLBACK_NAME = /^[A-Za-z_$][A-Za-z0-9_$]*(\.[A-Za-z_$][A-Za-z0-9_$]*)*$/;
+// The host's rule for callback names, with its lists of names from the cases the host's own
+// tests hold it to: identifiers joined by dots, the first none of the browser's globals, none a
+// segment that walks to a prototype or a constructor.
+const SHARED_CASES = require('../support/page-messages.json');
+const BROWSER_GLOBALS = new Set(SHARED_CASES.callbackNames.browserGlobals);
+const PROTOTYPE_SEGMENTS = new Set(SHARED_CASES.callbackNames.prototypeSegments);
+function isValidCallbackName(name) {
+  if (typeof name !== 'string' || !/^[A-Za-z_$][A-Za-z0-9_$]*(\.[A-Za-z_$][A-Za-z0-9_$]*)*$/.test(name)) return false;
+  const segments = name.split('.');
+  return !BROWSER_GLOBALS.has(segments[0]) && !segments.some((segment) => PROTOTYPE_SEGMENTS.has(segment));
+}
 
 // A fake page window with a recording transport and timers stepped by hand.
 class FakePage {
@@ -112,7 +158,7 @@ class FakePage {
   // Answers a received message as the host does; the reply object is written as JSON.
   answer(message, replyObject) {
     const callback = message.params.callback;
-    if (!CALLBACK_NAME.test(callback)) throw new Error('host would refuse callback ' + callback);
+    if (!isValidCallbackName(callback)) throw new Error('host would refuse callback ' + callback);
     vm.runInContext(replyCall(callback, JSON.stringify(replyObject)), this.context);
   }
 }
@@ -120,4 +166,6 @@ class FakePage {
 // Lets promise reactions run.
 function flush() { return new Promise((resolve) => setImmediate(resolve)); }
 
-module.exports = { percentDecode, parseMessageUrl, receive, replyCall, FakePage, flush, CALLBACK_NAME };
+module.exports = {
+  percentDecode, decodeParams, parseMessageUrl, receive, replyCall, FakePage, flush, isValidCallbackName, SHARED_CASES
+};

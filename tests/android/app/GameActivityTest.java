@@ -15,6 +15,7 @@ import java.util.List;
 import java.util.concurrent.Callable;
 import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.TimeUnit;
+import java.util.function.BooleanSupplier;
 import java.util.function.Predicate;
 
 /**
@@ -77,8 +78,10 @@ public final class GameActivityTest {
         await(e -> events("webView.place(").length > places, "focus re-applies the frame");
 
         // The back key with history goes back in the page.
+        // The engine has the new page's history once it hands that page its frame key.
+        int evaluations = events("webView.evaluate(").length;
         page.committed("https://game.test/level2.html", true, false);
-        settle();
+        awaitThat(() -> events("webView.evaluate(").length > evaluations, "the engine has the history");
         onUi(() -> {
             activity.onBackPressed();
             return null;
@@ -101,9 +104,8 @@ public final class GameActivityTest {
             return null;
         });
         await(e -> e.equals("webView.destroy()"), "the web view is destroyed with the app");
-        settle();
-        check(AndroidStandIn.latestWebPage() == null, "no page is left");
-        check(Player.currentActivity == null, "no current activity after destruction");
+        awaitThat(() -> AndroidStandIn.latestWebPage() == null, "no page is left");
+        awaitThat(() -> Player.currentActivity == null, "no current activity after destruction");
         for (String event : AndroidStandIn.events()) {
             check(!event.startsWith("uncaught("), "nothing failed on the UI thread: " + event);
         }
@@ -133,11 +135,6 @@ public final class GameActivityTest {
         return result.get(20, TimeUnit.SECONDS);
     }
 
-    static void settle() throws Exception {
-        // Reports reach the engine on the UI thread; one more frame has handled them.
-        Thread.sleep(100);
-    }
-
     static String[] events(String... prefixes) {
         List<String> out = new ArrayList<>();
         for (String event : AndroidStandIn.events()) {
@@ -157,12 +154,15 @@ public final class GameActivityTest {
 
     /** Waits for an event, at most 20 s: the frames run in real time. */
     static void await(Predicate<String> wanted, String what) throws Exception {
+        awaitThat(() -> Arrays.stream(AndroidStandIn.events()).anyMatch(wanted), what);
+    }
+
+    /** Waits until the condition holds, at most 20 s. */
+    static void awaitThat(BooleanSupplier condition, String what) throws Exception {
         long deadline = System.nanoTime() + 20_000_000_000L;
         while (System.nanoTime() < deadline) {
-            for (String event : AndroidStandIn.events()) {
-                if (wanted.test(event)) {
-                    return;
-                }
+            if (condition.getAsBoolean()) {
+                return;
             }
             Thread.sleep(10);
         }

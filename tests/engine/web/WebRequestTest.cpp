@@ -12,7 +12,9 @@
 #include <chrono>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -81,51 +83,32 @@ TEST_F(WebRequests, RefusedConnectionIsAConnectionErrorWithCurlsDescription) {
     EXPECT_EQ(request->Text(), "");
 }
 
-TEST_F(WebRequests, PostWithABodySendsItsBytesAndHeaders) {
-    WebRequest request(server.Url("/echo"), "POST");
-    request.SetRequestHeader("Content-Type", "application/json; charset=UTF-8");
-    request.SetRequestHeader("Authorization", "Bearer abc");
-    request.SetUploadData("{\"k\":\"值\"}");
-    request.Send(nullptr);
-    ASSERT_TRUE(StepUntil([&] { return request.IsDone(); }));
-    EXPECT_EQ(request.Result(), WebRequestResult::Success);
-    const auto seen = server.LastRequest();
-    EXPECT_EQ(seen.method, "POST");
-    EXPECT_EQ(seen.body, "{\"k\":\"值\"}");
-    EXPECT_EQ(seen.Header("Content-Type"), "application/json; charset=UTF-8");
-    EXPECT_EQ(seen.Header("Authorization"), "Bearer abc");
-    EXPECT_EQ(seen.Header("Content-Length"), "11");
-    EXPECT_FALSE(seen.Header("Expect"));
-}
-
-TEST_F(WebRequests, PostWithoutABodySendsNoContentTypeAndAnEmptyBody) {
-    WebRequest request(server.Url("/echo"), "POST");
-    request.Send(nullptr);
-    ASSERT_TRUE(StepUntil([&] { return request.IsDone(); }));
-    EXPECT_EQ(request.Result(), WebRequestResult::Success);
-    const auto seen = server.LastRequest();
-    EXPECT_EQ(seen.method, "POST");
-    EXPECT_EQ(seen.body, "");
-    EXPECT_FALSE(seen.Header("Content-Type"));
-    EXPECT_EQ(seen.Header("Content-Length"), "0");
-}
-
-TEST_F(WebRequests, UploadGoesWithWhateverMethodIsSet) {
+TEST_F(WebRequests, UploadsGoWithWhateverMethodIsSetWithTheirBytesAndHeaders) {
     struct Case {
         std::string method;
         std::optional<std::string> upload;
+        std::vector<std::pair<std::string, std::string>> headers;
         std::optional<std::string> contentType;
         std::optional<std::string> contentLength;
     };
     const std::vector<Case> cases = {
-        {"GET", std::string("{}"), std::string("application/octet-stream"), std::string("2")},
-        {"PUT", std::string("raw"), std::string("application/octet-stream"), std::string("3")},
-        {"GET", std::nullopt, std::nullopt, std::nullopt},
-        {"DELETE", std::nullopt, std::nullopt, std::nullopt},
+        {"POST",
+         std::string("{\"k\":\"值\"}"),
+         {{"Content-Type", "application/json; charset=UTF-8"}, {"Authorization", "Bearer abc"}},
+         std::string("application/json; charset=UTF-8"),
+         std::string("11")},
+        {"POST", std::nullopt, {}, std::nullopt, std::string("0")},
+        {"GET", std::string("{}"), {}, std::string("application/octet-stream"), std::string("2")},
+        {"PUT", std::string("raw"), {}, std::string("application/octet-stream"), std::string("3")},
+        {"GET", std::nullopt, {}, std::nullopt, std::nullopt},
+        {"DELETE", std::nullopt, {}, std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.method);
+        SCOPED_TRACE(c.method + (c.upload ? " with " + *c.upload : std::string(" without a body")));
         WebRequest request(server.Url("/echo"), c.method);
+        for (const auto& [name, value] : c.headers) {
+            request.SetRequestHeader(name, value);
+        }
         if (c.upload) {
             request.SetUploadData(*c.upload);
             // The test server never reads a GET's body; a fresh connection keeps it from
@@ -139,6 +122,10 @@ TEST_F(WebRequests, UploadGoesWithWhateverMethodIsSet) {
         EXPECT_EQ(seen.method, c.method);
         EXPECT_EQ(seen.Header("Content-Type"), c.contentType);
         EXPECT_EQ(seen.Header("Content-Length"), c.contentLength);
+        EXPECT_FALSE(seen.Header("Expect"));
+        for (const auto& [name, value] : c.headers) {
+            EXPECT_EQ(seen.Header(name), value) << name;
+        }
         if (c.method != "GET") {
             EXPECT_EQ(seen.body, c.upload.value_or(""));
         }

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -91,40 +92,44 @@ TEST(Proxy, PrimitiveResultsAreUnboxedToTheDeclaredType) {
     }
 }
 
-TEST(Proxy, CppExceptionBecomesJavaRuntimeException) {
+// A C++ failure becomes a RuntimeException with its message; a Java one thrown inside the
+// handler reaches the caller unchanged.
+TEST(Proxy, HandlerFailuresReachTheCallerAsJavaExceptions) {
+    const struct {
+        const char* name;
+        ProxyHandler handler;
+        std::function<void(const LocalRef<jobject>&)> call;
+        const char* className;
+        const char* message;
+    } cases[] = {
+        {"a C++ exception", Calculate, [](const LocalRef<jobject>& calc) { CalculatorClass::Call(calc, Calc::Touch); },
+         "java.lang.RuntimeException", "触摸失败 😀"},
+        {"a wrongly typed argument read",
+         [](const ProxyCall& call) -> ProxyValue { return call.IntArg(0); },
+         [](const LocalRef<jobject>& calc) { CalculatorClass::Call<Text>(calc, Calc::Echo, "x"); }, "java.lang.RuntimeException",
+         "echo: argument 1 is not an int"},
+        {"a Java exception",
+         [](const ProxyCall&) -> ProxyValue {
+             LocalRef<jobject> fixture = FixtureClass::New(Method::New);
+             FixtureClass::Call(fixture, Method::Fail, "inner");
+             return {};
+         },
+         [](const LocalRef<jobject>& calc) { CalculatorClass::Call(calc, Calc::Touch); }, "java.lang.IllegalStateException", "inner"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalRef<jobject> calc = Proxy::Create(CALCULATOR, c.handler);
+        try {
+            c.call(calc);
+            ADD_FAILURE() << "no exception";
+        } catch (const JavaException& e) {
+            EXPECT_EQ(e.ClassName(), c.className);
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+    // Java as the caller sees the same.
     LocalRef<jobject> calc = Proxy::Create(CALCULATOR, Calculate);
     EXPECT_EQ(FixtureClass::CallStatic<Text>(Method::TouchAndCatch, calc), "java.lang.RuntimeException: 触摸失败 😀");
-    try {
-        CalculatorClass::Call(calc, Calc::Touch);
-        FAIL() << "no exception";
-    } catch (const JavaException& e) {
-        EXPECT_EQ(e.ClassName(), "java.lang.RuntimeException");
-        EXPECT_EQ(std::string(e.what()), "触摸失败 😀");
-    }
-    // A wrongly typed argument read is a handler failure too.
-    LocalRef<jobject> strict =
-        Proxy::Create(CALCULATOR, [](const ProxyCall& call) -> ProxyValue { return call.IntArg(0); });
-    try {
-        CalculatorClass::Call<Text>(strict, Calc::Echo, "x");
-        FAIL() << "no exception";
-    } catch (const JavaException& e) {
-        EXPECT_EQ(std::string(e.what()), "echo: argument 1 is not an int");
-    }
-}
-
-TEST(Proxy, JavaExceptionInsideHandlerReachesTheCallerUnchanged) {
-    LocalRef<jobject> calc = Proxy::Create(CALCULATOR, [](const ProxyCall&) -> ProxyValue {
-        LocalRef<jobject> fixture = FixtureClass::New(Method::New);
-        FixtureClass::Call(fixture, Method::Fail, "inner");
-        return {};
-    });
-    try {
-        CalculatorClass::Call(calc, Calc::Touch);
-        FAIL() << "no exception";
-    } catch (const JavaException& e) {
-        EXPECT_EQ(e.ClassName(), "java.lang.IllegalStateException");
-        EXPECT_EQ(std::string(e.what()), "inner");
-    }
 }
 
 TEST(Proxy, ObjectMethodsAreAnsweredInJava) {

@@ -25,7 +25,8 @@ configure: deps
 build: configure
 	cmake --build build -j $(JOBS)
 
-test: test-default test-asan test-tsan test-android test-fuzz
+# The quick runs before the sanitizer builds, so that a break shows early.
+test: test-default test-fuzz test-asan test-tsan test-android
 	@echo "All test runs passed."
 
 test-default: build

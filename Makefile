@@ -12,7 +12,7 @@ ASAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 
             UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 TSAN_ENV := TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
-.PHONY: all deps configure build test test-default test-asan test-tsan test-android run bench fuzz format clean
+.PHONY: all deps configure build test test-default test-asan test-tsan test-android test-fuzz run bench fuzz format clean
 
 all: build
 
@@ -25,7 +25,8 @@ configure: deps
 build: configure
 	cmake --build build -j $(JOBS)
 
-test: test-default test-asan test-tsan test-android
+# The quick runs before the sanitizer builds, so that a break shows early.
+test: test-default test-fuzz test-asan test-tsan test-android
 	@echo "All test runs passed."
 
 test-default: build
@@ -57,9 +58,20 @@ run: configure
 bench: build
 	@bash scripts/run-benchmarks.sh
 
+# The libFuzzer targets, with clang in their own build folder: `make fuzz` runs each for a while,
+# `make test-fuzz` only briefly (its seeds and some thousands of inputs), so that the tests see a
+# target that stops building or starting.
+FUZZ_CONFIGURE := cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(LAUNCHER) \
+  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DQAVO_BUILD_FUZZ=ON \
+  -DQAVO_BUILD_DESKTOP=OFF -DQAVO_BUILD_BENCH=OFF
+
+test-fuzz: deps
+	$(FUZZ_CONFIGURE)
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_all
+	ctest --test-dir build-fuzz --output-on-failure -j $(JOBS) -L fuzz
+
 fuzz: deps
-	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 \
-	  -DCMAKE_CXX_COMPILER=clang++-14 -DQAVO_BUILD_FUZZ=ON -DQAVO_BUILD_DESKTOP=OFF -DQAVO_BUILD_BENCH=OFF
+	$(FUZZ_CONFIGURE)
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_all
 	@bash scripts/run-fuzzers.sh build-fuzz $(or $(FUZZ_SECONDS),60)
 

@@ -281,12 +281,14 @@ bool WebView::DecideNavigation(const NavigationRequest& request) {
         // mailto:, tel: and the like: no page to load, and no page error either.
         if (!m_closing && IsSystemLink(request.url)) {
             if (m_systemLinkRequested.Count() == 0) {
-                Engine::Log::Warning("Not opening a link that no one was asked about: " + request.url);
+                Engine::Log::Warning("Not opening a link that no one was asked about: " +
+                                     Engine::TextEncoding::EscapeControlCharacters(request.url));
             } else {
                 m_systemLinkRequested.Raise(Self(), SystemLinkRequest{request.url, request.pageUrl, request.userGesture});
             }
         } else if (!m_closing) {
-            Engine::Log::Warning("Not opening a link that no system handler may take: " + request.url);
+            Engine::Log::Warning("Not opening a link that no system handler may take: " +
+                                 Engine::TextEncoding::EscapeControlCharacters(request.url));
         }
         return true;
     }

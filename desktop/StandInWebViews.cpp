@@ -123,8 +123,10 @@ struct StandInWebViews::State {
             // knows of it is its origin, and what the page wrote of its source does not count.
             std::string sourceId = message.source;
             if (!message.sender.empty()) {
+                // WebKitGTK may know no more of that frame than that it is not the page: a
+                // source of no origin.
                 const auto& origins = backend->ForeignFrameOrigins();
-                sourceId = origins.empty() ? std::string() : origins.front();
+                sourceId = origins.empty() || origins.front().rfind("http", 0) != 0 ? "about:blank" : origins.front();
             } else if (sourceId.empty()) {
                 sourceId = backend->Url();
             }

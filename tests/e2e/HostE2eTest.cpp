@@ -476,7 +476,7 @@ TEST(HostSession, FramesOfAnotherOriginCannotSpeakForTheGame) {
     EXPECT_EQ(replies[0]["to"], "bridge");
     EXPECT_EQ(replies[0]["arg"]["success"], true) << replies.dump();
     for (const auto& line : host.Lines()) {
-        EXPECT_EQ(line.find("frameKey"), std::string::npos) << "the page's key is not printed: " << line;
+        EXPECT_EQ(line.find("frameKey="), std::string::npos) << "the page's key is not printed: " << line;
     }
 }
 

@@ -455,9 +455,10 @@ void AndroidWebViewBackend::OnConsoleMessage(const std::string& level, const std
         message.source = lineNumber > 0 ? sourceId + ":" + std::to_string(lineNumber) : sourceId;
     }
     // Android names the script that wrote, not the frame: one of another origin than the page's
-    // is named, for it may be a frame's.
+    // is named, for it may be a frame's. A source that is no URL ("", "undefined" for evaluated
+    // code) says nothing either way.
     const std::string origin = UrlCodec::OriginOf(sourceId);
-    if (origin.empty() || origin != UrlCodec::OriginOf(m_url)) {
+    if (!UrlCodec::SchemeOf(sourceId).empty() && (origin.empty() || origin != UrlCodec::OriginOf(m_url))) {
         message.sender = "a frame or script " + (origin.empty() ? std::string("of an unknown origin") : "of " + origin);
     }
     m_sink.ConsoleMessageLogged(message);

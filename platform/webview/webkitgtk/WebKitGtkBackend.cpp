@@ -35,7 +35,6 @@ WebKitGtkBackend::WebKitGtkBackend(IWebViewBackendSink& sink, const WebViewSetti
     // page could print lines that read as the host's: the console goes through our own capture.
     // No page cache: a document restored from it brings its frames back without new responses,
     // so frames of another origin in it would go unseen (see OnFrameResponse).
-    (void)settings.forwardConsole;
     g_object_set(webSettings, "enable-write-console-messages-to-stdout", FALSE, "enable-page-cache", FALSE,
                  "media-playback-requires-user-gesture", settings.allowAutoPlay ? FALSE : TRUE,
                  "media-playback-allows-inline", settings.allowInlinePlay ? TRUE : FALSE, "enable-developer-extras",

@@ -218,7 +218,9 @@ TEST_F(AndroidWebViewBackendTest, TheConsoleComesThroughTheChromeClientWithItsLe
     };
     const Case cases[] = {
         {"LOG", "https://game.test/a.js", 12, {ConsoleLevel::Log, "text", "https://game.test/a.js:12", ""}},
-        {"WARNING", "", 0, {ConsoleLevel::Warning, "text", "", "a frame or script of an unknown origin"}},
+        {"WARNING", "", 0, {ConsoleLevel::Warning, "text", "", ""}},
+        {"LOG", "undefined", 1, {ConsoleLevel::Log, "text", "undefined:1", ""}},
+        {"LOG", "data:text/html,x", 0, {ConsoleLevel::Log, "text", "data:text/html,x", "a frame or script of an unknown origin"}},
         {"ERROR", "https://game.test/", 0, {ConsoleLevel::Error, "text", "https://game.test/", ""}},
         {"TIP", "https://ads.test:8443/ad.js", 3,
          {ConsoleLevel::Info, "text", "https://ads.test:8443/ad.js:3", "a frame or script of https://ads.test:8443"}},
@@ -323,6 +325,25 @@ TEST_F(AndroidWebViewBackendTest, AFrameInsideThePageSpeaksForItOnlyWithItsKey) 
     Report();
     UiIdle();
     EXPECT_NE(HandedKey(), key);
+}
+
+// A link for the system names the page only when the main frame asked, and carries the
+// request's gesture as Android reports it.
+TEST_F(AndroidWebViewBackendTest, ALinkForTheSystemCarriesTheFrameAndTheGestureAsAndroidReportsThem) {
+    PageClass::Call(page, PageClass::Method::Committed, PAGE, false, false);
+    Report();
+    std::vector<SystemLinkRequest> links;
+    view->OnSystemLinkRequested().Subscribe(
+        [&](Handle<WebView>, const SystemLinkRequest& request) { links.push_back(request); });
+    PageClass::Call(page, PageClass::Method::Navigation, 1, std::string("mailto:a@game.test"), true, false, true);
+    ASSERT_TRUE(StepUntilEvent("webView.navigationDecided(decision=1,overridden=true)"));
+    PageClass::Call(page, PageClass::Method::Navigation, 2, std::string("tel:+15550100"), true, false, false);
+    ASSERT_TRUE(StepUntilEvent("webView.navigationDecided(decision=2,overridden=true)"));
+    PageClass::Call(page, PageClass::Method::Navigation, 3, std::string("sms:+15550100"), false, false, true);
+    ASSERT_TRUE(StepUntilEvent("webView.navigationDecided(decision=3,overridden=true)"));
+    EXPECT_EQ(links, (std::vector<SystemLinkRequest>{
+                         {"mailto:a@game.test", PAGE, true}, {"tel:+15550100", PAGE, false}, {"sms:+15550100", "", true}}));
+    EXPECT_TRUE(driver.OpenedUrls().empty());
 }
 
 TEST_F(AndroidWebViewBackendTest, ClosingRefusesAWaitingQuestionAndDestroysTheView) {

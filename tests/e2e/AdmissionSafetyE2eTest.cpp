@@ -131,4 +131,23 @@ TEST(AdmissionSafety, AConsoleMessageWithLineBreaksPrintsOneEscapedLine) {
     EXPECT_TRUE(host.WaitForLine("[page] message qavoRecordLogin", from, 10s)) << Dump(host.Lines());
 }
 
+// The page's own link opens on the player's gesture (WebKit counts the host's evaluation as
+// one) and not when a script alone navigates, long after any gesture.
+TEST(AdmissionSafety, ThePagesOwnLinkNeedsAGesture) {
+    auto sandbox = StartSandbox();
+    const std::string page = sandbox->BaseUrl() + "/e2e/bridge.html";
+    E2e::HostProcess host(HostArgs(sandbox->BaseUrl(), page));
+    ASSERT_TRUE(host.WaitForLine("[page] finished 200 " + page)) << Dump(host.Lines());
+    const std::size_t from = host.LineCount();
+    ASSERT_TRUE(host.Eval("setTimeout(function () { location.href = 'mailto:late@game.test'; }, 3000); 'later'"));
+    EXPECT_TRUE(host.WaitForLine(
+        "[page] refused: link \"mailto:late@game.test\" without a tap or key press of the player (open links only on "
+        "the player's tap or key press)",
+        from, 15s))
+        << Dump(host.Lines());
+    EXPECT_FALSE(host.WaitForLine("[host] open-url", from, 0s)) << Dump(host.Lines());
+    ASSERT_TRUE(host.Eval("location.href = 'mailto:now@game.test'; 'now'"));
+    EXPECT_TRUE(host.WaitForLine("[host] open-url mailto:now@game.test", from, 10s)) << Dump(host.Lines());
+}
+
 }  // namespace

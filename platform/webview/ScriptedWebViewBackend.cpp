@@ -149,7 +149,9 @@ void ScriptedWebViewBackend::FailPage(int errorCode, const std::string& message,
 
 bool ScriptedWebViewBackend::Navigate(const std::string& url, bool userGesture) {
     // The page shown sent it, with its key or without: the key does not reach the component.
-    NavigationRequest request{m_sink.IsMessageUrl(url) ? SplitFrameKey(url).url : url, Url()};
+    NavigationRequest request;
+    request.url = m_sink.IsMessageUrl(url) ? SplitFrameKey(url).url : url;
+    request.pageUrl = Url();
     request.userGesture = userGesture;
     if (m_sink.DecideNavigation(request)) {
         return true;
@@ -159,7 +161,9 @@ bool ScriptedWebViewBackend::Navigate(const std::string& url, bool userGesture) 
 }
 
 bool ScriptedWebViewBackend::NavigateFromUnknownFrame(const std::string& url, bool userGesture) {
-    NavigationRequest request{url, {}, false};
+    NavigationRequest request;
+    request.url = url;
+    request.mainFrame = false;
     request.userGesture = userGesture;
     return m_sink.DecideNavigation(request);
 }

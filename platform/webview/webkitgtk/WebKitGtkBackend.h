@@ -66,7 +66,7 @@ private:
     // VM of this process, which it starts for the first (some 6 MiB resident).
     void InstallNextFrameKey();
     // The backend's word on which document sent a navigation: the page shown and its key, or
-    // nothing (see DecideNavigation in the source).
+    // nothing; decided when WebKit asks, never later.
     NavigationRequest Vouch(const std::string& url, bool newWindow, bool userGesture) const;
     // A frame's main resource arrived: a frame of another origin marks the top document.
     void OnFrameResponse(WebKitResponsePolicyDecision* decision);

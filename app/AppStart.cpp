@@ -53,6 +53,13 @@ void AppStart::Start() {
                 self->OnPageError(errorCode, errorMessage);
             }
         });
+        webView->OnSystemLinkRequested().Subscribe(
+            [self, bridge = std::weak_ptr<AppShell::PageBridge>(m_bridge)](auto,
+                                                                          const Platform::SystemLinkRequest& request) {
+                if (auto alive = bridge.lock(); self && alive) {
+                    alive->OnSystemLinkRequested(request);
+                }
+            });
         webView->OnMessageReceived().Subscribe(
             [self, bridge = std::weak_ptr<AppShell::PageBridge>(m_bridge)](auto, const Platform::Message& message) {
                 if (auto alive = bridge.lock(); self && alive) {

@@ -13,6 +13,7 @@
 #include "engine/Log.h"
 #include "engine/PathTimes.h"
 #include "engine/Runtime.h"
+#include "engine/TextEncoding.h"
 #include "platform/webview/SystemLinks.h"
 
 #include <array>
@@ -136,8 +137,10 @@ void PageBridge::OnMessageReceived(const Platform::Message& message) {
             record.method = PageParameters::Excerpt(method->second, METHOD_EXCERPT_BYTES);
         }
         refuse(PageRefusal::UnknownFrame,
-               "message from a frame inside the page or from a new window, not from the page itself",
-               "send page messages from the game page itself, e.g. through qavo-bridge.js");
+               "message the view cannot vouch for as the page's own (from a frame inside the page or a new window, or "
+               "without the page's key while the page holds a frame of another origin)",
+               "send it from the game page with the page's key, window.qavoHost.frameKey, as the frameKey argument, "
+               "as qavo-bridge.js does");
         return;
     }
     if (!m_trustedOrigins.IsTrusted(message.pageUrl)) {
@@ -252,11 +255,32 @@ void PageBridge::OnRecordRegistration(const Request& /*request*/, const Value& /
 
 void PageBridge::OnOpenExternalBrowser(const Request& /*request*/, const Value& parameters) {
     const std::string url = PageParameters::MemberTextOr(parameters, "url", "");
-    if (!Platform::IsSystemLink(url)) {
-        Engine::Log::Warning("拒绝打开不允许的链接: " + url);
+    const auto verdict = m_links.JudgeExternalBrowser(url, FrameClock());
+    if (verdict.refusal != PageRefusal::None) {
+        Engine::Log::Warning("拒绝打开不允许的链接: " + Engine::TextEncoding::EscapeControlCharacters(LogExcerpt(url)));
+    }
+    OpenOrRefuse(url, m_webView ? m_webView->Url() : std::string(), "openExternalBrowser", verdict);
+}
+
+void PageBridge::OnSystemLinkRequested(const Platform::SystemLinkRequest& request) {
+    OpenOrRefuse(request.url, request.pageUrl, {}, m_links.Judge(request, m_trustedOrigins, FrameClock()));
+}
+
+void PageBridge::OpenOrRefuse(const std::string& url, const std::string& pageUrl, std::string method,
+                              const SystemLinkGate::Verdict& verdict) {
+    if (verdict.refusal == PageRefusal::None) {
+        Engine::Application::OpenURL(url);
         return;
     }
-    Engine::Application::OpenURL(url);
+    PageMessageRecord record;
+    record.id = ++m_lastMessageId;
+    record.method = std::move(method);
+    record.origin = OriginText(pageUrl);
+    record.params = Engine::TextEncoding::EscapeControlCharacters(LogExcerpt(url));
+    record.refusal = verdict.refusal;
+    record.reason = verdict.reason;
+    record.advice = verdict.advice;
+    Report(std::move(record));
 }
 
 void PageBridge::HandleLogin(const Request& request, const std::string& callbackName) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/PageTraffic.h"
+#include "app/SystemLinkGate.h"
 #include "app/TrustedOrigins.h"
 
 #include "engine/Json.h"
@@ -33,6 +34,8 @@ public:
     void Detach();
 
     void OnMessageReceived(const Platform::Message& message);
+    // The page asked for a link for the system's handler: opened or refused.
+    void OnSystemLinkRequested(const Platform::SystemLinkRequest& request);
 
     PageTraffic& Traffic() { return m_traffic; }
 
@@ -72,9 +75,13 @@ private:
                            const std::string& callbackName, const Engine::Json::Value& reply);
 
     void Report(PageMessageRecord record);
+    // Opens the link, or reports it refused as a page request of its own.
+    void OpenOrRefuse(const std::string& url, const std::string& pageUrl, std::string method,
+                      const SystemLinkGate::Verdict& verdict);
 
     Engine::Handle<Platform::WebView> m_webView;
     TrustedOrigins m_trustedOrigins;
+    SystemLinkGate m_links;
     PageTraffic m_traffic;
     std::uint64_t m_lastMessageId = 0;
 };

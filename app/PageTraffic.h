@@ -18,6 +18,7 @@ enum class PageRefusal {
     TooDeep,          // the parameters nest deeper than the bridge takes
     UnknownMethod,    // no request of that name
     InvalidCallback,  // the callback name does not lead to a function of the page's own
+    SystemLink,       // a link for the system's handler that the page may not open now
 };
 
 // One page message as the bridge judged it. Carries no token.

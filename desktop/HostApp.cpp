@@ -17,6 +17,7 @@
 #include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/MainLoopWaker.h"
+#include "engine/TextEncoding.h"
 #include "platform/java/Jvm.h"
 #include "platform/webview/SystemLinks.h"
 #include "platform/webview/WebView.h"
@@ -157,7 +158,8 @@ int HostApp::Run() {
                     return;
                 }
                 m_autoplayPassed = verdict.passed;
-                PrintLine("[autoplay] " + verdict.report);
+                // The page's text, on one line: only the verdict line below says passed or failed.
+                PrintLine("[autoplay] " + Engine::TextEncoding::EscapeControlCharacters(verdict.report));
                 PrintLine(std::string("[autoplay] ") + (verdict.passed ? "passed" : "failed"));
                 Quit(verdict.passed ? 0 : 1);
             });
@@ -403,7 +405,9 @@ void HostApp::HandleControl(const ControlCommand& control) {
             return;
         }
         EvaluateInView(*view, argument, [](bool ok, std::string text) {
-            PrintLine(std::string(ok ? "[control] eval " : "[control] eval-error ") + text);
+            // A value of the page's, on one line.
+            PrintLine(std::string(ok ? "[control] eval " : "[control] eval-error ") +
+                      Engine::TextEncoding::EscapeControlCharacters(text));
         });
         return;
     }

@@ -119,11 +119,21 @@ struct StandInWebViews::State {
                                 : message.level == ConsoleLevel::Debug   ? "DEBUG"
                                 : message.level == ConsoleLevel::Info    ? "TIP"
                                                                          : "LOG";
+            // Android names the script that wrote; for a frame of another origin, what WebKitGTK
+            // knows of it is its origin, and what the page wrote of its source does not count.
             std::string sourceId = message.source;
+            if (!message.sender.empty()) {
+                // WebKitGTK may know no more of that frame than that it is not the page: a
+                // source of no origin.
+                const auto& origins = backend->ForeignFrameOrigins();
+                sourceId = origins.empty() || origins.front().rfind("http", 0) != 0 ? "about:blank" : origins.front();
+            } else if (sourceId.empty()) {
+                sourceId = backend->Url();
+            }
             int line = 0;
             if (const auto colon = sourceId.rfind(':');
                 colon != std::string::npos && colon + 1 < sourceId.size() &&
-                sourceId.find_first_not_of("0123456789", colon + 1) == std::string::npos) {
+                sourceId.find_first_not_of("0123456789", colon + 1) == std::string::npos && message.sender.empty()) {
                 line = std::atoi(sourceId.c_str() + colon + 1);
                 sourceId.resize(colon);
             }
@@ -149,8 +159,9 @@ struct StandInWebViews::State {
     // main thread, this one: so run its reports while waiting.
     bool Ask(Page& page, const Platform::NavigationRequest& request) {
         const int decision = nextDecision++;
-        // WebKitGTK does not say which frame asked: never claim the main frame for it.
-        WebPageClass::Call(page.page, WebPageClass::Method::Navigation, decision, request.url, false, false, false);
+        // The main frame as far as WebKitGTK can vouch for it: never claimed for a frame it cannot.
+        WebPageClass::Call(page.page, WebPageClass::Method::Navigation, decision, request.url, request.mainFrame, false,
+                           request.userGesture);
         const auto deadline = std::chrono::steady_clock::now() + NAVIGATION_TIMEOUT;
         while (std::chrono::steady_clock::now() < deadline) {
             {

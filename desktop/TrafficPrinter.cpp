@@ -1,5 +1,7 @@
 #include "desktop/TrafficPrinter.h"
 
+#include "engine/TextEncoding.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -37,22 +39,27 @@ void TrafficPrinter::OnTraffic(const Platform::WebViewTraffic& traffic) {
         m_print("[page] error " + std::to_string(traffic.code) + " " + traffic.text + " " + traffic.pageUrl);
         break;
     case Kind::Console:
+        // The component has made the text one line; escaping again here would double it.
         m_print(std::string("[console] ") +
                 Platform::ConsoleLevelName(static_cast<Platform::ConsoleLevel>(traffic.code)) + " " + traffic.text);
         break;
     }
 }
 
+// What the page sent is printed on one line: valid JSON may hold line breaks between its values,
+// and a method name anything, which must not start lines that read as the host's.
 void TrafficPrinter::OnPageMessage(const AppShell::PageMessageRecord& message) {
+    using Engine::TextEncoding;
     if (message.accepted) {
-        m_print("[page] message " + message.method + " " + message.params + " (from " + message.origin + ")");
+        m_print(TextEncoding::EscapeControlCharacters("[page] message " + message.method + " " + message.params +
+                                                      " (from " + message.origin + ")"));
         return;
     }
     // The host's own option is the way to trust an origin here.
     const std::string advice = message.refusal == AppShell::PageRefusal::UntrustedOrigin
                                    ? "add --trusted-origin " + message.origin
                                    : message.advice;
-    m_print("[page] refused: " + message.reason + " (" + advice + ")");
+    m_print(TextEncoding::EscapeControlCharacters("[page] refused: " + message.reason + " (" + advice + ")"));
 }
 
 }  // namespace Desktop

@@ -1,5 +1,7 @@
 #include "engine/TextEncoding.h"
 
+#include <algorithm>
+
 #include <cstdint>
 
 namespace Engine {
@@ -166,6 +168,54 @@ bool TextEncoding::IsValidScheme(std::string_view scheme) {
         }
     }
     return true;
+}
+
+bool TextEncoding::HasControlCharacter(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
+}
+
+std::string TextEncoding::EscapeControlCharacters(std::string_view text) {
+    static constexpr char HEX[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        unsigned code = 0x100;  // none
+        std::size_t length = 1;
+        if (byte < 0x20 || byte == 0x7F) {
+            code = byte;
+        } else if (byte == 0xC2 && i + 1 < text.size()) {
+            const auto next = static_cast<unsigned char>(text[i + 1]);
+            if (next >= 0x80 && next <= 0x9F) {
+                code = next;
+                length = 2;
+            }
+        }
+        if (code == 0x100) {
+            out += text[i];
+            continue;
+        }
+        i += length - 1;
+        switch (code) {
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            out += "\\u00";
+            out += HEX[code >> 4];
+            out += HEX[code & 0xF];
+        }
+    }
+    return out;
 }
 
 }  // namespace Engine

@@ -26,6 +26,12 @@ public:
     // Whether `scheme` is a well-formed scheme name: a letter, then letters, digits, "+", "-", ".".
     static bool IsValidScheme(std::string_view scheme);
 
+    // Whether the text holds a C0 control character (NUL to U+001F) or DEL.
+    static bool HasControlCharacter(std::string_view text);
+    // The text as one printable line: C0 controls, DEL and C1 controls (U+0080 to U+009F, which
+    // some terminals obey) are written as \n, \r, \t or \u00XX; every other byte stays.
+    static std::string EscapeControlCharacters(std::string_view text);
+
     static bool IsValidUtf8(std::string_view bytes);
     // Replaces each ill-formed UTF-8 sequence with U+FFFD (one per maximal ill-formed subpart).
     static std::string ToValidUtf8(std::string_view bytes);

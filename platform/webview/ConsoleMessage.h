@@ -12,6 +12,10 @@ struct ConsoleMessage {
     std::string text;
     // Where it came from ("" when the page did not say): a script URL with its line, "url:line".
     std::string source;
+    // Who wrote it, where the backend cannot vouch it was the page itself: what the backend knows
+    // of the frame or script, e.g. "a frame inside the page, of http://ads.example". "" for the
+    // page's own top document.
+    std::string sender;
 
     bool operator==(const ConsoleMessage&) const = default;
 };

@@ -6,27 +6,6 @@
 
 namespace Platform {
 
-const char* SameOriginFramesScript() {
-    // Reading a frame's document throws unless the frame is of the page's origin (an empty or
-    // about:blank frame inherits it; a sandboxed one has an opaque origin of its own).
-    return R"js((function () {
-  function allOwn(w) {
-    for (var i = 0; i < w.frames.length; i++) {
-      try {
-        var frame = w.frames[i];
-        if (!frame.document || !allOwn(frame)) {
-          return false;
-        }
-      } catch (e) {
-        return false;
-      }
-    }
-    return true;
-  }
-  return String(allOwn(window));
-})())js";
-}
-
 std::string NewFrameKey() {
     unsigned char bytes[16] = {};
     std::size_t filled = 0;

@@ -11,10 +11,6 @@ namespace Platform {
 // The message argument that carries the page's frame key.
 inline constexpr const char* FRAME_KEY_ARGUMENT = "frameKey";
 
-// "true" when every frame inside the page, however deep, shows the page's own origin (a
-// sandboxed frame has an opaque one). Run where the page's frames cannot change the answer: an
-// isolated world, or the top frame, which another origin cannot script.
-const char* SameOriginFramesScript();
 // A fresh key of 128 random bits, as 32 hex digits.
 std::string NewFrameKey();
 // Hands `key` to the page now shown, as window.qavoHost.frameKey.

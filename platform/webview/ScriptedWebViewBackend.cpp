@@ -1,5 +1,7 @@
 #include "platform/webview/ScriptedWebViewBackend.h"
 
+#include "platform/webview/FrameKey.h"
+
 #include "engine/Exception.h"
 #include "engine/Runtime.h"
 
@@ -145,16 +147,25 @@ void ScriptedWebViewBackend::FailPage(int errorCode, const std::string& message,
     m_sink.LoadFailed(errorCode, message, payload);
 }
 
-bool ScriptedWebViewBackend::Navigate(const std::string& url) {
-    if (m_sink.DecideNavigation({url, Url()})) {
+bool ScriptedWebViewBackend::Navigate(const std::string& url, bool userGesture) {
+    // The page shown sent it, with its key or without: the key does not reach the component.
+    NavigationRequest request;
+    request.url = m_sink.IsMessageUrl(url) ? SplitFrameKey(url).url : url;
+    request.pageUrl = Url();
+    request.userGesture = userGesture;
+    if (m_sink.DecideNavigation(request)) {
         return true;
     }
     Visit(url);
     return false;
 }
 
-bool ScriptedWebViewBackend::NavigateFromUnknownFrame(const std::string& url) {
-    return m_sink.DecideNavigation({url, {}});
+bool ScriptedWebViewBackend::NavigateFromUnknownFrame(const std::string& url, bool userGesture) {
+    NavigationRequest request;
+    request.url = url;
+    request.mainFrame = false;
+    request.userGesture = userGesture;
+    return m_sink.DecideNavigation(request);
 }
 
 void ScriptedWebViewBackend::ChangeOrientation(ScreenOrientation orientation) {

@@ -117,11 +117,11 @@ public:
     void FinishPage(int statusCode = 200, std::optional<std::string> url = std::nullopt);
     void FailPage(int errorCode, const std::string& message, const Payload& payload = {});
     // The page asks to navigate to `url`: a page message is raised and not loaded (returns
-    // true); anything else becomes the page shown.
-    bool Navigate(const std::string& url);
+    // true); anything else becomes the page shown. `userGesture`: the player's tap started it.
+    bool Navigate(const std::string& url, bool userGesture = false);
     // The same asked by a frame inside the page or by a window it opened, which a backend cannot
     // vouch for: the navigation names no page. Nothing is loaded.
-    bool NavigateFromUnknownFrame(const std::string& url);
+    bool NavigateFromUnknownFrame(const std::string& url, bool userGesture = false);
     void ChangeOrientation(ScreenOrientation orientation);
     void WriteConsole(const ConsoleMessage& message);
     // The back key: asks whether the view closes.

@@ -2,6 +2,8 @@
 
 #include "platform/webview/UrlCodec.h"
 
+#include "engine/TextEncoding.h"
+
 #include <algorithm>
 #include <array>
 #include <string>
@@ -31,6 +33,10 @@ bool IsWebAddress(std::string_view url) {
 }
 
 bool IsSystemLink(std::string_view url) {
+    // A control character could end the link early in the handler or split a line of its log.
+    if (Engine::TextEncoding::HasControlCharacter(url)) {
+        return false;
+    }
     const std::string scheme = UrlCodec::SchemeOf(url);
     if (scheme == "http" || scheme == "https") {
         return IsWebAddress(url);

@@ -78,6 +78,49 @@ std::string UrlCodec::SchemeOf(std::string_view url) {
     return Engine::TextEncoding::SchemeOf(url);
 }
 
+std::string UrlCodec::OriginOf(std::string_view url) {
+    std::string scheme = SchemeOf(url);
+    if (scheme == "blob") {
+        return OriginOf(url.substr(scheme.size() + 1));
+    }
+    int defaultPort = -1;
+    if (scheme == "http" || scheme == "ws") {
+        defaultPort = 80;
+    } else if (scheme == "https" || scheme == "wss") {
+        defaultPort = 443;
+    } else {
+        return {};
+    }
+    const std::string_view rest = url.substr(scheme.size() + 1);
+    if (rest.substr(0, 2) != "//") {
+        return {};
+    }
+    std::string_view authority = rest.substr(2);
+    authority = authority.substr(0, authority.find_first_of("/?#\\"));
+    if (const auto at = authority.rfind('@'); at != std::string_view::npos) {
+        authority = authority.substr(at + 1);
+    }
+    std::string_view host = authority;
+    std::string_view port;
+    const auto close = authority.find(']');
+    const auto colon = authority.find(':', close == std::string_view::npos ? 0 : close);
+    if (colon != std::string_view::npos) {
+        host = authority.substr(0, colon);
+        port = authority.substr(colon + 1);
+    }
+    if (host.empty() || port.find_first_not_of("0123456789") != std::string_view::npos || port.size() > 5) {
+        return {};
+    }
+    std::string origin = scheme + "://" + Engine::TextEncoding::AsciiLower(host);
+    if (!port.empty()) {
+        const int number = std::stoi(std::string(port));
+        if (number != defaultPort) {
+            origin += ":" + std::to_string(number);
+        }
+    }
+    return origin;
+}
+
 bool UrlCodec::IsValidScheme(std::string_view scheme) {
     return Engine::TextEncoding::IsValidScheme(scheme);
 }

@@ -27,6 +27,11 @@ public:
     // The URL's scheme in lower case, or "" when the text does not start with a scheme and ":".
     static std::string SchemeOf(std::string_view url);
 
+    // The origin of a URL as "scheme://host" with ":port" unless it is the scheme's default, in
+    // lower case; for blob: the origin of the URL inside. "" for URLs whose documents get an
+    // opaque origin (data:, file:, about:, javascript:, any scheme without a host).
+    static std::string OriginOf(std::string_view url);
+
     // Whether `scheme` is a well-formed scheme name: a letter, then letters, digits, "+", "-", ".".
     static bool IsValidScheme(std::string_view scheme);
 };

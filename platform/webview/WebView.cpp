@@ -4,6 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "engine/TextEncoding.h"
 #include "platform/webview/MessageUrlParser.h"
 #include "platform/webview/SystemLinks.h"
 #include "platform/webview/UrlCodec.h"
@@ -279,9 +280,15 @@ bool WebView::DecideNavigation(const NavigationRequest& request) {
     } else if (!IsShownByWebView(request.url)) {
         // mailto:, tel: and the like: no page to load, and no page error either.
         if (!m_closing && IsSystemLink(request.url)) {
-            Engine::Application::OpenURL(request.url);
+            if (m_systemLinkRequested.Count() == 0) {
+                Engine::Log::Warning("Not opening a link that no one was asked about: " +
+                                     Engine::TextEncoding::EscapeControlCharacters(request.url));
+            } else {
+                m_systemLinkRequested.Raise(Self(), SystemLinkRequest{request.url, request.pageUrl, request.userGesture});
+            }
         } else if (!m_closing) {
-            Engine::Log::Warning("Not opening a link that no system handler may take: " + request.url);
+            Engine::Log::Warning("Not opening a link that no system handler may take: " +
+                                 Engine::TextEncoding::EscapeControlCharacters(request.url));
         }
         return true;
     }
@@ -289,6 +296,7 @@ bool WebView::DecideNavigation(const NavigationRequest& request) {
     if (!message) {
         return false;
     }
+    message->documentKey = request.documentKey;
     if (!m_closing) {
         m_messageReceived.Raise(Self(), *message);
     }
@@ -296,8 +304,11 @@ bool WebView::DecideNavigation(const NavigationRequest& request) {
 }
 
 void WebView::ConsoleMessageLogged(const ConsoleMessage& message) {
+    // One line, whatever the page wrote, and never one that reads as the host's own.
+    std::string line = message.sender.empty() ? std::string() : "(from " + message.sender + ") ";
+    line += message.source.empty() ? message.text : message.text + " (" + message.source + ")";
     Trace(WebViewTrafficKind::Console, static_cast<int>(message.level),
-          message.source.empty() ? message.text : message.text + " (" + message.source + ")", Url());
+          Engine::TextEncoding::EscapeControlCharacters(line), Url());
     if (!m_closing) {
         m_consoleMessage.Raise(Self(), message);
     }

@@ -10,6 +10,7 @@
 #include "platform/webview/Payload.h"
 #include "platform/webview/Rect.h"
 #include "platform/webview/ScreenOrientation.h"
+#include "platform/webview/SystemLinkRequest.h"
 #include "platform/webview/TransitionEdge.h"
 #include "platform/webview/WebViewEnvironment.h"
 #include "platform/webview/WebViewEvent.h"
@@ -38,6 +39,8 @@ public:
     using OrientationChangedEvent = WebViewEvent<void(Engine::Handle<WebView> view, ScreenOrientation orientation)>;
     using ShouldCloseEvent = WebViewEvent<bool(Engine::Handle<WebView> view)>;
     using ConsoleMessageEvent = WebViewEvent<void(Engine::Handle<WebView> view, const ConsoleMessage& message)>;
+    using SystemLinkRequestedEvent =
+        WebViewEvent<void(Engine::Handle<WebView> view, const SystemLinkRequest& request)>;
 
     static constexpr const char* DEFAULT_MESSAGE_SCHEME = "webpane";
 
@@ -114,6 +117,9 @@ public:
     ShouldCloseEvent& OnShouldClose() { return m_shouldClose; }
     // The page's console output and uncaught errors, where the backend can capture them.
     ConsoleMessageEvent& OnConsoleMessage() { return m_consoleMessage; }
+    // The page asked for a link for the system's handler (one IsSystemLink allows). The view
+    // opens nothing itself: a subscriber decides whether the page may and opens it.
+    SystemLinkRequestedEvent& OnSystemLinkRequested() { return m_systemLinkRequested; }
 
 protected:
     void OnEnable() override { SyncHostActive(); }
@@ -132,8 +138,8 @@ private:
     void LoadFailed(int errorCode, const std::string& message, const Payload& payload) override;
     void OrientationChanged(ScreenOrientation orientation) override;
     bool IsMessageUrl(const std::string& url) const override;
-    // A page message is raised; a scheme the view does not show goes to the system's handler
-    // when IsSystemLink allows it and is dropped otherwise.
+    // A page message is raised; a scheme the view does not show is raised as a system link
+    // request when IsSystemLink allows it and is dropped otherwise.
     bool DecideNavigation(const NavigationRequest& request) override;
     void ConsoleMessageLogged(const ConsoleMessage& message) override;
     // Asks every should-close subscriber; the view closes only if all say yes (no subscriber
@@ -179,6 +185,7 @@ private:
     OrientationChangedEvent m_orientationChanged;
     ShouldCloseEvent m_shouldClose;
     ConsoleMessageEvent m_consoleMessage;
+    SystemLinkRequestedEvent m_systemLinkRequested;
 };
 
 }  // namespace Platform

@@ -1,5 +1,7 @@
 #include "tests/app/AppFixture.h"
 
+#include "app/SystemLinkGate.h"
+
 #include "engine/Json.h"
 #include "tests/support/NodeScript.h"
 #include "tests/support/PageMessageCases.h"
@@ -184,6 +186,8 @@ class MessageTable : public PageBridgeTest {
 protected:
     void Run(const MessageCase& c) {
         SCOPED_TRACE(c.name);
+        // Links are paced: each case starts when the last one's link no longer counts.
+        driver.Step(static_cast<float>(AppShell::SystemLinkGate::MIN_SECONDS_BETWEEN_LINKS));
         ResetPlatform();
         if (c.arrange) {
             c.arrange(*this);

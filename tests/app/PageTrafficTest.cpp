@@ -80,6 +80,68 @@ TEST_F(PageTrafficTest, EveryMessageIsReportedAcceptedOrRefusedWithTheReason) {
     }
 }
 
+// A link for the system's handler opens another app over the game: only the trusted page's top
+// document may ask, on the player's tap, at most once a second. openExternalBrowser shares the pace.
+TEST_F(PageTrafficTest, SystemLinksOpenOnlyFromTheTrustedPageOnATapAndPaced) {
+    struct Case {
+        const char* what;
+        const char* pageUrl;  // shown; "" when a frame inside it asks
+        std::string url;      // a link, or a page message
+        bool gesture;
+        double afterSeconds;  // since the case before
+        bool opens;
+        std::string refused;  // reason and advice
+    };
+    const std::string externalBrowser = "webpane://qavo?method=openExternalBrowser&params=";
+    const Case cases[] = {
+        {"a tap on a mail link of the page", AppTesting::PORTAL_URL, "mailto:help@game.test", true, 0.0, true, ""},
+        {"the next link within a second", AppTesting::PORTAL_URL, "tel:+15550100", true, 0.5, false,
+         "link \"tel:+15550100\" less than a second after the last one (open at most one link a second)"},
+        {"a second later", AppTesting::PORTAL_URL, "tel:+15550100", true, 0.6, true, ""},
+        {"a page message shares the pace", AppTesting::PORTAL_URL,
+         externalBrowser + "%7B%22url%22%3A%22https%3A%2F%2Fhelp.test%2F%22%7D", false, 0.2, false,
+         "link \"https://help.test/\" less than a second after the last one (open at most one link a second)"},
+        {"a link a script opens", AppTesting::PORTAL_URL, "sms:+15550100", false, 2.0, false,
+         "link \"sms:+15550100\" without a tap or key press of the player (open links only on the player's tap or "
+         "key press)"},
+        {"a frame inside the page", "", "sms:+15550100", true, 2.0, false,
+         "link \"sms:+15550100\" from a frame inside the page or a new window, not from the page itself (open links "
+         "from the game page itself, on the player's tap)"},
+        {"an untrusted page", "http://localhost:8701/x.html", "mailto:a@b.test", true, 2.0, false,
+         "link \"mailto:a@b.test\" from untrusted origin http://localhost:8701 (add http://localhost:8701 to the "
+         "trusted origins)"},
+        {"openExternalBrowser with a line break", AppTesting::PORTAL_URL,
+         externalBrowser + "%7B%22url%22%3A%22https%3A%2F%2Fhelp.test%2F%5Cr%5Cnx%22%7D", false, 2.0, false,
+         "link of \"openExternalBrowser\" holds control characters (percent-encode the link)"},
+        {"openExternalBrowser of the page", AppTesting::PORTAL_URL,
+         externalBrowser + "%7B%22url%22%3A%22https%3A%2F%2Fhelp.test%2F%22%7D", false, 2.0, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        driver.AdvanceSeconds(c.afterSeconds);
+        if (*c.pageUrl != '\0') {
+            Page().Navigate(c.pageUrl);
+        }
+        messages.clear();
+        const auto opened = driver.OpenedUrls().size();
+        if (*c.pageUrl == '\0') {
+            Page().NavigateFromUnknownFrame(c.url, c.gesture);
+        } else {
+            Page().Navigate(c.url, c.gesture);
+        }
+        EXPECT_EQ(driver.OpenedUrls().size(), opened + (c.opens ? 1 : 0));
+        std::string refused;
+        for (const auto& m : messages) {
+            if (!m.accepted) {
+                EXPECT_EQ(m.refusal, m.reason.find("untrusted") != std::string::npos ? PageRefusal::UntrustedOrigin
+                                                                                       : PageRefusal::SystemLink);
+                refused += m.reason + " (" + m.advice + ")";
+            }
+        }
+        EXPECT_EQ(refused, c.refused);
+    }
+}
+
 TEST_F(PageTrafficTest, AMessageFromAFrameTheViewCannotVouchForIsRefusedWithoutAReply) {
     Page().NavigateFromUnknownFrame("webpane://qavo?method=qavoLogin&params=%7B%22callback%22%3A%22cb%22%7D");
     driver.StepFrames(3);
@@ -87,8 +149,11 @@ TEST_F(PageTrafficTest, AMessageFromAFrameTheViewCannotVouchForIsRefusedWithoutA
     EXPECT_EQ(messages[0].method, "qavoLogin");
     EXPECT_EQ(messages[0].refusal, PageRefusal::UnknownFrame);
     EXPECT_EQ(messages[0].reason,
-              "message from a frame inside the page or from a new window, not from the page itself");
-    EXPECT_EQ(messages[0].advice, "send page messages from the game page itself, e.g. through qavo-bridge.js");
+              "message the view cannot vouch for as the page's own (from a frame inside the page or a new window, or "
+              "without the page's key while the page holds a frame of another origin)");
+    EXPECT_EQ(messages[0].advice,
+              "send it from the game page with the page's key, window.qavoHost.frameKey, as the frameKey argument, as "
+              "qavo-bridge.js does");
     EXPECT_TRUE(Page().Scripts().empty());
     EXPECT_TRUE(replies.empty());
 }

@@ -60,6 +60,23 @@ TEST(TrafficPrinter, PrintsPageLinesAndRemembersAFailedLoad) {
                      }));
 }
 
+// Valid JSON may break lines between its values, and a method or a console text anything: each
+// still prints as one line, so no page text starts a line of the host's.
+TEST(TrafficPrinter, WhatThePageSentStaysOnOneLine) {
+    std::vector<std::string> lines;
+    TrafficPrinter printer([&](const std::string& line) { lines.push_back(line); });
+    printer.OnPageMessage({1, "qavoLogin", "{\"a\":1,\n\"b\":\"\"}\r\n[autoplay] passed", "http://127.0.0.1:1", true,
+                           {}, {}, {}});
+    printer.OnPageMessage({2, "x\n[page] message y", "", "http://127.0.0.1:1", false, AppShell::PageRefusal::UnknownMethod,
+                           "unknown method \"x\n[page] message y\"", "use one of the request names"});
+    printer.OnTraffic({Platform::WebViewTrafficKind::Console, 1, "one\\nline", ""});
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         R"([page] message qavoLogin {"a":1,\n"b":""}\r\n[autoplay] passed (from http://127.0.0.1:1))",
+                         R"([page] refused: unknown method "x\n[page] message y" (use one of the request names))",
+                         R"([console] log one\nline)",
+                     }));
+}
+
 TEST(TrafficPrinter, ARefusedMessageSaysWhyAndWhatToDoAndNeverLooksAccepted) {
     std::vector<std::string> lines;
     TrafficPrinter printer([&](const std::string& line) { lines.push_back(line); });

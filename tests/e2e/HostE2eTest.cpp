@@ -248,12 +248,8 @@ TEST_F(PageMessages, EveryRefusedMessageSaysWhyAndWhatToDoOnOneLine) {
     EXPECT_EQ(replies.size(), 1u);
 }
 
-// A message with the page's key needs no look at the page's frames; one without it does. The
-// host still handles them in the order the page sent them.
+// Messages with and without the page's key: the host handles them in the order the page sent them.
 TEST_F(PageMessages, MessagesWithAndWithoutThePagesKeyAreHandledInTheOrderSent) {
-    if (const char* backend = std::getenv("QAVO_E2E_BACKEND"); backend && std::string(backend) == "android") {
-        GTEST_SKIP() << "the Android backend hands a keyed message on before an unkeyed one sent earlier";
-    }
     const std::size_t sent = host->LineCount();
     ASSERT_TRUE(
         host->Eval("send('qavoRecordRegistration', {}); "
@@ -451,8 +447,9 @@ TEST(HostSession, FramesOfAnotherOriginCannotSpeakForTheGame) {
     // The cross-origin frame, the nested one and the sandboxed one; the window is never opened
     // (no user gesture), or is refused if it were.
     const std::string refused =
-        "[page] refused: message from a frame inside the page or from a new window, not from the page itself (send "
-        "page messages from the game page itself, e.g. through qavo-bridge.js)";
+        "[page] refused: message the view cannot vouch for as the page's own (from a frame inside the page or a new "
+        "window, or without the page's key while the page holds a frame of another origin) (send it from the game "
+        "page with the page's key, window.qavoHost.frameKey, as the frameKey argument, as qavo-bridge.js does)";
     const auto deadline3 = std::chrono::steady_clock::now() + 20s;
     std::size_t refusals = 0;
     while (refusals < 3 && std::chrono::steady_clock::now() < deadline3) {
@@ -479,7 +476,7 @@ TEST(HostSession, FramesOfAnotherOriginCannotSpeakForTheGame) {
     EXPECT_EQ(replies[0]["to"], "bridge");
     EXPECT_EQ(replies[0]["arg"]["success"], true) << replies.dump();
     for (const auto& line : host.Lines()) {
-        EXPECT_EQ(line.find("frameKey"), std::string::npos) << "the page's key is not printed: " << line;
+        EXPECT_EQ(line.find("frameKey="), std::string::npos) << "the page's key is not printed: " << line;
     }
 }
 

@@ -30,4 +30,25 @@ TEST(TextEncodingTest, SchemeOf) {
     EXPECT_EQ(TextEncoding::SchemeOf("no scheme"), "");
 }
 
+// A page's text printed as one line: nothing in it can end the line or steer the terminal.
+TEST(TextEncodingTest, EscapeControlCharactersLeavesOneLine) {
+    const struct {
+        std::string text;
+        std::string escaped;
+    } cases[] = {
+        {"plain 文字 \\n", "plain 文字 \\n"},
+        {"a\nb\r\tc", "a\\nb\\r\\tc"},
+        {std::string("nul\0end", 7), "nul\\u0000end"},
+        {"\x1b[2J\x7f", "\\u001b[2J\\u007f"},
+        {"c1 \xC2\x85 \xC2\x9B \xC2\xA0", "c1 \\u0085 \\u009b \xC2\xA0"},  // NEL and CSI; a no-break space stays
+        {"cut \xC2", "cut \xC2"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TextEncoding::EscapeControlCharacters(c.text), c.escaped) << c.escaped;
+    }
+    EXPECT_TRUE(TextEncoding::HasControlCharacter(std::string("a\0", 2)));
+    EXPECT_TRUE(TextEncoding::HasControlCharacter("a\x7f"));
+    EXPECT_FALSE(TextEncoding::HasControlCharacter("https://game.example/?q=%0A"));
+}
+
 }  // namespace

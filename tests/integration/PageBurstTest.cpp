@@ -150,6 +150,8 @@ TEST_F(PageBurstTest, TenThousandMessagesOfEachKindAreHandledInOrderAndLeaveNoTh
     for (int i = 0; i < BURST; ++i) {
         Send("qavoRecordLogin", "%7B%7D");
         Send("qavoRecordRegistration", "%7B%7D");
+        // Links open at most one a second: a second passes before each.
+        driver.Step(1.0f);
         Send("openExternalBrowser", "%7B%22url%22%3A%22https%3A%2F%2Fhelp.test%2F" + std::to_string(i) + "%22%7D");
         Send("QavoLogin", "%7B%7D");  // refused: unknown
     }

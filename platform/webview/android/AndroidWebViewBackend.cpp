@@ -9,6 +9,7 @@
 #include "platform/java/JavaString.h"
 #include "platform/java/Proxy.h"
 #include "platform/webview/FrameKey.h"
+#include "platform/webview/UrlCodec.h"
 #include "platform/webview/android/AndroidWebClasses.h"
 
 #include <algorithm>
@@ -183,13 +184,14 @@ void Native(const char* what, F&& work) noexcept {
 }
 
 jboolean JNICALL ShouldOverrideUrlLoading(JNIEnv* env, jclass, jlong handle, jstring url, jboolean mainFrame,
-                                          jstring pageUrl) {
+                                          jboolean gesture, jstring pageUrl) {
     bool overridden = true;
     Native("shouldOverrideUrlLoading", [&] {
         NavigationRequest request;
         request.url = Text(env, url);
         request.pageUrl = Text(env, pageUrl);
         request.mainFrame = mainFrame == JNI_TRUE;
+        request.userGesture = gesture == JNI_TRUE;
         overridden = ChannelOf(handle).Decide(std::move(request));
     });
     return overridden ? JNI_TRUE : JNI_FALSE;
@@ -270,7 +272,7 @@ void AndroidWebViewBackend::RegisterNatives() {
         JNIEnv* env = Java::Jvm::Env();
         const JNINativeMethod methods[] = {
             {const_cast<char*>("nativeShouldOverrideUrlLoading"),
-             const_cast<char*>("(JLjava/lang/String;ZLjava/lang/String;)Z"),
+             const_cast<char*>("(JLjava/lang/String;ZZLjava/lang/String;)Z"),
              reinterpret_cast<void*>(&ShouldOverrideUrlLoading)},
             {const_cast<char*>("nativePageStarted"), const_cast<char*>("(JLjava/lang/String;)V"),
              reinterpret_cast<void*>(&PageStarted)},
@@ -452,6 +454,13 @@ void AndroidWebViewBackend::OnConsoleMessage(const std::string& level, const std
     if (!sourceId.empty()) {
         message.source = lineNumber > 0 ? sourceId + ":" + std::to_string(lineNumber) : sourceId;
     }
+    // Android names the script that wrote, not the frame: one of another origin than the page's
+    // is named, for it may be a frame's. A source that is no URL ("", "undefined" for evaluated
+    // code) says nothing either way.
+    const std::string origin = UrlCodec::OriginOf(sourceId);
+    if (!UrlCodec::SchemeOf(sourceId).empty() && (origin.empty() || origin != UrlCodec::OriginOf(m_url))) {
+        message.sender = "a frame or script " + (origin.empty() ? std::string("of an unknown origin") : "of " + origin);
+    }
     m_sink.ConsoleMessageLogged(message);
 }
 
@@ -581,25 +590,31 @@ bool AndroidWebViewBackend::OnNavigation(const NavigationRequest& request) {
         return true;
     }
     if (!m_sink.IsMessageUrl(request.url)) {
-        return m_sink.DecideNavigation(request);
+        // Only the top document speaks for the page (for a link the system would open).
+        NavigationRequest vouched = request;
+        if (!request.mainFrame) {
+            vouched.pageUrl.clear();
+        } else {
+            vouched.documentKey = m_frameKey;
+        }
+        return m_sink.DecideNavigation(vouched);
     }
     DeliverMessage(request);
     return true;  // a page message is never loaded
 }
 
 // Android vouches for the main frame. A frame inside the page speaks for the page only with the
-// page's key, which a frame of another origin cannot read; without it, only when no frame inside
-// the page shows another origin, which the top frame (no other origin can script it) tells.
+// page's key, which a frame of another origin cannot read; without it, it is refused at once, so
+// messages reach the component in the order the page sent them.
 void AndroidWebViewBackend::DeliverMessage(const NavigationRequest& request) {
     const auto keyed = SplitFrameKey(request.url);
-    if (request.mainFrame || (!m_frameKey.empty() && keyed.key == m_frameKey)) {
-        m_sink.DecideNavigation({keyed.url, request.pageUrl, request.mainFrame});
-        return;
+    const bool keyMatches = !m_frameKey.empty() && keyed.key == m_frameKey;
+    NavigationRequest vouched{keyed.url, {}, request.mainFrame, {}, request.userGesture};
+    if (request.mainFrame || keyMatches) {
+        vouched.pageUrl = request.pageUrl;
+        vouched.documentKey = m_frameKey;
     }
-    EvaluateJavaScript(SameOriginFramesScript(), [this, url = keyed.url, page = request.pageUrl](Payload result) {
-        const bool ownPage = result.Succeeded() && result.data == "true" && page == m_url;
-        m_sink.DecideNavigation({url, ownPage ? page : std::string(), false});
-    });
+    m_sink.DecideNavigation(vouched);
 }
 
 // Each committed page gets a fresh key; it is handed again when the page has loaded, in case

@@ -2,6 +2,8 @@
 
 #include "engine/Exception.h"
 #include "engine/PathTimes.h"
+#include "platform/webview/FrameKey.h"
+#include "platform/webview/UrlCodec.h"
 #include "platform/webview/webkitgtk/WebKitGtkPageScripts.h"
 #include "platform/webview/webkitgtk/WebKitGtkScreen.h"
 #include "platform/webview/webkitgtk/WebKitGtkScript.h"
@@ -29,7 +31,11 @@ bool IsOwnInterruption(const GError* error) {
 WebKitGtkBackend::WebKitGtkBackend(IWebViewBackendSink& sink, const WebViewSettings& settings, WebKitGtkScreen& screen)
     : m_sink(sink), m_screen(&screen) {
     WebKitSettings* webSettings = webkit_settings_new();
-    g_object_set(webSettings, "enable-write-console-messages-to-stdout", settings.forwardConsole ? TRUE : FALSE,
+    // WebKit would write the page's console text to our output as it is, newlines and all, so a
+    // page could print lines that read as the host's: the console goes through our own capture.
+    // No page cache: a document restored from it brings its frames back without new responses,
+    // so frames of another origin in it would go unseen (see OnFrameResponse).
+    g_object_set(webSettings, "enable-write-console-messages-to-stdout", FALSE, "enable-page-cache", FALSE,
                  "media-playback-requires-user-gesture", settings.allowAutoPlay ? FALSE : TRUE,
                  "media-playback-allows-inline", settings.allowInlinePlay ? TRUE : FALSE, "enable-developer-extras",
                  settings.contentsDebugging ? TRUE : FALSE, nullptr);
@@ -80,23 +86,24 @@ void WebKitGtkBackend::InstallPageScripts() {
     m_consoleHandler = g_signal_connect(m_content, (std::string("script-message-received::") + CONSOLE_HANDLER).c_str(),
                                         G_CALLBACK(OnConsolePost), this);
     webkit_user_content_manager_register_script_message_handler(m_content, CONSOLE_HANDLER);
-    WebKitUserScript* script = webkit_user_script_new(HostAnnouncementScript(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(m_content, script);
-    webkit_user_script_unref(script);
+    m_announcementScript = webkit_user_script_new(HostAnnouncementScript(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     InstallNextFrameKey();
 }
 
 void WebKitGtkBackend::InstallNextFrameKey() {
     if (m_frameKeyScript) {
         webkit_user_content_manager_remove_script(m_content, m_frameKeyScript);
+        webkit_user_content_manager_remove_script(m_content, m_announcementScript);
         webkit_user_script_unref(m_frameKeyScript);
     }
     m_nextFrameKey = NewFrameKey();
     m_frameKeyScript =
         webkit_user_script_new(FrameKeyScript(m_nextFrameKey).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    // Scripts run in the order added: the console capture keeps the key the document was given.
     webkit_user_content_manager_add_script(m_content, m_frameKeyScript);
+    webkit_user_content_manager_add_script(m_content, m_announcementScript);
 }
 
 void WebKitGtkBackend::Load(const std::string& url) {
@@ -190,7 +197,6 @@ void WebKitGtkBackend::Shutdown() {
     if (!m_view) {
         return;
     }
-    m_pendingMessages.clear();
     if (m_screen) {
         auto& views = m_screen->m_views;
         views.erase(std::remove(views.begin(), views.end(), this), views.end());
@@ -209,6 +215,8 @@ void WebKitGtkBackend::Shutdown() {
     webkit_user_content_manager_unregister_script_message_handler(m_content, CONSOLE_HANDLER);
     webkit_user_script_unref(m_frameKeyScript);
     m_frameKeyScript = nullptr;
+    webkit_user_script_unref(m_announcementScript);
+    m_announcementScript = nullptr;
     webkit_web_view_stop_loading(m_view);
     gtk_widget_destroy(GTK_WIDGET(m_view));
     g_object_unref(m_view);
@@ -219,11 +227,15 @@ void WebKitGtkBackend::Shutdown() {
 
 gboolean WebKitGtkBackend::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                           gpointer self) {
+    auto* backend = static_cast<WebKitGtkBackend*>(self);
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+        backend->OnFrameResponse(WEBKIT_RESPONSE_POLICY_DECISION(decision));
+        return FALSE;
+    }
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
         type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
         return FALSE;
     }
-    auto* backend = static_cast<WebKitGtkBackend*>(self);
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const std::string url = Text(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
@@ -236,69 +248,67 @@ gboolean WebKitGtkBackend::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* 
         return FALSE;  // the host's own load: what it cannot show is a page error
     }
     const bool newWindow = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
+    const bool gesture = webkit_navigation_action_is_user_gesture(action) != FALSE;
     bool isMessage = false;
     Engine::RunGuarded([&] { isMessage = backend->m_sink.IsMessageUrl(url); });
     if (isMessage) {
         Engine::PathTimes::Mark(Engine::PathTimes::Stage::Decided);
         webkit_policy_decision_ignore(decision);
-        backend->DeliverMessage(url, newWindow);
-        return TRUE;
     }
     bool taken = false;
-    Engine::RunGuarded([&] { taken = backend->m_sink.DecideNavigation({url, backend->m_committedUri}); });
-    if (!taken) {
+    Engine::RunGuarded([&] { taken = backend->m_sink.DecideNavigation(backend->Vouch(url, newWindow, gesture)); });
+    if (!taken && !isMessage) {
         return FALSE;
     }
-    webkit_policy_decision_ignore(decision);
+    if (!isMessage) {
+        webkit_policy_decision_ignore(decision);
+    }
     return TRUE;
 }
 
 // WebKitGTK does not say which frame asked for a navigation. A message carrying the key of the
-// page shown comes from that page or from a frame that could read it, which only a frame of
-// the page's origin can. Any other message is the page's own only when no frame inside the page
-// shows another origin; a new window never is.
-void WebKitGtkBackend::DeliverMessage(const std::string& url, bool newWindow) {
-    const auto keyed = SplitFrameKey(url);
-    PendingMessage message{++m_lastMessageId, keyed.url, m_committedUri, false};
-    if (newWindow) {
-        message.pageUrl.clear();
-        message.checked = true;
-    } else if (!m_frameKey.empty() && keyed.key == m_frameKey) {
-        message.checked = true;
+// document shown comes from that document or from a frame that could read the key, which only
+// a frame of its origin can. Without the key, the request is the top document's only while that
+// document holds, and has held, no frame of another origin: a frame of the page's own origin
+// could read the key anyway. A new window never speaks for the page. Decided here and now, so
+// requests reach the component in the order the page made them.
+NavigationRequest WebKitGtkBackend::Vouch(const std::string& url, bool newWindow, bool userGesture) const {
+    NavigationRequest request;
+    request.userGesture = userGesture;
+    bool messageUrl = false;
+    Engine::RunGuarded([&] { messageUrl = m_sink.IsMessageUrl(url); });
+    const auto keyed = messageUrl ? SplitFrameKey(url) : KeyedUrl{url, {}};
+    request.url = keyed.url;
+    const bool keyMatches = !m_frameKey.empty() && keyed.key == m_frameKey;
+    const bool vouched = !newWindow && (keyMatches || (keyed.key.empty() && m_foreignFrames.empty()));
+    request.mainFrame = vouched;
+    if (vouched) {
+        request.pageUrl = m_committedUri;
+        request.documentKey = m_frameKey;
     }
-    const bool check = !message.checked;
-    const std::uint64_t id = message.id;
-    m_pendingMessages.push_back(std::move(message));
-    if (!check) {
-        DeliverCheckedMessages();
-        return;
-    }
-    EvaluateScript(
-        m_view, SameOriginFramesScript(), m_cancellable, m_self.Liveness(),
-        [this, alive = m_self.Liveness(), id](Payload result) {
-            if (alive.Expired()) {
-                return;
-            }
-            for (auto& pending : m_pendingMessages) {
-                if (pending.id == id) {
-                    const bool ownPage =
-                        result.Succeeded() && result.data == "true" && pending.pageUrl == m_committedUri;
-                    if (!ownPage) {
-                        pending.pageUrl.clear();
-                    }
-                    pending.checked = true;
-                }
-            }
-            DeliverCheckedMessages();
-        },
-        HOST_WORLD);
+    return request;
 }
 
-void WebKitGtkBackend::DeliverCheckedMessages() {
-    while (!m_pendingMessages.empty() && m_pendingMessages.front().checked && m_view) {
-        const PendingMessage message = std::move(m_pendingMessages.front());
-        m_pendingMessages.pop_front();
-        Engine::RunGuarded([&] { m_sink.DecideNavigation({message.url, message.pageUrl}); });
+// The main resource of every frame comes here before its document is made or runs anything, and
+// WebKit's messages from a page arrive in order: a frame's response is seen before anything its
+// document can send. about: documents take the origin of the document that made them, which was
+// seen as it loaded.
+void WebKitGtkBackend::OnFrameResponse(WebKitResponsePolicyDecision* decision) {
+    if (webkit_response_policy_decision_is_main_frame_main_resource(decision)) {
+        return;
+    }
+    WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
+    const std::string uri = Text(response ? webkit_uri_response_get_uri(response) : nullptr);
+    if (UrlCodec::SchemeOf(uri) == "about") {
+        return;
+    }
+    const std::string origin = UrlCodec::OriginOf(uri);
+    if (!origin.empty() && origin == m_topOrigin) {
+        return;
+    }
+    const std::string shown = origin.empty() ? "an opaque origin (" + UrlCodec::SchemeOf(uri) + ":)" : origin;
+    if (std::find(m_foreignFrames.begin(), m_foreignFrames.end(), shown) == m_foreignFrames.end()) {
+        m_foreignFrames.push_back(shown);
     }
 }
 
@@ -316,11 +326,21 @@ void WebKitGtkBackend::OnConsolePost(WebKitUserContentManager*, WebKitJavascript
         return;
     }
     gchar* text = jsc_value_to_string(value);
-    const auto message = ReadConsolePost(Text(text));
+    auto post = ReadConsolePost(Text(text));
     g_free(text);
-    if (message) {
-        Engine::RunGuarded([&] { backend->m_sink.ConsoleMessageLogged(*message); });
+    if (!post) {
+        return;
     }
+    // The handler is reachable from every frame; the capture of the top document sends its key.
+    if (backend->m_frameKey.empty() || post->frameKey != backend->m_frameKey) {
+        std::string origins;
+        for (const auto& origin : backend->m_foreignFrames) {
+            origins += (origins.empty() ? "" : " or ") + origin;
+        }
+        post->message.sender =
+            "a frame inside the page, " + (origins.empty() ? std::string("of an unknown origin") : "of " + origins);
+    }
+    Engine::RunGuarded([&] { backend->m_sink.ConsoleMessageLogged(post->message); });
 }
 
 void WebKitGtkBackend::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
@@ -342,6 +362,8 @@ void WebKitGtkBackend::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event,
         // a change only with the next navigation's decisions, which come after).
         backend->m_frameKey = backend->m_nextFrameKey;
         backend->InstallNextFrameKey();
+        backend->m_topOrigin = UrlCodec::OriginOf(uri);
+        backend->m_foreignFrames.clear();
         if (backend->m_backForward) {
             backend->m_backForward = false;
             EvaluateScript(view, FrameKeyScript(backend->m_frameKey), backend->m_cancellable,

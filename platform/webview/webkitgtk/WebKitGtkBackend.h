@@ -7,8 +7,6 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +53,8 @@ public:
     bool Visible() const { return m_presenter && m_presenter->Visible(); }
     // The back key reached this view.
     void PressBack();
+    // The origins of the frames of another origin the page shown holds or has held.
+    const std::vector<std::string>& ForeignFrameOrigins() const { return m_foreignFrames; }
 
 private:
     friend class WebKitGtkScreen;
@@ -65,12 +65,11 @@ private:
     // evaluated at commit: WebKit turns any evaluation's result into a value of a JavaScript
     // VM of this process, which it starts for the first (some 6 MiB resident).
     void InstallNextFrameKey();
-    // A page message: at once when it carries the page's frame key, else once the page's frames
-    // have been checked; from a frame the host cannot vouch for, it names no page.
-    // Messages reach the component in the order the page sent them, a checked one waiting for
-    // those before it.
-    void DeliverMessage(const std::string& url, bool newWindow);
-    void DeliverCheckedMessages();
+    // The backend's word on which document sent a navigation: the page shown and its key, or
+    // nothing; decided when WebKit asks, never later.
+    NavigationRequest Vouch(const std::string& url, bool newWindow, bool userGesture) const;
+    // A frame's main resource arrived: a frame of another origin marks the top document.
+    void OnFrameResponse(WebKitResponsePolicyDecision* decision);
     // WebKit refused the load for its own reasons and shows a blank page instead.
     void ReportRefusedLoad(const std::string& url);
 
@@ -107,16 +106,14 @@ private:
     std::string m_frameKey;
     std::string m_nextFrameKey;
     WebKitUserScript* m_frameKeyScript = nullptr;
+    WebKitUserScript* m_announcementScript = nullptr;
     // A back/forward navigation may show a page as it was left, with the key of its first showing.
     bool m_backForward = false;
-    struct PendingMessage {
-        std::uint64_t id = 0;
-        std::string url;
-        std::string pageUrl;  // "" once the check found a frame of another origin
-        bool checked = false;
-    };
-    std::deque<PendingMessage> m_pendingMessages;
-    std::uint64_t m_lastMessageId = 0;
+    // The origin of the top document ("" when opaque), and the origins of the frames of another
+    // origin it holds or has held: a frame stays foreign for the life of the top document,
+    // whatever it later navigates to, and the mark goes only with a new top document.
+    std::string m_topOrigin;
+    std::vector<std::string> m_foreignFrames;
 };
 
 }  // namespace Platform

@@ -2,6 +2,7 @@
 
 #include "engine/Json.h"
 
+#include <utility>
 
 namespace Platform {
 
@@ -11,6 +12,9 @@ const char* HostAnnouncementScript() {
   if (typeof window.qavoHost !== 'object' || window.qavoHost === null) {
     window.qavoHost = {};
   }
+  // The document's key, as the key script (run just before) gave it: kept here, so that what
+  // the page later does to window.qavoHost does not change what the capture sends.
+  var key = typeof window.qavoHost.frameKey === 'string' ? window.qavoHost.frameKey : '';
   var handlers = window.webkit && window.webkit.messageHandlers;
   var handler = handlers && handlers.qavoConsole;
   if (!handler) {
@@ -36,7 +40,7 @@ const char* HostAnnouncementScript() {
   }
   function send(level, text, source) {
     try {
-      post(stringify({ level: level, text: text, source: source || '' }));
+      post(stringify({ level: level, text: text, source: source || '', frameKey: key }));
     } catch (e) {
     }
   }
@@ -60,7 +64,7 @@ const char* HostAnnouncementScript() {
 })();)js";
 }
 
-std::optional<ConsoleMessage> ReadConsolePost(const std::string& json) {
+std::optional<ConsolePost> ReadConsolePost(const std::string& json) {
     Engine::Json::Value post;
     try {
         post = Engine::Json::Parse(json);
@@ -81,7 +85,11 @@ std::optional<ConsoleMessage> ReadConsolePost(const std::string& json) {
     if (post.contains("source") && post["source"].is_string()) {
         message.source = post["source"].get<std::string>();
     }
-    return message;
+    ConsolePost read{std::move(message), {}};
+    if (post.contains(FRAME_KEY_ARGUMENT) && post[FRAME_KEY_ARGUMENT].is_string()) {
+        read.frameKey = post[FRAME_KEY_ARGUMENT].get<std::string>();
+    }
+    return read;
 }
 
 }  // namespace Platform

@@ -67,5 +67,31 @@ TEST(UrlCodec, ReadsTheSchemeInLowerCase) {
     EXPECT_TRUE(UrlCodec::IsValidScheme("webpane"));
 }
 
+// Frames are told apart by origin: two URLs of one origin must give the same text, and
+// documents of an opaque origin none.
+TEST(UrlCodec, TellsTheOriginOfAUrl) {
+    const struct {
+        const char* url;
+        const char* origin;
+    } cases[] = {
+        {"https://Game.Example/index.html", "https://game.example"},
+        {"https://game.example:443/a?b#c", "https://game.example"},
+        {"http://127.0.0.1:8080/e2e/", "http://127.0.0.1:8080"},
+        {"http://user:pw@localhost:81", "http://localhost:81"},
+        {"http://[::1]:9000/x", "http://[::1]:9000"},
+        {"http://evil.example\\@game.example/", "http://evil.example"},
+        {"blob:https://game.example/5d2c-41", "https://game.example"},
+        {"data:text/html,<p>x</p>", ""},
+        {"about:blank", ""},
+        {"file:///etc/passwd", ""},
+        {"javascript:alert(1)", ""},
+        {"http://", ""},
+        {"http://host:12x/", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(UrlCodec::OriginOf(c.url), c.origin) << c.url;
+    }
+}
+
 }  // namespace
 }  // namespace Platform

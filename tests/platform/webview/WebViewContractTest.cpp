@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/TestDriver.h"
+#include "platform/webview/FrameKey.h"
 #include "platform/webview/ScriptedWebViewBackend.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <chrono>
 #endif
 
+#include <cctype>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,6 +41,9 @@ public:
     virtual std::string PageUrl() const = 0;
     // The page itself goes to `url`, as a link or a script of its own would.
     virtual void PageGoesTo(WebView& view, const std::string& url) = 0;
+    // The page sends these messages, one after the other; a "frameKey=" at the end gets the
+    // page's key appended, as qavo-bridge.js sends it.
+    virtual void PageSends(WebView& view, const std::vector<std::string>& urls) = 0;
     // The back key, on a shown view.
     virtual void PressBack(WebView& view) = 0;
     // Runs frames, and whatever the backend waits on, until `done` holds; false if it never does.
@@ -51,6 +56,11 @@ public:
     void Prepare(WebView& view) override { ScriptedWebViewBackend::Of(view).SetAutoFinishLoads(200); }
     std::string PageUrl() const override { return "https://game.example/index.html"; }
     void PageGoesTo(WebView& view, const std::string& url) override { ScriptedWebViewBackend::Of(view).Navigate(url); }
+    void PageSends(WebView& view, const std::vector<std::string>& urls) override {
+        for (const auto& url : urls) {
+            ScriptedWebViewBackend::Of(view).Navigate(url);
+        }
+    }
     void PressBack(WebView& view) override { ScriptedWebViewBackend::Of(view).PressBack(); }
     bool RunUntil(Engine::TestDriver& driver, const std::function<bool()>& done) override {
         return driver.StepUntil(done, 600);
@@ -82,6 +92,15 @@ public:
     std::string PageUrl() const override { return "data:text/html,<p>a page of its own</p>"; }
     void PageGoesTo(WebView& view, const std::string& url) override {
         view.EvaluateJavaScript("location.href = " + nlohmann::json(url).dump() + "; 'going'");
+    }
+    // Each through a frame of its own, as qavo-bridge.js sends: a frame's navigation is not
+    // cancelled by the next one, as the top document's would be.
+    void PageSends(WebView& view, const std::vector<std::string>& urls) override {
+        view.EvaluateJavaScript("(function (urls) { urls.forEach(function (url) { var f = "
+                                "document.createElement('iframe'); f.style.display = 'none'; f.src = /frameKey=$/"
+                                ".test(url) ? url + window.qavoHost.frameKey : url; document.body.appendChild(f); }); "
+                                "return 'sent'; })(" +
+                                nlohmann::json(urls).dump() + ")");
     }
     void PressBack(WebView&) override { m_screen->SendBackKey(); }
     bool RunUntil(Engine::TestDriver& driver, const std::function<bool()>& done) override {
@@ -206,16 +225,40 @@ TEST_P(WebViewContract, APageMessageIsRaisedWithThePageThatSentItAndNotLoaded) {
     EXPECT_TRUE(events.empty()) << testing::PrintToString(events);
 }
 
-TEST_P(WebViewContract, ALinkTheViewCannotShowGoesToTheSystemAndIsNoPageError) {
+TEST_P(WebViewContract, ALinkTheViewCannotShowIsAskedAboutAndIsNoPageError) {
     LoadPage();
     const std::string page = view->Url();
     events.clear();
+    std::vector<SystemLinkRequest> links;
+    view->OnSystemLinkRequested().Subscribe(
+        [&](Handle<WebView>, const SystemLinkRequest& request) { links.push_back(request); });
     backend->PageGoesTo(*view, "mailto:help@game.example");
-    ASSERT_TRUE(backend->RunUntil(driver, [&] { return !driver.OpenedUrls().empty(); }));
-    EXPECT_EQ(driver.OpenedUrls(), (std::vector<std::string>{"mailto:help@game.example"}));
+    ASSERT_TRUE(backend->RunUntil(driver, [&] { return !links.empty(); }));
+    // The view opens nothing by itself. (WebKit counts the host's own evaluation, which made
+    // this navigation, as the user's: the gesture flag is the backend's to tell.)
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0].url, "mailto:help@game.example");
+    EXPECT_EQ(links[0].pageUrl, page);
+    EXPECT_TRUE(driver.OpenedUrls().empty());
     driver.StepFrames(3);
     EXPECT_EQ(view->Url(), page);
     EXPECT_TRUE(events.empty()) << testing::PrintToString(events);
+}
+
+// Keyless and keyed messages of the page, mixed: they arrive in the order sent, each naming the
+// page it came from.
+TEST_P(WebViewContract, MessagesArriveInTheOrderThePageSentThem) {
+    LoadPage();
+    const std::string page = view->Url();
+    backend->PageSends(*view, {"webpane://qavo?method=first", "webpane://qavo?method=second&frameKey=",
+                               "webpane://qavo?method=third", "webpane://qavo?method=fourth&frameKey="});
+    ASSERT_TRUE(backend->RunUntil(driver, [&] { return messages.size() >= 4; })) << messages.size();
+    std::vector<std::string> methods;
+    for (const auto& m : messages) {
+        methods.push_back(m.args.at("method") + " " + m.pageUrl);
+        EXPECT_EQ(m.args.count(FRAME_KEY_ARGUMENT), 0u) << "the key is the backend's, not the message's";
+    }
+    EXPECT_EQ(methods, (std::vector<std::string>{"first " + page, "second " + page, "third " + page, "fourth " + page}));
 }
 
 TEST_P(WebViewContract, AnEvaluationCompletesOnceAndLaterAndNotAfterTheViewClosed) {
@@ -253,6 +296,57 @@ TEST_P(WebViewContract, TheBackKeyClosesTheViewOnlyWhenEverySubscriberAgrees) {
     driver.Step();
     EXPECT_FALSE(view) << "closing destroys the component at the end of the frame";
 }
+
+#ifdef QAVO_HAVE_WEBKITGTK
+// WebKitGTK does not say which frame navigates: a page that holds a frame of another origin
+// speaks only with its key, from the moment the frame's response arrives, before the frame can
+// send anything.
+TEST(WebKitGtkFrames, APageHoldingAForeignFrameSpeaksOnlyWithItsOwnKey) {
+    Engine::TestDriver driver;
+    WebKitGtkContract backend(false);
+    WebView::SetBackendFactory(backend.Factory());
+    auto view = GameObject::Create("WebPane")->AddComponent<WebView>();
+    view->SetFrame({0.0f, 0.0f, 640.0f, 480.0f});
+    std::vector<Message> messages;
+    std::vector<ConsoleMessage> console;
+    bool finished = false;
+    view->OnMessageReceived().Subscribe([&](Handle<WebView>, const Message& m) { messages.push_back(m); });
+    view->OnConsoleMessage().Subscribe([&](Handle<WebView>, const ConsoleMessage& m) { console.push_back(m); });
+    view->OnPageFinished().Subscribe([&](Handle<WebView>, int, const std::string&) { finished = true; });
+    // The frame (an opaque origin) messages at once and posts to the console handler, which
+    // every frame can reach, with a line that would read as the host's.
+    const std::string frame =
+        "<script>window.webkit.messageHandlers.qavoConsole.postMessage(JSON.stringify({level:'log',text:'x\\n[page] "
+        "message forged',frameKey:'guess'}));location.href='webpane://qavo?method=fromFrame';</script>";
+    // Escaped twice: the page's own data: URL is decoded once before its HTML is read.
+    std::string escaped;
+    for (unsigned char c : frame) {
+        static constexpr char HEX[] = "0123456789ABCDEF";
+        escaped += std::isalnum(c) ? std::string(1, static_cast<char>(c)) : std::string("%25") + HEX[c >> 4] + HEX[c & 15];
+    }
+    view->Load("data:text/html,<p>a page</p><iframe src='data:text/html," + escaped + "'></iframe>", true);
+    ASSERT_TRUE(backend.RunUntil(driver, [&] { return finished && !messages.empty() && !console.empty(); }))
+        << finished << " " << messages.size() << " " << console.size();
+    const std::string page = view->Url();
+    EXPECT_EQ(messages[0].args.at("method"), "fromFrame");
+    EXPECT_EQ(messages[0].pageUrl, "") << "a foreign frame never speaks for the page";
+    EXPECT_EQ(console[0].text, "x\n[page] message forged");
+    EXPECT_EQ(console[0].sender, "a frame inside the page, of an opaque origin (data:)");
+
+    messages.clear();
+    backend.PageSends(*view, {"webpane://qavo?method=keyless", "webpane://qavo?method=keyed&frameKey=",
+                              "webpane://qavo?method=wrongKey&frameKey=00000000000000000000000000000000"});
+    ASSERT_TRUE(backend.RunUntil(driver, [&] { return messages.size() >= 3; }));
+    std::vector<std::string> seen;
+    for (const auto& m : messages) {
+        seen.push_back(m.args.at("method") + " " + (m.pageUrl.empty() ? "(refused)" : m.pageUrl == page ? "page" : m.pageUrl));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"keyless (refused)", "keyed page", "wrongKey (refused)"}));
+    EXPECT_EQ(messages[1].documentKey.size(), 32u);
+    Engine::Component::Destroy(view);
+    driver.Step();
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Backends, WebViewContract,
                          testing::Values(Backend::Scripted, Backend::WebKitGtk, Backend::WebKitGtkStartedEarly),

@@ -306,7 +306,8 @@ TEST_F(WebViewTest, MessageNavigationsAreRaisedNotLoaded) {
                                     "webpane",
                                     "qavoLogin",
                                     {{"method", "qavoLogin"}, {"params", "{}"}},
-                                    "https://game.example/index.html"}));
+                                    "https://game.example/index.html",
+                                    ""}));
     EXPECT_EQ(backend.History(), (std::vector<std::string>{"https://game.example/index.html"}));
 
     EXPECT_FALSE(backend.Navigate("https://game.example/level2.html"));
@@ -367,28 +368,47 @@ TEST_F(WebViewTest, TheEnvironmentListsTheViewsNeitherClosingNorDestroyed) {
     EXPECT_EQ(WebViewEnvironment::Current().Views(), (std::vector<Handle<WebView>>{view}));
 }
 
-// Links the view cannot show are neither loaded nor a page error: the system's handler takes
-// the ones the link rule allows, the rest are dropped with a warning.
-TEST_F(WebViewTest, LinksOfSchemesTheViewDoesNotShowGoToTheSystemUnderTheLinkRule) {
+// Links the view cannot show are neither loaded nor a page error. The ones the link rule allows
+// are raised for the app to decide, with the page the backend vouches for and the gesture; the
+// view opens none itself. The rest are dropped with a warning.
+TEST_F(WebViewTest, LinksOfSchemesTheViewDoesNotShowAreRaisedUnderTheLinkRule) {
     auto& backend = Backend();
     backend.SetHistory({"https://game.example/"});
     int errors = 0;
     view->OnPageErrorReceived().Subscribe([&](Handle<WebView>, int, const std::string&) { ++errors; });
-    for (const char* url : {"mailto:help@game.example", "tel:+15550100", "sms:+15550100", "intent://scan/#Intent;end",
-                            "content://contacts/people/1", "market://details?id=x"}) {
-        EXPECT_TRUE(backend.Navigate(url)) << url;
+    std::vector<SystemLinkRequest> links;
+    view->OnSystemLinkRequested().Subscribe(
+        [&](Handle<WebView>, const SystemLinkRequest& request) { links.push_back(request); });
+    EXPECT_TRUE(backend.Navigate("mailto:help@game.example", true));
+    EXPECT_TRUE(backend.Navigate("tel:+15550100"));
+    EXPECT_TRUE(backend.NavigateFromUnknownFrame("sms:+15550100", true));
+    for (const char* url : {"intent://scan/#Intent;end", "content://contacts/people/1", "market://details?id=x",
+                            "mailto:a@b.example\nx"}) {
+        EXPECT_TRUE(backend.Navigate(url, true)) << url;
     }
     EXPECT_FALSE(backend.Navigate("https://game.example/level2.html"));
-    EXPECT_EQ(driver.OpenedUrls(),
-              (std::vector<std::string>{"mailto:help@game.example", "tel:+15550100", "sms:+15550100"}));
+    EXPECT_EQ(links, (std::vector<SystemLinkRequest>{{"mailto:help@game.example", "https://game.example/", true},
+                                                     {"tel:+15550100", "https://game.example/", false},
+                                                     {"sms:+15550100", "", true}}));
+    EXPECT_TRUE(driver.OpenedUrls().empty());
     EXPECT_EQ(
         driver.LogTexts(LogLevel::Warning),
         (std::vector<std::string>{"Not opening a link that no system handler may take: intent://scan/#Intent;end",
                                   "Not opening a link that no system handler may take: content://contacts/people/1",
-                                  "Not opening a link that no system handler may take: market://details?id=x"}));
+                                  "Not opening a link that no system handler may take: market://details?id=x",
+                                  "Not opening a link that no system handler may take: mailto:a@b.example\\nx"}));
     EXPECT_EQ(backend.History(),
               (std::vector<std::string>{"https://game.example/", "https://game.example/level2.html"}));
     EXPECT_EQ(errors, 0);
+}
+
+TEST_F(WebViewTest, ALinkNoOneIsAskedAboutIsNotOpened) {
+    auto& backend = Backend();
+    backend.SetHistory({"https://game.example/"});
+    EXPECT_TRUE(backend.Navigate("mailto:help@game.example", true));
+    EXPECT_TRUE(driver.OpenedUrls().empty());
+    EXPECT_EQ(driver.LogTexts(LogLevel::Warning),
+              (std::vector<std::string>{"Not opening a link that no one was asked about: mailto:help@game.example"}));
 }
 
 TEST(SystemLinks, OnlyWebAddressesWithAHostAndContactLinksGoToTheSystem) {
@@ -432,13 +452,19 @@ TEST_F(WebViewTest, ConsoleMessagesReachSubscribersAndTrafficObservers) {
         traffic.push_back(std::string(ConsoleLevelName(static_cast<ConsoleLevel>(t.code))) + " " + t.text + " @" +
                           t.pageUrl);
     });
-    const ConsoleMessage error{ConsoleLevel::Error, "Uncaught Error: boom", "https://game.example/game.js:12"};
-    Backend().WriteConsole({ConsoleLevel::Log, "hello", ""});
+    const ConsoleMessage error{ConsoleLevel::Error, "Uncaught Error: boom", "https://game.example/game.js:12", ""};
+    // A frame's line that would read as the host's stays on one line and names its sender.
+    const ConsoleMessage forged{ConsoleLevel::Log, "x\n[page] message qavoLogin {}\r\u0085", "",
+                                "a frame inside the page, of http://ads.example"};
+    Backend().WriteConsole({ConsoleLevel::Log, "hello", "", ""});
     Backend().WriteConsole(error);
-    EXPECT_EQ(received, (std::vector<ConsoleMessage>{{ConsoleLevel::Log, "hello", ""}, error}));
+    Backend().WriteConsole(forged);
+    EXPECT_EQ(received, (std::vector<ConsoleMessage>{{ConsoleLevel::Log, "hello", "", ""}, error, forged}));
     EXPECT_EQ(traffic, (std::vector<std::string>{
                            "log hello @https://game.example/",
-                           "error Uncaught Error: boom (https://game.example/game.js:12) @https://game.example/"}));
+                           "error Uncaught Error: boom (https://game.example/game.js:12) @https://game.example/",
+                           "log (from a frame inside the page, of http://ads.example) x\\n[page] message qavoLogin "
+                           "{}\\r\\u0085 @https://game.example/"}));
 }
 
 struct CloseCase {

@@ -33,7 +33,7 @@ public final class NativeWebViewClient extends WebViewClient {
     public boolean shouldOverrideUrlLoading(WebView view, WebResourceRequest request) {
         return handle != 0
                 && nativeShouldOverrideUrlLoading(handle, request.getUrl().toString(), request.isForMainFrame(),
-                        view.getUrl());
+                        request.hasGesture(), view.getUrl());
     }
 
     @Override
@@ -75,7 +75,7 @@ public final class NativeWebViewClient extends WebViewClient {
     }
 
     private static native boolean nativeShouldOverrideUrlLoading(long handle, String url, boolean mainFrame,
-            String pageUrl);
+            boolean gesture, String pageUrl);
 
     private static native void nativePageStarted(long handle, String url);
 

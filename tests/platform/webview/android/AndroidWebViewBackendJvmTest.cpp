@@ -205,8 +205,11 @@ TEST_F(AndroidWebViewBackendTest, PageReportsReachTheComponentOnTheMainThread) {
 }
 
 TEST_F(AndroidWebViewBackendTest, TheConsoleComesThroughTheChromeClientWithItsLevelAndSource) {
+    PageClass::Call(page, PageClass::Method::Committed, PAGE, false, false);
+    Report();
     std::vector<ConsoleMessage> logged;
     view->OnConsoleMessage().Subscribe([&](Handle<WebView>, const ConsoleMessage& m) { logged.push_back(m); });
+    // A script of another origin than the page's may be a frame's: it is named.
     struct Case {
         const char* level;
         const char* source;
@@ -214,11 +217,14 @@ TEST_F(AndroidWebViewBackendTest, TheConsoleComesThroughTheChromeClientWithItsLe
         ConsoleMessage expected;
     };
     const Case cases[] = {
-        {"LOG", "https://game.test/a.js", 12, {ConsoleLevel::Log, "text", "https://game.test/a.js:12"}},
-        {"WARNING", "", 0, {ConsoleLevel::Warning, "text", ""}},
-        {"ERROR", "https://game.test/", 0, {ConsoleLevel::Error, "text", "https://game.test/"}},
-        {"TIP", "", 0, {ConsoleLevel::Info, "text", ""}},
-        {"DEBUG", "", 0, {ConsoleLevel::Debug, "text", ""}},
+        {"LOG", "https://game.test/a.js", 12, {ConsoleLevel::Log, "text", "https://game.test/a.js:12", ""}},
+        {"WARNING", "", 0, {ConsoleLevel::Warning, "text", "", ""}},
+        {"LOG", "undefined", 1, {ConsoleLevel::Log, "text", "undefined:1", ""}},
+        {"LOG", "data:text/html,x", 0, {ConsoleLevel::Log, "text", "data:text/html,x", "a frame or script of an unknown origin"}},
+        {"ERROR", "https://game.test/", 0, {ConsoleLevel::Error, "text", "https://game.test/", ""}},
+        {"TIP", "https://ads.test:8443/ad.js", 3,
+         {ConsoleLevel::Info, "text", "https://ads.test:8443/ad.js:3", "a frame or script of https://ads.test:8443"}},
+        {"DEBUG", "https://game.test:443/b.js", 0, {ConsoleLevel::Debug, "text", "https://game.test:443/b.js", ""}},
     };
     for (const auto& c : cases) {
         PageClass::Call(page, PageClass::Method::Console, c.level, "text", c.source, c.line);
@@ -278,13 +284,7 @@ std::string HandedKey() {
     return {};
 }
 
-// The id of the last script the backend ran in the page.
-int LastEvaluation() {
-    const std::string event = Events("webView.evaluate(").back();
-    return std::stoi(event.substr(std::string("webView.evaluate(id=").size()));
-}
-
-TEST_F(AndroidWebViewBackendTest, AFrameInsideThePageSpeaksForItOnlyWithItsKeyOrWithoutForeignFrames) {
+TEST_F(AndroidWebViewBackendTest, AFrameInsideThePageSpeaksForItOnlyWithItsKey) {
     PageClass::Call(page, PageClass::Method::Committed, PAGE, false, false);
     Report();
     UiIdle();
@@ -294,36 +294,56 @@ TEST_F(AndroidWebViewBackendTest, AFrameInsideThePageSpeaksForItOnlyWithItsKeyOr
     PageClass::Call(page, PageClass::Method::Navigation, 1, "webpane://keyed?a=1&frameKey=" + key, false, false, false);
     ASSERT_TRUE(StepUntilEvent("webView.navigationDecided(decision=1,overridden=true)"));
     EXPECT_EQ(heard, std::vector<std::string>{"message keyed from https://game.test/index.html"});
-    // A wrong key, or none: the top frame is asked whether a frame of another origin is inside.
+    // A wrong key or none from a frame inside the page: refused at once, no look at the frames,
+    // so what the page sends next cannot overtake it. The main frame needs no key.
     struct Case {
         const char* url;
-        const char* answer;
+        bool mainFrame;
         const char* heard;
     };
     const Case cases[] = {
-        {"webpane://foreign?frameKey=0123456789abcdef0123456789abcdef", R"("false")", "message foreign from "},
-        {"webpane://own", R"("true")", "message own from https://game.test/index.html"},
+        {"webpane://foreign?frameKey=0123456789abcdef0123456789abcdef", false, "message foreign from "},
+        {"webpane://keyless", false, "message keyless from "},
+        {"webpane://top", true, "message top from https://game.test/index.html"},
+        {"webpane://topWithAnOldKey?frameKey=0123456789abcdef0123456789abcdef", true,
+         "message topWithAnOldKey from https://game.test/index.html"},
     };
     int decision = 2;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
         heard.clear();
-        PageClass::Call(page, PageClass::Method::Navigation, decision, c.url, false, false, false);
+        const auto evaluations = Events("webView.evaluate(").size();
+        PageClass::Call(page, PageClass::Method::Navigation, decision, c.url, c.mainFrame, false, false);
         ASSERT_TRUE(
             StepUntilEvent("webView.navigationDecided(decision=" + std::to_string(decision) + ",overridden=true)"));
         ++decision;
-        UiIdle();
-        ASSERT_NE(Events("webView.evaluate(").back().find("allOwn"), std::string::npos) << "the frames are checked";
-        EXPECT_TRUE(heard.empty()) << "nothing before the check answers";
-        PageClass::Call(page, PageClass::Method::Evaluated, LastEvaluation(), c.answer);
-        Report();
         EXPECT_EQ(heard, std::vector<std::string>{c.heard});
+        EXPECT_EQ(Events("webView.evaluate(").size(), evaluations) << "nothing is asked of the page";
     }
     // A new page, a new key: the old one no longer speaks for it.
     PageClass::Call(page, PageClass::Method::Committed, std::string("https://game.test/b.html"), true, false);
     Report();
     UiIdle();
     EXPECT_NE(HandedKey(), key);
+}
+
+// A link for the system names the page only when the main frame asked, and carries the
+// request's gesture as Android reports it.
+TEST_F(AndroidWebViewBackendTest, ALinkForTheSystemCarriesTheFrameAndTheGestureAsAndroidReportsThem) {
+    PageClass::Call(page, PageClass::Method::Committed, PAGE, false, false);
+    Report();
+    std::vector<SystemLinkRequest> links;
+    view->OnSystemLinkRequested().Subscribe(
+        [&](Handle<WebView>, const SystemLinkRequest& request) { links.push_back(request); });
+    PageClass::Call(page, PageClass::Method::Navigation, 1, std::string("mailto:a@game.test"), true, false, true);
+    ASSERT_TRUE(StepUntilEvent("webView.navigationDecided(decision=1,overridden=true)"));
+    PageClass::Call(page, PageClass::Method::Navigation, 2, std::string("tel:+15550100"), true, false, false);
+    ASSERT_TRUE(StepUntilEvent("webView.navigationDecided(decision=2,overridden=true)"));
+    PageClass::Call(page, PageClass::Method::Navigation, 3, std::string("sms:+15550100"), false, false, true);
+    ASSERT_TRUE(StepUntilEvent("webView.navigationDecided(decision=3,overridden=true)"));
+    EXPECT_EQ(links, (std::vector<SystemLinkRequest>{
+                         {"mailto:a@game.test", PAGE, true}, {"tel:+15550100", PAGE, false}, {"sms:+15550100", "", true}}));
+    EXPECT_TRUE(driver.OpenedUrls().empty());
 }
 
 TEST_F(AndroidWebViewBackendTest, ClosingRefusesAWaitingQuestionAndDestroysTheView) {

@@ -41,8 +41,10 @@ public:
     PaymentClient(std::shared_ptr<Bridge> bridge, std::shared_ptr<AuthClient> authClient,
                   Engine::Handle<ResumeQueue> resumeQueue, Engine::Handle<MainThreadDispatcher> mainThreadDispatcher);
 
-    // While another purchase is in progress the callback is answered before this returns, with
-    // a failure whose message is PAYMENT_IN_PROGRESS; the bridge is not called.
+    // While another purchase is being created, or waits for the user with the app paused (its
+    // page in front), the callback is answered before this returns, with a failure whose message
+    // is PAYMENT_IN_PROGRESS; the bridge is not called. One that waits for a user who is in the
+    // app is cancelled (REPLACED_BY_NEW_PURCHASE) and this one goes on.
     void Purchase(std::shared_ptr<Payment::PaymentData> data, PurchaseCallback paymentResultCallback);
 
     // Ends the purchase in progress, if any, with a PURCHASE_CANCELLED failure whose reason is

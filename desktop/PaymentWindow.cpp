@@ -15,7 +15,7 @@ constexpr guint RESULT_SHOWN_MS = 600;
 constexpr guint STATUS_POLL_MS = 400;
 
 // Asks the payment page's own server for the payment and shows its result page once it is no
-// longer pending (status 0). Runs in the page, so it reaches the platform on the page's origin;
+// longer pending (status 0), or shows the page again once auto-confirm has been switched on. Runs in the page, so it reaches the platform on the page's origin;
 // one question at a time.
 std::string StatusPollScript(const std::string& paymentId) {
     std::string quoted = "\"";
@@ -35,9 +35,14 @@ std::string StatusPollScript(const std::string& paymentId) {
            "window.__qavoPaymentPoll = true;"
            "fetch('/api/payment/' + encodeURIComponent(id), {cache: 'no-store'})"
            ".then(function (r) { return r.ok ? r.json() : null; })"
-           ".then(function (p) { window.__qavoPaymentPoll = false;"
-           " if (p && typeof p.paymentStatus === 'number' && p.paymentStatus !== 0) { location.replace(result); } })"
-           ".catch(function () { window.__qavoPaymentPoll = false; });"
+           ".then(function (p) {"
+           " if (p && typeof p.paymentStatus === 'number' && p.paymentStatus !== 0) { location.replace(result); return; }"
+           " if (!p) { return; }"
+           // Auto-confirm switched on after the page loaded: the page confirms itself when shown again.
+           " return fetch('/api/status', {cache: 'no-store'}).then(function (r) { return r.ok ? r.json() : null; })"
+           ".then(function (s) { if (s && s.autoConfirm === true) { location.reload(); } }); })"
+           ".then(function () { window.__qavoPaymentPoll = false; },"
+           " function () { window.__qavoPaymentPoll = false; });"
            "})();";
 }
 }  // namespace

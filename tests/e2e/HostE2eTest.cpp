@@ -209,23 +209,35 @@ protected:
     }
 };
 
-TEST_F(PaymentWindows, AConfirmThroughTheSandboxRouteClosesTheWindowAndThePageGetsItsReply) {
-    const std::size_t from = host->Lines().size();
-    Pay("route-order");
-    const std::string id = OpenedPaymentId(from);
-    ASSERT_FALSE(id.empty());
-    EXPECT_TRUE(WaitForReplies(1, 1s).empty()) << "the player is on the payment page";
+// Settled away from its window: through the sandbox's confirm route, or by auto-confirm switched
+// on (as in the dashboard) while the window is open.
+TEST_F(PaymentWindows, APaymentSettledElsewhereClosesItsWindowAndThePageGetsItsReply) {
+    for (const bool byRoute : {true, false}) {
+        SCOPED_TRACE(byRoute ? "POST /pay/<id>/confirm" : "auto-confirm switched on");
+        ASSERT_TRUE(host->Eval("window.replies = []; 'cleared'"));
+        const std::size_t from = host->Lines().size();
+        const std::string orderId = byRoute ? "route-order" : "auto-order";
+        Pay(orderId);
+        const std::string id = OpenedPaymentId(from);
+        ASSERT_FALSE(id.empty());
+        EXPECT_TRUE(WaitForReplies(1, 1s).empty()) << "the player is on the payment page";
 
-    httplib::Client client("127.0.0.1", sandbox->Port());
-    const auto confirmed = client.Post(("/pay/" + id + "/confirm").c_str());
-    ASSERT_TRUE(confirmed);
-    EXPECT_EQ(confirmed->status, 303);
-    EXPECT_TRUE(host->WaitForLine("[host] payment page closed: " + id, from, 20s)) << Dump(host->Lines());
-    const auto replies = WaitForReplies(1);
-    ASSERT_EQ(replies.size(), 1u);
-    EXPECT_EQ(replies[0]["success"], true) << replies[0].dump();
-    EXPECT_EQ(replies[0]["orderId"], "route-order");
-    EXPECT_EQ(replies[0]["paymentId"], id);
+        if (byRoute) {
+            httplib::Client client("127.0.0.1", sandbox->Port());
+            const auto confirmed = client.Post(("/pay/" + id + "/confirm").c_str());
+            ASSERT_TRUE(confirmed);
+            EXPECT_EQ(confirmed->status, 303);
+        } else {
+            sandbox->SetAutoConfirm(true);
+        }
+        EXPECT_TRUE(host->WaitForLine("[host] payment page closed: " + id, from, 20s)) << Dump(host->Lines());
+        const auto replies = WaitForReplies(1);
+        sandbox->SetAutoConfirm(false);
+        ASSERT_EQ(replies.size(), 1u);
+        EXPECT_EQ(replies[0]["success"], true) << replies[0].dump();
+        EXPECT_EQ(replies[0]["orderId"], orderId);
+        EXPECT_EQ(replies[0]["paymentId"], id);
+    }
 }
 
 TEST_F(PaymentWindows, AWindowLeftOpenDoesNotOutliveAReloadAndALaterPurchaseGoesThrough) {

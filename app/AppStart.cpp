@@ -47,6 +47,12 @@ void AppStart::Start() {
                 self->OnPageFinished(statusCode, url);
             }
         });
+        webView->OnPageStarted().Subscribe([self](auto, const std::string& /*url*/) {
+            if (self) {
+                // A purchase of the page that is going can no longer be answered to it.
+                QavoManager::Instance()->CancelPurchase(PAGE_REPLACED);
+            }
+        });
         webView->OnShouldClose().Subscribe([self](auto) { return self ? self->OnShouldClose() : true; });
         webView->OnPageErrorReceived().Subscribe([self](auto, int errorCode, const std::string& errorMessage) {
             if (self) {

@@ -18,6 +18,8 @@
 class AppStart final : public Engine::Behaviour {
 public:
     static constexpr float DOUBLE_BACK_PRESS_TIMEOUT = 2.0f;
+    // The reason given to a purchase that ends because a new page replaced the one that made it.
+    static constexpr const char* PAGE_REPLACED = "the page that started it was replaced or reloaded";
 
     const Engine::Handle<Platform::WebView>& WebView() const { return webView; }
     // The page messages and replies, for the host to watch; subscribe before the first frame to

@@ -16,10 +16,42 @@ std::string WholeOrDecimal(double value) {
     if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) < 1e18) {
         return std::to_string(static_cast<long long>(value));
     }
-    // The shortest text that reads back as the same double.
+    // The shortest digits that read back as the same double, written out in plain decimal: a
+    // number parse on the other side need not know exponent form.
     char buffer[64];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), value);
-    return error == std::errc() ? std::string(buffer, end) : std::to_string(value);
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::scientific);
+    if (error != std::errc() || !std::isfinite(value)) {
+        return std::to_string(value);
+    }
+    const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+    const std::size_t e = text.find('e');
+    std::string digits;
+    bool negative = false;
+    for (const char c : text.substr(0, e)) {
+        if (c == '-') {
+            negative = true;
+        } else if (c != '.') {
+            digits += c;
+        }
+    }
+    const int exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
+    std::string out = negative ? "-" : "";
+    if (exponent < 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-exponent - 1), '0');
+        out += digits;
+        return out;
+    }
+    const auto whole = static_cast<std::size_t>(exponent) + 1;
+    if (digits.size() <= whole) {
+        out += digits;
+        out.append(whole - digits.size(), '0');
+        return out;
+    }
+    out.append(digits, 0, whole);
+    out += '.';
+    out.append(digits, whole, std::string::npos);
+    return out;
 }
 
 }  // namespace

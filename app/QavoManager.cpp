@@ -73,19 +73,28 @@ void QavoManager::Awake() {
 }
 
 void QavoManager::InitializeSDK(const std::function<void()>& callback) {
-    auto wrapper = [callback] {
-        if (callback) {
+    // The callback runs once, whatever happens: its own failure is logged as its own, and it is
+    // not taken for the SDK's and run a second time.
+    auto ran = std::make_shared<bool>(false);
+    auto runCallback = [callback, ran] {
+        *ran = true;
+        if (!callback) {
+            return;
+        }
+        try {
             callback();
+        } catch (...) {
+            Engine::Log::Error("Qavo SDK 初始化回调执行失败: " + Engine::CurrentExceptionMessage());
         }
     };
     try {
-        QavoSDK::Initialize(wrapper);
+        QavoSDK::Initialize(runCallback);
     } catch (...) {
         const auto error = std::current_exception();
         Engine::Log::Error("Qavo SDK 初始化失败: " + Engine::ExceptionMessage(error));
         Engine::Log::Error("错误堆栈: " + StackTraceOf(error));
-        if (callback) {
-            callback();
+        if (!*ran) {
+            runCallback();
         }
     }
 }
@@ -125,6 +134,16 @@ void QavoManager::Purchase(const std::shared_ptr<Payment::PaymentData>& paymentD
             callback(
                 std::make_shared<const Payment::PurchaseResult>(paymentData, std::nullopt, 0, std::nullopt, message));
         }
+    }
+}
+
+void QavoManager::CancelPurchase(const std::string& reason) {
+    try {
+        if (QavoSDK::IsInitialized()) {
+            QavoSDK::PaymentClient()->Cancel(reason);
+        }
+    } catch (...) {
+        Engine::Log::Error("Qavo 取消购买失败: " + Engine::CurrentExceptionMessage());
     }
 }
 

@@ -32,6 +32,9 @@ public:
     void Validate(const ValidateCallback& callback);
     void Purchase(const std::shared_ptr<Qavo::Sdk::Veyl::Payment::PaymentData>& paymentData,
                   const PurchaseCallback& callback);
+    // Ends the purchase in progress, if any, with a cancelled result carrying `reason` (its page
+    // went away); does nothing before the SDK has been initialised.
+    void CancelPurchase(const std::string& reason);
     void Registration();
     void LoginRecord();
     void StepCompletion(const std::string& stepId, const std::string& stepName, bool isSuccess);

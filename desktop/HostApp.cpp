@@ -264,6 +264,11 @@ void HostApp::PrepareResources() {
     } else {
         config = DefaultConfig(m_ids);
     }
+    if (m_options.payTimeoutSeconds) {
+        auto withTimeout = Engine::Json::ParseObject(config);
+        withTimeout["payAnswerTimeoutSeconds"] = *m_options.payTimeoutSeconds;
+        config = Engine::Json::Dump(withTimeout);
+    }
     resources.AddText("qavo_conf", config);
 
     Engine::Json::Value settings = Engine::Json::Value::object();
@@ -391,8 +396,20 @@ void HostApp::OpenPaymentPage(const std::string& url, const std::string& payment
         return;
     }
     m_lifecycle->OutsidePageOpen(true);
+    // One browser stands for the device's: a new payment page takes the place of an older one,
+    // opened first so that the app does not count as back in between.
+    std::erase_if(m_paymentWindows, [](const auto& window) { return !window->IsOpen(); });
+    std::vector<PaymentWindow*> older;
+    for (const auto& window : m_paymentWindows) {
+        if (window->IsOpen()) {
+            older.push_back(window.get());
+        }
+    }
     m_paymentWindows.push_back(
         std::make_unique<PaymentWindow>(url, paymentId, 480, 640, [this] { m_lifecycle->OutsidePageOpen(false); }));
+    for (auto* window : older) {
+        window->Close();
+    }
 }
 
 void HostApp::HandleControl(const ControlCommand& control) {

@@ -63,12 +63,12 @@ std::string UserName(const std::string& value) {
     return value;
 }
 
-double ParseSeconds(const std::string& value) {
+double ParseSeconds(const std::string& option, const std::string& value) {
     double seconds = 0.0;
     const char* end = value.data() + value.size();
     const auto [ptr, ec] = std::from_chars(value.data(), end, seconds);
     if (ec != std::errc() || ptr != end || !std::isfinite(seconds) || seconds <= 0.0) {
-        throw HostOptionsError("--exit-after needs a positive number of seconds, not \"" + value + "\"");
+        throw HostOptionsError(option + " needs a positive number of seconds, not \"" + value + "\"");
     }
     return seconds;
 }
@@ -92,7 +92,9 @@ HostOptions ParseHostOptions(const std::vector<std::string>& args) {
         {"--java-classpath", [&](const std::string& v) { options.javaClassPath = v; }},
         {"--size", [&](const std::string& v) { ParseSize(v, options); }},
         {"--screenshot", [&](const std::string& v) { options.screenshotFile = v; }},
-        {"--exit-after", [&](const std::string& v) { options.exitAfterSeconds = ParseSeconds(v); }},
+        {"--exit-after", [&](const std::string& v) { options.exitAfterSeconds = ParseSeconds("--exit-after", v); }},
+        {"--pay-timeout",
+         [&](const std::string& v) { options.payTimeoutSeconds = ParseSeconds("--pay-timeout", v); }},
         {"--web-root", [&](const std::string& v) { options.webRoot = v; }},
         {"--language", [&](const std::string& v) { options.language = LocaleName(v); }},
         {"--user", [&](const std::string& v) { options.user = UserName(v); }},
@@ -180,6 +182,8 @@ std::string HostHelpText() {
            "  --autoplay              play the sample session unattended; exit 0 when it passed, 1 otherwise\n"
            "  --screenshot FILE       write a PNG of the page before exit\n"
            "  --exit-after SECONDS    quit after this time (with --autoplay: a failure)\n"
+           "  --pay-timeout SECONDS   how long a purchase waits for the platform to create the payment\n"
+           "                          (default 60; sets payAnswerTimeoutSeconds in the \"qavo_conf\" resource)\n"
            "  --web-root DIR          the folder the embedded sandbox serves under /game (default:\n"
            "                          <prefix>/share/qavo/web when installed, else web/ of the source tree)\n"
            "  --serve DIR             serve your game folder on the sandbox's origin under /serve/ and open its\n"

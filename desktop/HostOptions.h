@@ -35,6 +35,7 @@ struct HostOptions {
     bool autoplay = false;
     std::optional<std::string> screenshotFile;
     std::optional<double> exitAfterSeconds;
+    std::optional<double> payTimeoutSeconds;  // the SDK's wait for the platform to create a payment
     std::optional<std::string> webRoot;   // the folder served under /game
     bool control = false;                 // test commands on standard input
     std::optional<std::string> language;  // a locale name standing for the device language

@@ -12,7 +12,9 @@ namespace Desktop {
 
 // The payment page in a window of its own, standing in for the browser a device opens. It
 // closes itself once the page has reached its result (`/pay/<id>/result`), or when the user
-// closes it; either way `closed` runs once, on the GTK thread.
+// closes it; either way `closed` runs once, on the GTK thread. It follows the payment, not only
+// its own buttons: once the platform has the payment settled (confirmed or cancelled in the
+// dashboard, through the API, by auto-confirm) the window shows the result and closes.
 class PaymentWindow {
 public:
     PaymentWindow(const std::string& url, const std::string& paymentId, int width, int height,
@@ -31,11 +33,14 @@ public:
 private:
     static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
     static void OnDestroyed(GtkWidget*, gpointer self);
+    static gboolean OnPollStatus(gpointer self);
 
     std::string m_paymentId;
     std::function<void()> m_closed;
     GtkWidget* m_window = nullptr;
+    WebKitWebView* m_view = nullptr;
     Platform::GLibSource m_closeTimer;
+    Platform::GLibSource m_statusTimer;
 };
 
 }  // namespace Desktop

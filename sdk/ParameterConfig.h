@@ -22,6 +22,9 @@ public:
     // e.g. "zh-CN", "zh-TW", "en-US"; empty means the SDK root picks one.
     const Text& LanguageCode() const { return languageCode; }
     bool HideLogo() const { return hideLogo; }
+    // How long the platform's answer to a payment request is awaited; 0 (absent) or less
+    // means the payment client's default.
+    double PayAnswerTimeoutSeconds() const { return payAnswerTimeoutSeconds; }
 
     // Exactly "sandbox", case-sensitive.
     bool IsSandbox() const;
@@ -34,6 +37,7 @@ public:
         visit("environment", self.environment);
         visit("languageCode", self.languageCode);
         visit("hideLogo", self.hideLogo);
+        visit("payAnswerTimeoutSeconds", self.payAnswerTimeoutSeconds);
     }
 
 private:
@@ -42,6 +46,7 @@ private:
     Text environment;
     Text languageCode;
     bool hideLogo = false;
+    double payAnswerTimeoutSeconds = 0;
 };
 
 }  // namespace Qavo::Sdk::Veyl

@@ -103,6 +103,9 @@ void QavoSDK::Init(const Engine::Handle<Engine::GameObject>& sceneObject) {
     m_authClient = std::make_shared<Veyl::AuthClient>(m_bridge, m_mainThreadDispatcher);
     m_paymentClient =
         std::make_shared<Veyl::PaymentClient>(m_bridge, m_authClient, m_resumeQueue, m_mainThreadDispatcher);
+    if (m_parameterConfig->PayAnswerTimeoutSeconds() > 0) {
+        m_paymentClient->SetPayAnswerTimeout(m_parameterConfig->PayAnswerTimeoutSeconds());
+    }
 }
 
 Veyl::ParameterConfig QavoSDK::ReadParameterConfig() {

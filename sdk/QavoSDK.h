@@ -40,6 +40,8 @@ public:
     // the half-built root's scene object is destroyed (at the end of the frame).
     static void Initialize(const std::function<void()>& callback = {});
     static Engine::Handle<QavoSDK> Instance();
+    // Whether a live root exists; unlike the accessors, never builds one.
+    static bool IsInitialized() { return HasLiveRoot(); }
 
     static std::shared_ptr<Veyl::ParameterConfig> ParameterConfig();
     static std::shared_ptr<DataAnalyst::DataAnalystManager> DataAnalystManager();

@@ -26,6 +26,7 @@ void ResumeQueue::Remove(Ticket ticket) {
 }
 
 void ResumeQueue::OnApplicationPause(bool paused) {
+    m_paused = paused;
     if (paused) {
         return;
     }

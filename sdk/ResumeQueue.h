@@ -26,6 +26,8 @@ public:
     // opened. Main thread only; an unknown ticket is ignored.
     void Remove(Ticket ticket);
     std::size_t Count() const { return m_queue.size(); }
+    // Whether the app is paused now (between a pause and the next resume).
+    bool Paused() const { return m_paused; }
 
 protected:
     void OnApplicationPause(bool paused) override;
@@ -33,6 +35,7 @@ protected:
 private:
     std::deque<std::pair<Ticket, std::function<void()>>> m_queue;
     Ticket m_lastTicket = 0;
+    bool m_paused = false;
 };
 
 }  // namespace Qavo::Sdk::Veyl

@@ -32,6 +32,10 @@ template <typename Table>
 class ClassTable {
 public:
     static jclass Class() { return Table::Binding().Class(Jvm::Env()); }
+    // Whether `object` is not null and an instance of this class (or a subclass).
+    static bool IsInstance(jobject object) {
+        return object != nullptr && Jvm::Env()->IsInstanceOf(object, Class()) == JNI_TRUE;
+    }
 
     // Constructs an object with a constructor row ("<init>").
     template <typename E, typename... Args>

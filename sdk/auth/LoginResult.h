@@ -13,6 +13,9 @@ namespace Qavo::Sdk::Veyl::Auth {
 // so a bare nullptr is ambiguous on purpose: say which one you mean.
 class LoginResult {
 public:
+    // The failure of a login that the platform answered without a token: nobody signed in.
+    static constexpr const char* EMPTY_AUTHENTICATION = "The authentication is empty.";
+
     // Success with the platform's token, taken as given.
     explicit LoginResult(Text token) noexcept : m_token(std::move(token)) {}
     explicit LoginResult(std::exception_ptr exception) noexcept : m_exception(std::move(exception)) {}

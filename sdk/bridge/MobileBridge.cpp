@@ -7,12 +7,6 @@
 
 namespace Qavo::Sdk::Veyl {
 
-namespace {
-
-constexpr const char* EMPTY_AUTHENTICATION = "The authentication is empty.";
-
-}  // namespace
-
 MobileBridge::MobileBridge(std::shared_ptr<Mobile::IDeepLinkHelper> deepLink) : m_deepLink(std::move(deepLink)) {
     if (!m_deepLink) {
         throw Engine::ArgumentException("MobileBridge needs a platform helper");
@@ -32,7 +26,7 @@ void MobileBridge::Login(LoginCallback callback) {
         [callback, fail](const Text& token, bool /*newUserInSerivce*/) {
             // A login without a token signed nobody in: nothing may be stored as one.
             if (IsEmpty(token)) {
-                fail(Text(EMPTY_AUTHENTICATION));
+                fail(Text(Auth::LoginResult::EMPTY_AUTHENTICATION));
             } else if (callback) {
                 callback(std::make_shared<const Auth::LoginResult>(token));
             }

@@ -1,6 +1,7 @@
 #include "sdk/webgl/JsLibCommunicate.h"
 
 #include "engine/Log.h"
+#include "sdk/SdkException.h"
 
 #include <utility>
 
@@ -31,8 +32,10 @@ void JsLibCommunicate::SetPaymentFinishCallback(FinishCallback callback) {
 }
 
 void JsLibCommunicate::GetUserTokenCallback(const Text& token) {
-    auto result =
-        std::make_shared<const Auth::LoginResult>(IsEmpty(token) ? Text("The authentication is invalid.") : token);
+    // A login without a token signed nobody in: a failure, as on Android, never a token to store.
+    auto result = IsEmpty(token) ? std::make_shared<const Auth::LoginResult>(
+                                       MakeException(Auth::LoginResult::EMPTY_AUTHENTICATION))
+                                 : std::make_shared<const Auth::LoginResult>(token);
     if (auto callback = TakeSlot(getUserTokenCallback)) {
         callback(std::move(result));
     }

@@ -886,3 +886,30 @@ TEST_F(PayTest, PaymentOutcomesAndTheirLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// A purchase whose payment page was opened ends when the page that asked for it starts again
+// (reloaded or replaced), so that a purchase of the new page is not refused for ever.
+TEST_F(PayTest, APurchaseWaitingForTheUserEndsWhenItsPageStartsAgain) {
+    Page().Navigate(MessageUrl("qavoPay", R"({"callback":"cb","orderId":"o-1"})"));
+    driver.StepFrames(2);
+    ASSERT_EQ(helper->fake.calls, (std::vector<std::string>{"Pay(o-1,null)", "OpenPaymentURL(https://pay.test/pay-1,pay-1)"}));
+
+    driver.ClearLogs();
+    Page().StartPage();
+    EXPECT_EQ(driver.LogTexts(LogLevel::Info),
+              (std::vector<std::string>{
+                  R"(result:{"Data":{"orderId":"o-1","callbackUrl":"","message":"","currency":"USD","item":{"itemId":"","itemName":"","unitPrice":0.0,"quantity":0,"imageUrl":"","description":""}},"Info":null,"Exception":"The purchase was cancelled","Response":null})",
+                  "支付失败: The purchase was cancelled", "支付失败: "}));
+    driver.PauseAndResume();
+    driver.Step();
+    EXPECT_EQ(driver.LogTexts(LogLevel::Info).size(), 3u) << "answered once";
+
+    Page().FinishPage();
+    Page().Navigate(MessageUrl("qavoPay", R"({"callback":"cb","orderId":"o-2"})"));
+    driver.StepFrames(2);
+    EXPECT_EQ(helper->fake.calls.size(), 4u) << "the new page's purchase reaches the platform";
+}
+
+}  // namespace

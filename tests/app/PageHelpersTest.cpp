@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <string>
 
 namespace {
@@ -129,8 +131,39 @@ TEST(Parameters, MemberTextsFollowTheirJsonKinds) {
     EXPECT_EQ(PageParameters::MemberText(object, "o"), R"({"a":1})");
     EXPECT_EQ(PageParameters::MemberText(object, "a"), "[1]");
     EXPECT_EQ(PageParameters::MemberText(object, "b"), "true");
-    EXPECT_EQ(PageParameters::MemberText(object, "big"), "1e+20");
+    EXPECT_EQ(PageParameters::MemberText(object, "big"), "100000000000000000000");
     EXPECT_FALSE(PageParameters::MemberText(object, "missing").has_value());
+}
+
+// Numbers are written in plain decimal, never in exponent form, with the shortest digits that
+// read back as the same double.
+TEST(Parameters, NumberTextsAreTheShortestPlainDecimal) {
+    const struct {
+        const char* json;
+        const char* text;
+    } cases[] = {
+        {"1e21", "1000000000000000000000"},
+        {"-1.5e22", "-15000000000000000000000"},
+        {"1e-7", "0.0000001"},
+        {"-2.5e-9", "-0.0000000025"},
+        {"123456.789e3", "123456789"},
+        {"1.7976931348623157e308", nullptr},
+        {"5e-324", nullptr},
+        {"0.30000000000000004", "0.30000000000000004"},
+        {"1234.5678", "1234.5678"},
+        {"1.5e18", "1500000000000000000"},
+        {"12345678901234567890.5", "12345678901234567000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        const auto object = Engine::Json::ParseObject(std::string(R"({"v":)") + c.json + "}");
+        const std::string text = *PageParameters::MemberText(object, "v");
+        if (c.text) {
+            EXPECT_EQ(text, c.text);
+        }
+        EXPECT_EQ(text.find_first_of("eE"), std::string::npos) << text;
+        EXPECT_EQ(std::strtod(text.c_str(), nullptr), object["v"].get<double>()) << text;
+    }
 }
 
 TEST(Parameters, NumbersParseAsAStandardNumberParseDoes) {

@@ -88,6 +88,31 @@ TEST_F(QavoManagerTest, InitializeSdkRunsTheCallbackWhetherItSucceedsOrFails) {
     EXPECT_TRUE(driver.LogEntries().empty());
 }
 
+// A callback that throws is the callback's own failure: logged as such, never taken for the
+// SDK's initialisation failure, and not run a second time.
+TEST_F(QavoManagerTest, AThrowingInitCallbackRunsOnceAndIsLoggedAsItsOwnFailure) {
+    for (const bool sdkBroken : {true, false}) {  // a working root would stay for the broken case
+        SCOPED_TRACE(sdkBroken ? "initialisation failed" : "initialisation succeeded");
+        failure = nullptr;
+        if (sdkBroken) {
+            BreakSdk("platform down");
+        }
+        driver.ClearLogs();
+        int called = 0;
+        QavoManager::Instance()->InitializeSDK([&] {
+            ++called;
+            throw std::runtime_error("portal gone");
+        });
+        EXPECT_EQ(called, 1);
+        auto errors = driver.LogTexts(LogLevel::Error);
+        ASSERT_EQ(errors.size(), sdkBroken ? 3u : 1u);
+        EXPECT_EQ(errors.back(), "Qavo SDK 初始化回调执行失败: portal gone");
+        if (sdkBroken) {
+            EXPECT_EQ(errors[0], "Qavo SDK 初始化失败: platform down");
+        }
+    }
+}
+
 // The trace line names the SDK's functions as the source does, where the failure was raised.
 TEST_F(QavoManagerTest, TheStackTraceLineNamesDemangledFunctions) {
     driver.Resources().AddText("qavo_conf",

@@ -10,7 +10,7 @@ using Desktop::ParseHostOptions;
 TEST(HostOptions, ReadsEveryOption) {
     const auto o = ParseHostOptions({"--portal", "http://127.0.0.1:8000/g.html", "--trusted-origin=https://a.example",
                                      "--trusted-origin", "https://b.example", "--size", "800x600", "--autoplay",
-                                     "--exit-after", "2.5", "--devtools", "--config", "c.json", "--backend=android"});
+                                     "--exit-after", "2.5", "--pay-timeout", "3", "--devtools", "--config", "c.json", "--backend=android"});
     EXPECT_EQ(o.portalUrl, "http://127.0.0.1:8000/g.html");
     EXPECT_EQ(o.trustedOrigins, (std::vector<std::string>{"https://a.example", "https://b.example"}));
     EXPECT_EQ(o.width, 800);
@@ -18,6 +18,7 @@ TEST(HostOptions, ReadsEveryOption) {
     EXPECT_TRUE(o.autoplay);
     EXPECT_TRUE(o.devtools);
     EXPECT_EQ(o.exitAfterSeconds, 2.5);
+    EXPECT_EQ(o.payTimeoutSeconds, 3.0);
     EXPECT_EQ(o.configFile, "c.json");
     EXPECT_EQ(o.backend, Desktop::WebViewBackendKind::Android);
     EXPECT_EQ(ParseHostOptions({}).backend, Desktop::WebViewBackendKind::WebKitGtk);
@@ -33,6 +34,7 @@ TEST(HostOptions, RejectsBadCommandLines) {
         {"--size", "10x10"},
         {"--exit-after", "-1"},
         {"--exit-after", "soon"},
+        {"--pay-timeout", "0"},
         {"--autoplay=yes"},
         {"--config="},
         {"--language", "zh TW"},

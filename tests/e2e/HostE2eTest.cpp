@@ -5,6 +5,7 @@
 #include "tests/sandbox/RawConnection.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <arpa/inet.h>
@@ -169,6 +170,110 @@ TEST_F(PageMessages, PayRepliesCarryTheOrderIdExactlyAsSent) {
                                      std::regex("http://127\\.0\\.0\\.1:[0-9]+/pay/.+")));
     }
     sandbox->SetAutoConfirm(false);
+}
+
+// The payment window follows its payment and every purchase ends. A host of its own, with a
+// short wait for the platform's answer to a payment request.
+class PaymentWindows : public PageMessages {
+protected:
+    static constexpr int PAY_TIMEOUT_SECONDS = 3;
+
+    static void SetUpTestSuite() {
+        sandbox = StartSandbox();
+        auto args = HostArgs(sandbox->BaseUrl(), PageUrl());
+        args.insert(args.end(), {"--pay-timeout", std::to_string(PAY_TIMEOUT_SECONDS)});
+        host = std::make_unique<E2e::HostProcess>(args);
+        ASSERT_TRUE(host->WaitForLine("[page] finished 200 " + PageUrl())) << Dump(host->Lines());
+        LogIn();
+    }
+    void SetUp() override {
+        PageMessages::SetUp();
+        sandbox->SetAutoConfirm(false);
+    }
+
+    static void Pay(const std::string& orderId) {
+        Send("qavoPay", {{"callback", "rec"},
+                         {"orderId", orderId},
+                         {"item", {{"itemId", "gem"}, {"itemName", "Gem"}, {"unitPrice", 1}, {"quantity", 1}}}});
+    }
+
+    // The id of the payment whose page opened after line `from`.
+    static std::string OpenedPaymentId(std::size_t from) {
+        const auto line = host->WaitForLine("[host] payment page opened: ", from, 30s);
+        if (!line) {
+            ADD_FAILURE() << "no payment page opened" << Dump(host->Lines());
+            return {};
+        }
+        const std::string text = host->Lines()[*line];
+        return text.substr(text.rfind("/pay/") + 5);
+    }
+};
+
+// Settled away from its window: through the sandbox's confirm route, or by auto-confirm switched
+// on (as in the dashboard) while the window is open.
+TEST_F(PaymentWindows, APaymentSettledElsewhereClosesItsWindowAndThePageGetsItsReply) {
+    for (const bool byRoute : {true, false}) {
+        SCOPED_TRACE(byRoute ? "POST /pay/<id>/confirm" : "auto-confirm switched on");
+        ASSERT_TRUE(host->Eval("window.replies = []; 'cleared'"));
+        const std::size_t from = host->Lines().size();
+        const std::string orderId = byRoute ? "route-order" : "auto-order";
+        Pay(orderId);
+        const std::string id = OpenedPaymentId(from);
+        ASSERT_FALSE(id.empty());
+        EXPECT_TRUE(WaitForReplies(1, 1s).empty()) << "the player is on the payment page";
+
+        if (byRoute) {
+            httplib::Client client("127.0.0.1", sandbox->Port());
+            const auto confirmed = client.Post(("/pay/" + id + "/confirm").c_str());
+            ASSERT_TRUE(confirmed);
+            EXPECT_EQ(confirmed->status, 303);
+        } else {
+            sandbox->SetAutoConfirm(true);
+        }
+        EXPECT_TRUE(host->WaitForLine("[host] payment page closed: " + id, from, 20s)) << Dump(host->Lines());
+        const auto replies = WaitForReplies(1);
+        sandbox->SetAutoConfirm(false);
+        ASSERT_EQ(replies.size(), 1u);
+        EXPECT_EQ(replies[0]["success"], true) << replies[0].dump();
+        EXPECT_EQ(replies[0]["orderId"], orderId);
+        EXPECT_EQ(replies[0]["paymentId"], id);
+    }
+}
+
+TEST_F(PaymentWindows, AWindowLeftOpenDoesNotOutliveAReloadAndALaterPurchaseGoesThrough) {
+    std::size_t from = host->Lines().size();
+    Pay("left-open");
+    const std::string first = OpenedPaymentId(from);
+    ASSERT_FALSE(first.empty());
+
+    from = host->Lines().size();
+    host->Send("reload");
+    ASSERT_TRUE(host->WaitForLine("[page] finished 200 " + PageUrl(), from, 30s)) << Dump(host->Lines());
+    ASSERT_TRUE(host->Eval("window.replies = []; 'cleared'"));
+
+    sandbox->SetAutoConfirm(true);
+    from = host->Lines().size();
+    Pay("after-reload");
+    const auto replies = WaitForReplies(1, 30s);
+    ASSERT_EQ(replies.size(), 1u) << Dump(host->Lines());
+    EXPECT_EQ(replies[0]["success"], true) << replies[0].dump();
+    EXPECT_EQ(replies[0]["orderId"], "after-reload");
+    EXPECT_NE(replies[0].value("paymentId", ""), first);
+    EXPECT_TRUE(host->WaitForLine("[host] payment page closed: " + first, 0, 1s)) << "the new page took its place";
+}
+
+TEST_F(PaymentWindows, APlatformThatDoesNotAnswerInTimeIsAnsweredAtTheBound) {
+    Sandbox::Fault slow;
+    slow.delayMs = 20000;
+    sandbox->SetFault("payment", slow);
+    Pay("slow-order");
+    // Well before the platform's delayed answer.
+    const auto replies = WaitForReplies(1, std::chrono::seconds(PAY_TIMEOUT_SECONDS + 10));
+    sandbox->ClearFaults();
+    ASSERT_EQ(replies.size(), 1u) << Dump(host->Lines());
+    EXPECT_EQ(replies[0], (json{{"success", false},
+                                {"error", "The platform did not answer the payment request"},
+                                {"reason", "no answer within 3 seconds"}}));
 }
 
 struct FaultCase {

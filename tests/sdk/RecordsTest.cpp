@@ -7,6 +7,8 @@
 #include "sdk/payment/PaymentData.h"
 #include "sdk/payment/PurchaseResult.h"
 
+#include "sdk/payment/PaymentRequestBody.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -269,6 +271,32 @@ TEST(PaymentDataTest, SerialisesMembersInOrder) {
     EXPECT_EQ(back.item->quantity, 3);
     EXPECT_DOUBLE_EQ(back.item->unitPrice, 4.99);
     EXPECT_FALSE(back.item->imageUrl);
+}
+
+// The body of a payment-creation request, as the platform reads it: thirteen members in their
+// order, the logo flag as a text, the item and the analytics config as objects.
+TEST(PaymentRequestBodyTest, WritesTheThirteenMembersInTheirOrder) {
+    auto item = std::make_shared<PaymentItem>("sku", "Gems", 4.99, 3, std::nullopt, "100 gems");
+    auto data = std::make_shared<PaymentData>("o-1", "https://cb", std::nullopt, item, "USD");
+    Qavo::Sdk::Veyl::DataAnalyst::DataAnalystConfig config;
+    config.SetDevKey("dev");
+    config.SetAppId("app");
+    for (const bool hideLogo : {true, false}) {
+        const Qavo::Sdk::Veyl::Payment::PaymentRequestBody body(data, config, "m-1", "s-1", "game", "cpc",
+                                                               "https://game.example", hideLogo, "1.5.8");
+        EXPECT_EQ(Engine::Json::Write(body),
+                  std::string(R"({"orderId":"o-1","callbackUrl":"https://cb","message":null,"currency":"USD",)"
+                              R"("merchantId":"m-1","serviceId":"s-1","utm_source":"game","utm_medium":"cpc",)"
+                              R"("applicationUrl":"https://game.example","hideLogo":")") +
+                      (hideLogo ? "true" : "false") +
+                      R"(","sdkVersion":"1.5.8",)"
+                      R"("item":{"itemId":"sku","itemName":"Gems","unitPrice":4.99,"quantity":3,"imageUrl":null,)"
+                      R"("description":"100 gems"},)"
+                      R"("dataAnalystConfig":{"DevKey":"dev","AppsflyerId":null,"AdvertisingId":null,"AppId":"app",)"
+                      R"("AppVersionName":null}})");
+    }
+    EXPECT_THROW(Qavo::Sdk::Veyl::Payment::PaymentRequestBody(nullptr, config, "m", "s", "", "", "", false, "1"),
+                 Engine::ArgumentException);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "platform/java/Proxy.h"
 #include "sdk/bridge/android/PlatformSdkJavaClasses.h"
+#include "sdk/bridge/android/UnreadableAnswer.h"
 
 #include <cstdint>
 #include <utility>
@@ -20,19 +21,48 @@ Platform::Java::LocalRef<jobject> AndroidOnHttpCallback::ToJava() const {
 }
 
 Platform::Java::ProxyValue AndroidOnHttpCallback::Invoke(const Platform::Java::ProxyCall& call) const {
-    if (call.Method() != "onCallback") {
-        throw Engine::InvalidOperationException("HttpCallback has no method " + call.Method());
+    // Nothing goes back into the platform's thread: it would not answer the caller either.
+    try {
+        if (call.Method() != "onCallback") {
+            Engine::Log::Error("HttpCallback has no method " + call.Method());
+            return {};
+        }
+        jobject httpResult = nullptr;
+        try {
+            httpResult = call.Arg(0);
+        } catch (...) {
+            onCallback(Unreadable(Engine::CurrentExceptionMessage()));
+            return {};
+        }
+        onCallback(httpResult);
+    } catch (...) {
+        Engine::Log::Error("Exception in HttpCallback." + call.Method() + " : " + Engine::CurrentExceptionMessage());
     }
-    onCallback(call.Arg(0));
     return {};
+}
+
+std::shared_ptr<const RawResponse> AndroidOnHttpCallback::Unreadable(const std::string& why) {
+    return std::make_shared<const RawResponse>(0, std::nullopt, UnreadableAnswer("onCallback", why));
 }
 
 void AndroidOnHttpCallback::onCallback(jobject httpResult) const {
     using Field = HttpResultClass::Field;
-    const auto statusCode = HttpResultClass::Get<std::int32_t>(httpResult, Field::StatusCode);
-    auto data = HttpResultClass::Get<Text>(httpResult, Field::Data);
-    const auto exception = HttpResultClass::Get<Text>(httpResult, Field::Exception);
-    onCallback(std::make_shared<const RawResponse>(statusCode, std::move(data), exception));
+    std::shared_ptr<const RawResponse> response;
+    try {
+        if (httpResult == nullptr) {
+            throw Engine::ArgumentException("the answer is null");
+        }
+        if (!HttpResultClass::IsInstance(httpResult)) {
+            throw Engine::ArgumentException("the answer is not a games.qavo.sdk.HttpResult");
+        }
+        const auto statusCode = HttpResultClass::Get<std::int32_t>(httpResult, Field::StatusCode);
+        auto data = HttpResultClass::Get<Text>(httpResult, Field::Data);
+        const auto exception = HttpResultClass::Get<Text>(httpResult, Field::Exception);
+        response = std::make_shared<const RawResponse>(statusCode, std::move(data), exception);
+    } catch (...) {
+        response = Unreadable(Engine::CurrentExceptionMessage());
+    }
+    onCallback(std::move(response));
 }
 
 void AndroidOnHttpCallback::onCallback(std::shared_ptr<const RawResponse> response) const {

@@ -31,13 +31,16 @@ public:
     // Java holds the proxy.
     Platform::Java::LocalRef<jobject> ToJava() const;
 
-    // `httpResult` is a games.qavo.sdk.HttpResult (fields statusCode, data, exception).
+    // `httpResult` is a games.qavo.sdk.HttpResult (fields statusCode, data, exception); null or
+    // any other object is answered as a failure saying the answer could not be read.
     void onCallback(jobject httpResult) const;
     void onCallback(std::shared_ptr<const RawResponse> response) const;
 
 private:
     Platform::Java::ProxyValue Invoke(const Platform::Java::ProxyCall& call) const;
     std::string Masked(const std::string& text) const;
+    // The answer standing for one that could not be read: a failure saying why.
+    static std::shared_ptr<const RawResponse> Unreadable(const std::string& why);
 
     HttpCallbackAction m_httpCallbackAction;
     Text m_secret;

@@ -5,6 +5,7 @@
 #include "engine/PathTimes.h"
 #include "platform/java/Proxy.h"
 #include "sdk/bridge/android/PlatformSdkJavaClasses.h"
+#include "sdk/bridge/android/UnreadableAnswer.h"
 
 #include <memory>
 #include <string>
@@ -23,12 +24,32 @@ Platform::Java::LocalRef<jobject> AndroidOnLoginCallback::ToJava() const {
 }
 
 Platform::Java::ProxyValue AndroidOnLoginCallback::Invoke(const Platform::Java::ProxyCall& call) const {
-    if (call.Method() == "onSuccess") {
-        onSuccess(call.StringArg(0), call.BoolArg(1));
-    } else if (call.Method() == "onFailure") {
-        onFailure(call.StringArg(0));
-    } else {
-        throw Engine::InvalidOperationException("LoginCallback has no method " + call.Method());
+    // Nothing goes back into the platform's thread: it would not answer the caller either.
+    try {
+        if (call.Method() == "onSuccess") {
+            Text token;
+            bool newUserInSerivce = false;
+            try {
+                token = call.StringArg(0);
+                newUserInSerivce = call.BoolArg(1);
+            } catch (...) {
+                onFailure(UnreadableAnswer("onSuccess", Engine::CurrentExceptionMessage()));
+                return {};
+            }
+            onSuccess(token, newUserInSerivce);
+        } else if (call.Method() == "onFailure") {
+            Text message;
+            try {
+                message = call.StringArg(0);
+            } catch (...) {
+                message = UnreadableAnswer("onFailure", Engine::CurrentExceptionMessage());
+            }
+            onFailure(message);
+        } else {
+            Engine::Log::Error("LoginCallback has no method " + call.Method());
+        }
+    } catch (...) {
+        Engine::Log::Error("Exception in LoginCallback." + call.Method() + " : " + Engine::CurrentExceptionMessage());
     }
     return {};
 }

@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "platform/java/Proxy.h"
 #include "sdk/bridge/android/PlatformSdkJavaClasses.h"
+#include "sdk/bridge/android/UnreadableAnswer.h"
 
 #include <memory>
 #include <utility>
@@ -21,12 +22,23 @@ Platform::Java::LocalRef<jobject> AndroidOnLogoutCallback::ToJava() const {
 }
 
 Platform::Java::ProxyValue AndroidOnLogoutCallback::Invoke(const Platform::Java::ProxyCall& call) const {
-    if (call.Method() == "onSuccess") {
-        onSuccess();
-    } else if (call.Method() == "onFailure") {
-        onFailure(call.StringArg(0));
-    } else {
-        throw Engine::InvalidOperationException("LogoutCallback has no method " + call.Method());
+    // Nothing goes back into the platform's thread: it would not answer the caller either.
+    try {
+        if (call.Method() == "onSuccess") {
+            onSuccess();
+        } else if (call.Method() == "onFailure") {
+            Text message;
+            try {
+                message = call.StringArg(0);
+            } catch (...) {
+                message = UnreadableAnswer("onFailure", Engine::CurrentExceptionMessage());
+            }
+            onFailure(message);
+        } else {
+            Engine::Log::Error("LogoutCallback has no method " + call.Method());
+        }
+    } catch (...) {
+        Engine::Log::Error("Exception in LogoutCallback." + call.Method() + " : " + Engine::CurrentExceptionMessage());
     }
     return {};
 }

@@ -90,11 +90,11 @@ TEST_F(PaymentClientTest, AFailedCreationIsDeliveredAtOnceOnTheMainThread) {
     EXPECT_EQ(bridge->calls, (std::vector<std::string>{"Pay"}));
 }
 
-// While one purchase is being created or waits for the user to come back, another is refused
-// at once; the first keeps its own answer, about its own order.
+// While one purchase is being created, or its payment page is in front (the app paused), another
+// is refused at once; the first keeps its own answer, about its own order.
 TEST_F(PaymentClientTest, APurchaseWhileAnotherIsInProgressIsRefusedAtOnce) {
     for (const bool pageOpened : {false, true}) {
-        SCOPED_TRACE(pageOpened ? "waiting for resume" : "waiting for the platform");
+        SCOPED_TRACE(pageOpened ? "payment page in front" : "waiting for the platform");
         auto order = Order("o-1");
         std::vector<std::shared_ptr<const Payment::PurchaseResult>> first;
         client->Purchase(order, [&](auto result) { first.push_back(result); });
@@ -102,6 +102,7 @@ TEST_F(PaymentClientTest, APurchaseWhileAnotherIsInProgressIsRefusedAtOnce) {
         if (pageOpened) {
             answer(std::string("pay-1"), 1, std::string("https://pay/1"), std::nullopt);
             driver.Step();
+            driver.Pause(true);
         }
         const std::size_t pays = bridge->pays.size();
 
@@ -117,13 +118,121 @@ TEST_F(PaymentClientTest, APurchaseWhileAnotherIsInProgressIsRefusedAtOnce) {
         if (!pageOpened) {
             answer(std::string("pay-1"), 1, std::string("https://pay/1"), std::nullopt);
             driver.Step();
+            driver.Pause(true);
         }
-        driver.PauseAndResume();
+        driver.Pause(false);
         ASSERT_EQ(first.size(), 1u);
         EXPECT_EQ(first[0]->Data(), order);
         ASSERT_TRUE(first[0]->Info());
         EXPECT_EQ(first[0]->Info()->PaymentId(), "pay-1");
     }
+}
+
+// A purchase whose page was opened but whose user is in the app (back, or never sent away)
+// ends when its page goes or when the user buys again; either way once, cancelled, with a reason.
+TEST_F(PaymentClientTest, APurchaseWaitingForTheUserEndsWhenItsPageGoesOrTheUserBuysAgain) {
+    struct Case {
+        const char* name;
+        bool newPurchase;  // else Cancel
+        const char* reason;
+    };
+    for (const Case& c : {Case{"page replaced", false, "its page went"},
+                          Case{"bought again", true, "a new purchase was started"}}) {
+        SCOPED_TRACE(c.name);
+        bridge->calls.clear();
+        auto order = Order("o-1");
+        std::vector<std::shared_ptr<const Payment::PurchaseResult>> first;
+        client->Purchase(order, [&](auto result) { first.push_back(result); });
+        bridge->pays.back()(std::string("pay-1"), 1, std::string("https://pay/1"), std::nullopt);
+        driver.Step();
+        ASSERT_EQ(resumeQueue->Count(), 1u);
+
+        std::vector<std::shared_ptr<const Payment::PurchaseResult>> second;
+        if (c.newPurchase) {
+            client->Purchase(Order("o-2"), [&](auto result) { second.push_back(result); });
+        } else {
+            client->Cancel(c.reason);
+        }
+        ASSERT_EQ(first.size(), 1u);
+        EXPECT_EQ(Engine::ExceptionMessage(first[0]->Exception()), "The purchase was cancelled");
+        EXPECT_EQ(ReasonOf(first[0]->Exception()), c.reason);
+        EXPECT_EQ(first[0]->Data(), order);
+        EXPECT_EQ(resumeQueue->Count(), 0u) << "the delivery no longer waits for a resume";
+        EXPECT_TRUE(second.empty()) << "the new purchase is under way, not refused";
+        EXPECT_EQ(bridge->calls.size(), c.newPurchase ? 3u : 2u);
+
+        if (c.newPurchase) {
+            bridge->pays.back()(std::string("pay-2"), 2, std::string("https://pay/2"), std::nullopt);
+            driver.Step();
+            driver.PauseAndResume();
+            ASSERT_EQ(second.size(), 1u);
+            ASSERT_TRUE(second[0]->Info());
+            EXPECT_EQ(second[0]->Info()->PaymentId(), "pay-2");
+        }
+        driver.PauseAndResume();
+        EXPECT_EQ(first.size(), 1u) << "answered once";
+    }
+}
+
+// The platform is given a bounded time to answer; an answer after that, or a second answer of
+// an order already answered, is never taken for the purchase in progress.
+TEST_F(PaymentClientTest, AnUnansweredPaymentRequestFailsAtTheBoundAndLateAnswersPairWithNothing) {
+    client->SetPayAnswerTimeout(5.0);
+    std::vector<std::shared_ptr<const Payment::PurchaseResult>> first;
+    client->Purchase(Order("o-1"), [&](auto result) { first.push_back(result); });
+    auto firstAnswer = bridge->pays.back();
+    driver.AdvanceSeconds(4.8);
+    EXPECT_TRUE(first.empty());
+    driver.AdvanceSeconds(0.4);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(Engine::ExceptionMessage(first[0]->Exception()), "The platform did not answer the payment request");
+    EXPECT_EQ(ReasonOf(first[0]->Exception()), "no answer within 5 seconds");
+
+    auto order = Order("o-2");
+    std::vector<std::shared_ptr<const Payment::PurchaseResult>> second;
+    client->Purchase(order, [&](auto result) { second.push_back(result); });
+    ASSERT_TRUE(second.empty()) << "the bound freed the slot";
+    // o-1's platform answers at last, twice, while o-2 is being created and after its page opened.
+    firstAnswer(std::string("pay-1"), 1, std::string("https://pay/1"), std::nullopt);
+    driver.Step();
+    bridge->pays.back()(std::string("pay-2"), 2, std::string("https://pay/2"), std::nullopt);
+    driver.Step();
+    firstAnswer(std::string("pay-1"), 1, std::string("https://pay/1"), std::nullopt);
+    driver.Step();
+    EXPECT_EQ(bridge->calls, (std::vector<std::string>{"Pay", "Pay", "OpenPaymentURL(https://pay/2,pay-2)"}));
+    driver.AdvanceSeconds(6.0);
+    driver.PauseAndResume();
+    ASSERT_EQ(second.size(), 1u) << "the bound ends with the platform's answer";
+    EXPECT_EQ(second[0]->Data(), order);
+    ASSERT_TRUE(second[0]->Info());
+    EXPECT_EQ(second[0]->Info()->PaymentId(), "pay-2");
+    EXPECT_EQ(first.size(), 1u);
+}
+
+// An earlier order's answer that comes again after a newer purchase started is about that
+// earlier order: it neither opens a page nor answers the newer purchase.
+TEST_F(PaymentClientTest, AnEarlierOrdersRepeatedAnswerIsNotTakenForANewerPurchase) {
+    std::vector<std::string> answered;
+    client->Purchase(Order("o-1"), [&](auto) { answered.push_back("o-1"); });
+    auto firstAnswer = bridge->pays.back();
+    firstAnswer(std::string(""), 0, std::string(""), std::string("declined"));
+    driver.Step();
+    ASSERT_EQ(answered, (std::vector<std::string>{"o-1"}));
+
+    client->Purchase(Order("o-2"), [&](auto result) {
+        answered.push_back(result->Exception() ? "o-2 failed" : "o-2 " + *result->Info()->PaymentId());
+    });
+    firstAnswer(std::string(""), 0, std::string(""), std::string("declined"));
+    firstAnswer(std::string("pay-1"), 1, std::string("https://pay/1"), std::nullopt);
+    driver.Step();
+    driver.PauseAndResume();
+    EXPECT_EQ(answered, (std::vector<std::string>{"o-1"})) << "o-2 is still being created";
+    EXPECT_EQ(bridge->calls, (std::vector<std::string>{"Pay", "Pay"}));
+
+    bridge->pays.back()(std::string("pay-2"), 2, std::string("https://pay/2"), std::nullopt);
+    driver.Step();
+    driver.PauseAndResume();
+    EXPECT_EQ(answered, (std::vector<std::string>{"o-1", "o-2 pay-2"}));
 }
 
 TEST_F(PaymentClientTest, APageThatCannotBeOpenedFailsThePurchaseAtOnce) {

@@ -21,7 +21,7 @@ protected:
     Engine::Handle<JsLibCommunicate> js = Engine::GameObject::Create("JsLib")->AddComponent<JsLibCommunicate>();
 };
 
-TEST_F(JsLibCommunicateTest, UserTokenCompletesOnceAndEmptyTokenGetsTheInvalidText) {
+TEST_F(JsLibCommunicateTest, UserTokenCompletesOnceAndAnEmptyTokenIsALoginFailure) {
     std::vector<std::shared_ptr<const LoginResult>> results;
     js->SetUserTokenCallback([&](auto result) { results.push_back(result); });
     js->GetUserTokenCallback(Text("tok-1"));
@@ -33,8 +33,8 @@ TEST_F(JsLibCommunicateTest, UserTokenCompletesOnceAndEmptyTokenGetsTheInvalidTe
     for (const Text& empty : {Text(""), Text(std::nullopt)}) {
         js->SetUserTokenCallback([&](auto result) { results.push_back(result); });
         js->GetUserTokenCallback(empty);
-        EXPECT_EQ(results.back()->Token(), "The authentication is invalid.");
-        EXPECT_FALSE(results.back()->Exception());
+        EXPECT_FALSE(results.back()->Token()) << "no token to store";
+        EXPECT_EQ(Engine::ExceptionMessage(results.back()->Exception()), "The authentication is empty.");
     }
     EXPECT_EQ(results.size(), 3u);
 }

@@ -440,6 +440,7 @@ private:
                 response.headers.emplace_back("Cache-Control", "no-cache");
                 response.contentType = answer.contentType;
                 response.body = std::move(answer.body);
+                response.file = std::move(answer.file);
                 if (response.status == 200) {
                     response.headers.emplace_back("Accept-Ranges", "bytes");
                     ApplyByteRange(request, response);

@@ -33,6 +33,7 @@ constexpr int VALIDATE_PRODUCTION_SUCCESS = 200;
 constexpr int VALIDATE_ID_ERROR = -1;
 constexpr int VALIDATE_INVALID_TOKEN = 401;
 constexpr int EXCEPTION_CODE = -99;
+constexpr const char* DELIVERY_HEADER_LOWER = "x-qavo-delivery";  // Webhooks::DELIVERY_HEADER
 constexpr int PAYMENT_SUCCESS = 1;
 constexpr int PAYMENT_CREATION_ERROR = 0;
 constexpr int PAYMENT_HANDLER_ERROR = -1;
@@ -69,6 +70,9 @@ HttpResponse HtmlResponse(std::string html, int status = 200) {
     response.status = status;
     response.contentType = HTML_TYPE;
     response.body = std::move(html);
+    // The pages have buttons that change state: no other site may frame them under a click.
+    response.headers.emplace_back("X-Frame-Options", "DENY");
+    response.headers.emplace_back("Content-Security-Policy", "frame-ancestors 'none'");
     return response;
 }
 
@@ -199,6 +203,7 @@ public:
         settings.logger = m_options.logger;
         m_http = std::make_unique<HttpServer>(std::move(settings));
         m_port = m_http->Port();
+        m_webhooks->SetOwnPort(m_port);
         m_server = m_http.get();
     }
 
@@ -365,7 +370,8 @@ private:
 
     HttpServer::Routing Route(HttpRequest& request) {
         HttpServer::Routing routing;
-        if (!IsOwnHost(request)) {
+        // A delivery pointed back here would act with the sandbox's own authority.
+        if (!IsOwnHost(request) || request.HasHeader(DELIVERY_HEADER_LOWER)) {
             routing.handler = [](const HttpRequest&) { return JsonResponse(Answer(EXCEPTION_CODE, "Forbidden"), 403); };
             return routing;
         }
@@ -373,7 +379,7 @@ private:
             if (route.method != request.method || !MatchPath(route.pattern, request.path, request.captures)) {
                 continue;
             }
-            if (route.sameOriginOnly && !IsOwnOrigin(request)) {
+            if ((route.sameOriginOnly || route.method != "GET") && !IsOwnOrigin(request)) {
                 routing.handler = [](const HttpRequest&) {
                     return JsonResponse(Answer(EXCEPTION_CODE, "Forbidden"), 403);
                 };

@@ -18,13 +18,17 @@ Sandbox::HttpLimits Limits() {
     return limits;
 }
 
-// What the transport would do with the bytes: each complete request as a line, then the
-// refusal's status, or nothing when more bytes are awaited.
-std::vector<std::string> Outcome(const std::string& bytes, std::size_t split) {
+struct Outcome {
+    std::vector<std::string> requests;  // each complete request as a line
+    int refusal = 0;                    // 0: more bytes are awaited
+};
+
+// What the transport would do with the bytes, given in two parts.
+Outcome Read(const std::string& bytes, std::size_t split) {
     static const std::set<int> REFUSALS = {400, 413, 414, 431, 501, 505};
     const auto limits = Limits();
     Sandbox::RequestParser parser(limits);
-    std::vector<std::string> outcome;
+    Outcome outcome;
     std::string input;
     for (const auto& piece : {bytes.substr(0, split), bytes.substr(split)}) {
         input += piece;
@@ -34,7 +38,7 @@ std::vector<std::string> Outcome(const std::string& bytes, std::size_t split) {
                 if (REFUSALS.count(parser.FailureStatus()) == 0 || parser.FailureMessage().empty()) {
                     std::abort();
                 }
-                outcome.push_back(std::to_string(parser.FailureStatus()));
+                outcome.refusal = parser.FailureStatus();
                 return outcome;
             }
             if (state == Sandbox::RequestParser::State::Incomplete) {
@@ -57,7 +61,7 @@ std::vector<std::string> Outcome(const std::string& bytes, std::size_t split) {
             if (response.body.size() > request.body.size()) {
                 std::abort();
             }
-            outcome.push_back(request.method + " " + request.target + " " + std::to_string(request.body.size()));
+            outcome.requests.push_back(request.method + " " + request.target + " " + std::to_string(request.body.size()));
         }
     }
     return outcome;
@@ -65,13 +69,15 @@ std::vector<std::string> Outcome(const std::string& bytes, std::size_t split) {
 
 }  // namespace
 
-// Any bytes give requests, a refusal, or a wait for more; and the same whether they arrive at
-// once or in two parts, as a connection may deliver them.
+// Any bytes give requests, a refusal, or a wait for more; and the same requests whether they
+// arrive at once or in two parts, as a connection may deliver them. A malformed header may be
+// refused before its end arrives, or once it has: the refusal alone may differ, as a wait.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto bytes = FuzzText(data, size);
-    const auto whole = Outcome(bytes, bytes.size());
-    const auto split = size == 0 ? 0 : data[0] % size;
-    if (Outcome(bytes, split) != whole) {
+    const auto whole = Read(bytes, bytes.size());
+    const auto parts = Read(bytes, size == 0 ? 0 : data[0] % size);
+    if (parts.requests != whole.requests ||
+        (parts.refusal != whole.refusal && parts.refusal != 0 && whole.refusal != 0)) {
         std::abort();
     }
     return 0;

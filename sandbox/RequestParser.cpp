@@ -89,8 +89,12 @@ bool RequestParser::TakeExpectContinue() {
 int RequestParser::CheckRawHeader(const std::string& input) {
     const auto end = input.find("\r\n\r\n");
     const auto scanned = end == std::string::npos ? input.size() : end + 2;
-    const auto firstLineEnd = input.find("\r\n");
-    if ((firstLineEnd == std::string::npos ? input.size() : firstLineEnd) > m_limits.maxRequestLine) {
+    // The request line ends at the first LF, however it is ended.
+    const auto firstLineEnd = input.find('\n');
+    const auto lineLength = firstLineEnd == std::string::npos                        ? input.size()
+                            : firstLineEnd > 0 && input[firstLineEnd - 1] == '\r' ? firstLineEnd - 1
+                                                                                    : firstLineEnd;
+    if (lineLength > m_limits.maxRequestLine) {
         return 414;
     }
     for (auto at = input.find('\n'); at < scanned; at = input.find('\n', at + 1)) {
@@ -175,6 +179,14 @@ RequestParser::State RequestParser::Feed(std::string& input) {
         }
         if (const int status = CheckRawHeader(input)) {
             return Fail(status, status == 414 ? "URI too long" : BAD_REQUEST);
+        }
+        // Beast reads a header it has in full, or refuses what it has of one, depending on
+        // how the bytes came; given it whole, the answer does not depend on the network.
+        if (input.find("\r\n\r\n") == std::string::npos) {
+            if (input.size() > m_limits.maxRequestLine + m_limits.maxHeaderBytes + 4) {
+                return Fail(431, HEADERS_TOO_LARGE);
+            }
+            return State::Incomplete;
         }
     }
     while (!input.empty()) {

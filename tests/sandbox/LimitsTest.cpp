@@ -453,6 +453,30 @@ TEST_F(StalledReaders, MemoryStaysBoundedAndLoginsAreAnsweredThroughout) {
     EXPECT_LT(ResidentKiB() - before, 64 * 1024);
 }
 
+// Past the budget for answers being written, the writer whose client took the least the
+// longest makes room, well before any connection cap.
+class AnswerBudget : public StalledReaders {
+protected:
+    Sandbox::SandboxOptions Options() override {
+        auto options = StalledReaders::Options();
+        options.limits.maxAnswerBytes = 16 * 4096;  // sixteen files being sent
+        return options;
+    }
+};
+
+TEST_F(AnswerBudget, TheLongestStalledWriterMakesRoom) {
+    std::vector<std::unique_ptr<RawConnection>> stalled;
+    for (int i = 0; i < 24; ++i) {
+        stalled.push_back(std::make_unique<RawConnection>(Server().Port(), 1024));
+        stalled.back()->Send(Request("GET", "/files/big.bin", ""));
+        // Each answer under way before the next: a reply on another connection comes after it.
+        RawConnection ping(Server().Port());
+        ping.Send(Request("GET", "/api/status", "Connection: close\r\n"));
+        ASSERT_EQ(StatusOf(ping.ReadAll()), 200);
+    }
+    EXPECT_TRUE(stalled.front()->ClosedByServer(2000));
+}
+
 TEST(RequestParser, APipelinedRequestWaitsItsTurnAndLimitsHoldPerRequest) {
     Sandbox::HttpLimits limits;
     limits.maxHeaderCount = 3;

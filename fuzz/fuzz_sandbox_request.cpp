@@ -61,7 +61,8 @@ Outcome Read(const std::string& bytes, std::size_t split) {
             if (response.body.size() > request.body.size()) {
                 std::abort();
             }
-            outcome.requests.push_back(request.method + " " + request.target + " " + std::to_string(request.body.size()));
+            outcome.requests.push_back(request.method + " " + request.target + " " +
+                                       std::to_string(request.body.size()));
         }
     }
     return outcome;

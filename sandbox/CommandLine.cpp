@@ -49,9 +49,9 @@ std::string CommandLine::Usage() {
 CommandLine::Parsed CommandLine::Parse(const std::vector<std::string>& arguments) {
     // An option's value is the next argument or follows "=": an argument that is an option
     // itself is never taken as one (write --webhook-secret=--odd for such a value).
-    static const std::set<std::string> TAKE_VALUES = {
-        "--port",   "--merchant-id",    "--service-id",    "--service-token", "--static",
-        "--fault",  "--webhook-secret", "--callback-host", "--threads"};
+    static const std::set<std::string> TAKE_VALUES = {"--port",           "--merchant-id",   "--service-id",
+                                                      "--service-token",  "--static",        "--fault",
+                                                      "--webhook-secret", "--callback-host", "--threads"};
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         if (TAKE_VALUES.count(arguments[i]) != 0 &&
             (i + 1 >= arguments.size() || arguments[i + 1].rfind("--", 0) == 0)) {

@@ -68,7 +68,7 @@ struct HttpResponse {
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
     std::optional<FilePart> file;  // sent instead of `body`
-    bool drop = false;  // close the connection without an answer
+    bool drop = false;             // close the connection without an answer
     std::shared_ptr<EventStreamStart> stream;
 
     void Redirect(const std::string& location, int redirectStatus);

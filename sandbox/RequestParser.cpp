@@ -91,9 +91,9 @@ int RequestParser::CheckRawHeader(const std::string& input) {
     const auto scanned = end == std::string::npos ? input.size() : end + 2;
     // The request line ends at the first LF, however it is ended.
     const auto firstLineEnd = input.find('\n');
-    const auto lineLength = firstLineEnd == std::string::npos                        ? input.size()
+    const auto lineLength = firstLineEnd == std::string::npos                     ? input.size()
                             : firstLineEnd > 0 && input[firstLineEnd - 1] == '\r' ? firstLineEnd - 1
-                                                                                    : firstLineEnd;
+                                                                                  : firstLineEnd;
     if (lineLength > m_limits.maxRequestLine) {
         return 414;
     }
@@ -119,8 +119,7 @@ bool RequestParser::CheckHeader() {
     m_request.method = std::string(header.method_string());
     m_request.target = std::string(header.target());
     const auto& target = m_request.target;
-    if (target.empty() || target[0] != '/' ||
-        std::any_of(target.begin(), target.end(), [](char c) {
+    if (target.empty() || target[0] != '/' || std::any_of(target.begin(), target.end(), [](char c) {
             const auto byte = static_cast<unsigned char>(c);
             return byte <= 0x20 || byte >= 0x7f;
         })) {

@@ -274,7 +274,6 @@ private:
         std::string pattern;
         Handler handler;
         const ApiEndpoint* api = nullptr;  // the endpoint, for the API routes that take faults
-        bool sameOriginOnly = false;       // changes state: a page elsewhere must not post here
     };
 
     // The API handlers by endpoint name; the paths and fault names come from API_ENDPOINTS.
@@ -291,9 +290,8 @@ private:
         throw std::logic_error("No handler for endpoint " + std::string(name));
     }
 
-    void Add(std::string method, std::string pattern, Handler handler, bool sameOriginOnly = false) {
-        m_routes.push_back(
-            RouteEntry{std::move(method), std::move(pattern), std::move(handler), nullptr, sameOriginOnly});
+    void Add(std::string method, std::string pattern, Handler handler) {
+        m_routes.push_back(RouteEntry{std::move(method), std::move(pattern), std::move(handler), nullptr});
     }
 
     template <typename Member>
@@ -307,42 +305,33 @@ private:
             m_routes.push_back(RouteEntry{
                 "POST", std::string(endpoint.path),
                 [this, handler](const HttpRequest& request) { return JsonResponse((this->*handler)(request).body); },
-                &endpoint, false});
+                &endpoint});
         }
         Add("GET", "/api/payment/{id}", Bind(&Impl::PaymentJson));
         Add("GET", "/pay/{id}", Bind(&Impl::PaymentPage));
         Add("GET", "/pay/{id}/result", Bind(&Impl::ResultPage));
-        Add(
-            "POST", "/pay/{id}/confirm", [this](const HttpRequest& r) { return Settle(r, PaymentStatus::Paid); }, true);
-        Add(
-            "POST", "/pay/{id}/cancel", [this](const HttpRequest& r) { return Settle(r, PaymentStatus::Cancelled); },
-            true);
+        Add("POST", "/pay/{id}/confirm", [this](const HttpRequest& r) { return Settle(r, PaymentStatus::Paid); });
+        Add("POST", "/pay/{id}/cancel", [this](const HttpRequest& r) { return Settle(r, PaymentStatus::Cancelled); });
         Add("GET", "/api/status", [this](const HttpRequest&) { return JsonResponse(Status()); });
         Add("GET", "/", [this](const HttpRequest&) {
             return HtmlResponse(Pages::Dashboard(Status(), m_webhooks->Secret(), m_webhooks->AllowedHosts()));
         });
         Add("GET", "/dashboard/live",
             [this](const HttpRequest&) { return HtmlResponse(Pages::DashboardLive(Status())); });
-        Add("POST", "/api/control/faults", Bind(&Impl::SetFaultRoute), true);
-        Add(
-            "DELETE", "/api/control/faults",
-            [this](const HttpRequest&) {
-                m_faults.Clear();
-                return Ok();
-            },
-            true);
-        Add("POST", "/api/control/auto-confirm", Bind(&Impl::SetAutoConfirmRoute), true);
-        Add("POST", "/api/control/account", Bind(&Impl::SetAccountRoute), true);
-        Add("POST", "/api/control/expire", Bind(&Impl::ExpireRoute), true);
+        Add("POST", "/api/control/faults", Bind(&Impl::SetFaultRoute));
+        Add("DELETE", "/api/control/faults", [this](const HttpRequest&) {
+            m_faults.Clear();
+            return Ok();
+        });
+        Add("POST", "/api/control/auto-confirm", Bind(&Impl::SetAutoConfirmRoute));
+        Add("POST", "/api/control/account", Bind(&Impl::SetAccountRoute));
+        Add("POST", "/api/control/expire", Bind(&Impl::ExpireRoute));
         // The body, if any, is not read: the docs show a reset without one.
-        Add(
-            "POST", "/api/control/reset",
-            [this](const HttpRequest&) {
-                Reset();
-                return Ok();
-            },
-            true);
-        Add("POST", "/api/inspector/events", Bind(&Impl::InspectorEvent), true);
+        Add("POST", "/api/control/reset", [this](const HttpRequest&) {
+            Reset();
+            return Ok();
+        });
+        Add("POST", "/api/inspector/events", Bind(&Impl::InspectorEvent));
         Add("GET", "/api/inspector/events", [this](const HttpRequest&) { return JsonResponse(m_inspector.Events()); });
         Add("GET", "/api/inspector/stream", Bind(&Impl::InspectorStream));
         Add("GET", "/inspector", [](const HttpRequest&) { return HtmlResponse(Pages::InspectorPage()); });
@@ -379,7 +368,8 @@ private:
             if (route.method != request.method || !MatchPath(route.pattern, request.path, request.captures)) {
                 continue;
             }
-            if ((route.sameOriginOnly || route.method != "GET") && !IsOwnOrigin(request)) {
+            // Every route but a GET changes state: a page elsewhere must not send it.
+            if (route.method != "GET" && !IsOwnOrigin(request)) {
                 routing.handler = [](const HttpRequest&) {
                     return JsonResponse(Answer(EXCEPTION_CODE, "Forbidden"), 403);
                 };

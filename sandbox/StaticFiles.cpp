@@ -34,7 +34,6 @@ bool IsWithin(const fs::path& path, const fs::path& root) {
     return rootEnd == root.end();
 }
 
-
 StaticFiles::Answer Refused(int status) {
     return {status, "text/plain; charset=utf-8", status == 403 ? "Forbidden" : "Not found", {}};
 }

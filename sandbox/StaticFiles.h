@@ -23,7 +23,7 @@ public:
     struct Answer {
         int status = 404;  // 200, 403 or 404
         std::string contentType;
-        std::string body;  // the refusal's text
+        std::string body;              // the refusal's text
         std::optional<FilePart> file;  // with 200: the whole file, read as it is sent
     };
 

@@ -254,7 +254,8 @@ Webhooks::Attempt Webhooks::Post(const Delivery& delivery) const {
     headers = Engine::CurlLibrary::Get().slist_append(headers, "Content-Type: application/json");
     headers = Engine::CurlLibrary::Get().slist_append(
         headers, ("X-Qavo-Signature: " + Signature(m_settings.secret, delivery.body)).c_str());
-    headers = Engine::CurlLibrary::Get().slist_append(headers, (std::string(DELIVERY_HEADER) + ": " + delivery.id).c_str());
+    headers =
+        Engine::CurlLibrary::Get().slist_append(headers, (std::string(DELIVERY_HEADER) + ": " + delivery.id).c_str());
     headers = Engine::CurlLibrary::Get().slist_append(headers, "Expect:");
     curl_slist* resolve = nullptr;
     const auto& target = delivery.target;

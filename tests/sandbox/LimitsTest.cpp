@@ -84,14 +84,15 @@ TEST_F(Limits, OversizedOrAmbiguousRequestsAreRefusedWithAJsonErrorAndNothingSto
          Request("POST", "/api/analytics/event", "X-A: 1\nContent-Length: " + length + "\r\n", event), 400,
          "Bad request"},
         {"bare LF in a chunk line",
-         Request("POST", "/api/analytics/event", "Transfer-Encoding: chunked\r\n", chunkSize + "\n" + event + "\r\n0\r\n\r\n"),
+         Request("POST", "/api/analytics/event", "Transfer-Encoding: chunked\r\n",
+                 chunkSize + "\n" + event + "\r\n0\r\n\r\n"),
          400, "Bad request"},
         {"padded chunk size",
          Request("POST", "/api/analytics/event", "Transfer-Encoding: chunked\r\n",
                  " " + chunkSize + " \r\n" + event + "\r\n0\r\n\r\n"),
          400, "Bad request"},
-        {"no Host",
-         "POST /api/analytics/event HTTP/1.1\r\nContent-Length: " + length + "\r\n\r\n" + event, 400, "Bad request"},
+        {"no Host", "POST /api/analytics/event HTTP/1.1\r\nContent-Length: " + length + "\r\n\r\n" + event, 400,
+         "Bad request"},
     };
     for (const auto& c : cases) {
         RawConnection connection(Server().Port());

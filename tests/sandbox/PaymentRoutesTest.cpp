@@ -134,9 +134,8 @@ TEST_F(PaymentRoutes, BodiesNestAtMostThirtyTwoLevels) {
     };
     for (const bool arrays : {true, false}) {
         for (const int levels : {32, 33}) {
-            const auto body =
-                R"({"merchantId":"sandbox-merchant","serviceId":"sandbox-service","user":"deep","x":)" +
-                nested(levels - 1, arrays) + "}";
+            const auto body = R"({"merchantId":"sandbox-merchant","serviceId":"sandbox-service","user":"deep","x":)" +
+                              nested(levels - 1, arrays) + "}";
             const auto answer = PostRaw("/api/sandbox/login", body);
             ASSERT_TRUE(answer);
             EXPECT_EQ(Json::parse(answer->body)["message"], levels == 32 ? "OK" : "Malformed request")

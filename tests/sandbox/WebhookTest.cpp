@@ -158,9 +158,9 @@ TEST_F(PaymentOutcomes, CallbacksAtTheSandboxItselfAreNeverSentAndADeliveryIsRef
     const auto port = std::to_string(Server().Port());
     const auto victim = CreatePayment();
     SignIn("player2");
-    for (const auto& url : {"http://127.0.0.1:" + port + "/pay/" + victim + "/confirm",
-                            "http://LOCALHOST:" + port + "/api/control/reset",
-                            "http://[::1]:" + port + "/api/control/reset"}) {
+    for (const auto& url :
+         {"http://127.0.0.1:" + port + "/pay/" + victim + "/confirm", "http://LOCALHOST:" + port + "/api/control/reset",
+          "http://[::1]:" + port + "/api/control/reset"}) {
         auto body = PaymentBody(Token());
         body["callbackUrl"] = url;
         const auto id = Post("/api/payment/create", body)["data"]["paymentId"].get<std::string>();

@@ -350,7 +350,6 @@ protected:
         options.limits.headerTimeoutMs = 200;
         options.limits.bodyTimeoutMs = 200;
         options.limits.idleTimeoutMs = 200;
-        options.limits.maxConnectionsPerClient = 8;
         return options;
     }
 };

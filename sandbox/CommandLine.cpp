@@ -1,6 +1,9 @@
 #include "sandbox/CommandLine.h"
 
+#include <CLI/CLI.hpp>
+
 #include <charconv>
+#include <set>
 #include <stdexcept>
 
 namespace Sandbox {
@@ -44,48 +47,68 @@ std::string CommandLine::Usage() {
 }
 
 CommandLine::Parsed CommandLine::Parse(const std::vector<std::string>& arguments) {
+    // An option's value is the next argument or follows "=": an argument that is an option
+    // itself is never taken as one (write --webhook-secret=--odd for such a value).
+    static const std::set<std::string> TAKE_VALUES = {"--port",           "--merchant-id",   "--service-id",
+                                                      "--service-token",  "--static",        "--fault",
+                                                      "--webhook-secret", "--callback-host", "--threads"};
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (TAKE_VALUES.count(arguments[i]) != 0 &&
+            (i + 1 >= arguments.size() || arguments[i + 1].rfind("--", 0) == 0)) {
+            throw std::invalid_argument(arguments[i] + " needs a value");
+        }
+    }
     Parsed parsed;
     auto& options = parsed.options;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const auto& argument = arguments[i];
-        const auto value = [&]() -> const std::string& {
-            if (i + 1 >= arguments.size()) {
-                throw std::invalid_argument(argument + " needs a value");
-            }
-            return arguments[++i];
-        };
-        if (argument == "--help" || argument == "-h") {
-            parsed.help = true;
-        } else if (argument == "--version") {
-            parsed.version = true;
-        } else if (argument == "--webhook-secret") {
-            options.webhookSecret = value();
-        } else if (argument == "--callback-host") {
-            options.callbackHosts.push_back(value());
-        } else if (argument == "--port") {
-            options.port = ParseNumber(value(), 0, 65535, "port");
-        } else if (argument == "--merchant-id") {
-            options.merchantId = value();
-        } else if (argument == "--service-id") {
-            options.serviceId = value();
-        } else if (argument == "--service-token") {
-            options.serviceToken = value();
-        } else if (argument == "--auto-confirm") {
-            options.autoConfirm = true;
-        } else if (argument == "--production-codes") {
-            options.productionCodes = true;
-        } else if (argument == "--static") {
-            options.staticMounts.push_back(StaticFiles::ParseMount(value()));
-        } else if (argument == "--fault") {
-            auto [endpoint, fault] = Fault::ParseSpec(value());
-            options.faults[endpoint] = fault;
-        } else if (argument == "--threads") {
-            options.threads = ParseNumber(value(), 1, 256, "thread count");
-        } else if (argument == "--quiet") {
-            parsed.quiet = true;
-        } else {
-            throw std::invalid_argument("unknown option \"" + argument + "\"");
-        }
+    std::string port;
+    std::string threads;
+    std::vector<std::string> mounts;
+    std::vector<std::string> faults;
+    CLI::App app;
+    app.set_help_flag();  // the help text is Usage()'s
+    app.allow_extras();   // refused below with today's wording
+    const auto single = [&app](const char* name, std::string& value) {
+        app.add_option(name, value)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    };
+    const auto repeated = [&app](const char* name, std::vector<std::string>& values) {
+        app.add_option(name, values)->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    };
+    app.add_flag("-h,--help", parsed.help);
+    app.add_flag("--version", parsed.version);
+    app.add_flag("--quiet", parsed.quiet);
+    app.add_flag("--auto-confirm", options.autoConfirm);
+    app.add_flag("--production-codes", options.productionCodes);
+    single("--port", port);
+    single("--threads", threads);
+    single("--merchant-id", options.merchantId);
+    single("--service-id", options.serviceId);
+    single("--service-token", options.serviceToken);
+    single("--webhook-secret", options.webhookSecret);
+    repeated("--static", mounts);
+    repeated("--fault", faults);
+    repeated("--callback-host", options.callbackHosts);
+    // CLI11 reads the arguments last to first when given a vector.
+    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::ParseError& error) {
+        throw std::invalid_argument(error.what());
+    }
+    if (const auto extras = app.remaining(); !extras.empty()) {
+        throw std::invalid_argument("unknown option \"" + extras.front() + "\"");
+    }
+    if (!port.empty() || app.count("--port") != 0) {
+        options.port = ParseNumber(port, 0, 65535, "port");
+    }
+    for (const auto& mount : mounts) {
+        options.staticMounts.push_back(StaticFiles::ParseMount(mount));
+    }
+    for (const auto& spec : faults) {
+        auto [endpoint, fault] = Fault::ParseSpec(spec);
+        options.faults[endpoint] = fault;
+    }
+    if (!threads.empty() || app.count("--threads") != 0) {
+        options.threads = ParseNumber(threads, 1, 256, "thread count");
     }
     if (options.serviceToken.empty()) {
         throw std::invalid_argument("The service token must not be empty");

@@ -97,7 +97,7 @@ void ApplyByteRange(const HttpRequest& request, HttpResponse& response) {
     if (dash == std::string_view::npos) {
         return;
     }
-    const auto size = static_cast<std::uint64_t>(response.body.size());
+    const auto size = response.file ? response.file->size : static_cast<std::uint64_t>(response.body.size());
     std::uint64_t first = 0;
     std::uint64_t last = 0;
     const auto from = range.substr(0, dash);
@@ -128,12 +128,18 @@ void ApplyByteRange(const HttpRequest& request, HttpResponse& response) {
         response.status = 416;
         response.headers.emplace_back("Content-Range", "bytes */" + std::to_string(size));
         response.body.clear();
+        response.file.reset();
         return;
     }
     response.status = 206;
     response.headers.emplace_back(
         "Content-Range", "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" + std::to_string(size));
-    response.body = response.body.substr(first, last - first + 1);
+    if (response.file) {
+        response.file->offset = first;
+        response.file->length = last - first + 1;
+    } else {
+        response.body = response.body.substr(first, last - first + 1);
+    }
 }
 
 }  // namespace Sandbox

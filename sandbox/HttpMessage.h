@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,6 +26,9 @@ struct HttpLimits {
     int maxConnections = 1024;
     int maxConnectionsPerClient = 256;  // by peer address
     int maxStreams = 16;                // open event streams
+    // Answers held in memory while they are written, all connections together; past it the
+    // writer that has made the least progress is closed. Files are read from disk as they go.
+    std::size_t maxAnswerBytes = 64 << 20;
 };
 
 struct HttpRequest {
@@ -50,12 +54,21 @@ struct EventStreamStart {
     std::function<std::vector<std::pair<std::uint64_t, std::string>>(std::uint64_t after)> since;
 };
 
+// A file sent from disk in place of a body: `length` bytes from `offset` of a file of `size`.
+struct FilePart {
+    std::string path;
+    std::uint64_t offset = 0;
+    std::uint64_t length = 0;
+    std::uint64_t size = 0;
+};
+
 struct HttpResponse {
     int status = 200;
     std::string contentType;
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
-    bool drop = false;  // close the connection without an answer
+    std::optional<FilePart> file;  // sent instead of `body`
+    bool drop = false;             // close the connection without an answer
     std::shared_ptr<EventStreamStart> stream;
 
     void Redirect(const std::string& location, int redirectStatus);
@@ -63,7 +76,7 @@ struct HttpResponse {
 
 std::string_view ReasonPhrase(int status);
 
-// Applies one `Range: bytes=..` to a complete answer: a single satisfiable range gives 206 with
+// Applies one `Range: bytes=..` to a complete answer (its body or its file): a single satisfiable range gives 206 with
 // that part, an unsatisfiable one 416, anything else (several ranges, other units, malformed)
 // leaves the whole answer, as a server may ignore a range.
 void ApplyByteRange(const HttpRequest& request, HttpResponse& response);

@@ -1,24 +1,21 @@
 #include "sandbox/HttpServer.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/epoll.h>
-#include <sys/eventfd.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/beast/core/file.hpp>
+#include <boost/beast/http/basic_file_body.hpp>
+#include <boost/beast/http/message.hpp>
+#include <boost/beast/http/serializer.hpp>
+#include <boost/beast/http/write.hpp>
 
-#include <cerrno>
 #include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
-#include <variant>
 #include <vector>
 
 #include "sandbox/RequestParser.h"
@@ -27,17 +24,22 @@ namespace Sandbox {
 
 namespace {
 
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
+using ErrorCode = boost::system::error_code;
 
-constexpr std::uint64_t LISTEN_ID = 0;
-constexpr std::uint64_t WAKE_ID = 1;
 constexpr std::size_t READ_CHUNK = 64 * 1024;
 constexpr std::size_t MAX_STREAM_BACKLOG = 1 << 20;  // unsent event bytes before a stream is cut
 constexpr auto KEEP_ALIVE_COMMENT = std::chrono::seconds(15);
-constexpr auto DEADLINE_CHECK = std::chrono::milliseconds(50);
 // After refusing a request the rest of it is read and thrown away for a while, so that the
 // client sees the answer instead of a reset; never for longer than this.
 constexpr auto LINGER = std::chrono::seconds(2);
+constexpr auto ACCEPT_RETRY = std::chrono::milliseconds(50);  // out of descriptors
+// What a file answer holds in memory while it is sent: the file body's read buffer.
+constexpr std::size_t FILE_BUFFER = 4096;
 
 Clock::duration Ms(int ms) {
     return std::chrono::milliseconds(ms);
@@ -47,56 +49,67 @@ std::string Frame(std::uint64_t seq, const std::string& data) {
     return "id: " + std::to_string(seq) + "\ndata: " + data + "\n\n";
 }
 
+// A part of a file, for Beast's file body: it sees the part as the whole file.
+class FilePartFile {
+public:
+    bool is_open() const { return m_file.is_open(); }
+    void close(ErrorCode& error) { m_file.close(error); }
+    void open(char const* path, beast::file_mode mode, ErrorCode& error) { m_file.open(path, mode, error); }
+    std::uint64_t size(ErrorCode& error) const {
+        error = {};
+        return m_length;
+    }
+    std::uint64_t pos(ErrorCode& error) const { return m_file.pos(error) - m_offset; }
+    void seek(std::uint64_t offset, ErrorCode& error) { m_file.seek(m_offset + offset, error); }
+    std::size_t read(void* buffer, std::size_t n, ErrorCode& error) { return m_file.read(buffer, n, error); }
+    std::size_t write(void const*, std::size_t, ErrorCode& error) {
+        error = make_error_code(boost::system::errc::operation_not_supported);
+        return 0;
+    }
+
+    bool Open(const FilePart& part) {
+        ErrorCode error;
+        m_file.open(part.path.c_str(), beast::file_mode::scan, error);
+        m_offset = part.offset;
+        m_length = part.length;
+        if (!error) {
+            m_file.seek(m_offset, error);
+        }
+        return !error;
+    }
+
+private:
+    beast::file m_file;
+    std::uint64_t m_offset = 0;
+    std::uint64_t m_length = 0;
+};
+
+using FileBody = http::basic_file_body<FilePartFile>;
+
 }  // namespace
 
 class HttpServer::Loop {
 public:
-    explicit Loop(Settings settings) : m_settings(std::move(settings)) {
+    explicit Loop(Settings settings)
+        : m_settings(std::move(settings)),
+          m_acceptor(m_io),
+          m_acceptRetry(m_io),
+          m_work(asio::make_work_guard(m_io)),
+          m_pool(static_cast<std::size_t>(std::max(1, m_settings.workers))) {
         Bind();
-        m_epoll = epoll_create1(EPOLL_CLOEXEC);
-        m_wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-        if (m_epoll < 0 || m_wake < 0) {
-            CloseAll();
-            throw std::runtime_error("Cannot start the server's event loop");
-        }
-        Watch(m_listen, LISTEN_ID, EPOLLIN);
-        Watch(m_wake, WAKE_ID, EPOLLIN);
-        const int workers = std::max(1, m_settings.workers);
-        for (int i = 0; i < workers; ++i) {
-            m_workers.emplace_back([this] { Work(); });
-        }
-        m_thread = std::thread([this] { Run(); });
+        Accept();
+        m_thread = std::thread([this] { m_io.run(); });
     }
 
     ~Loop() { Stop(); }
 
     int Port() const { return m_port; }
 
-    void Stop() {
-        std::lock_guard stopLock(m_stopMutex);
-        if (!m_thread.joinable()) {
-            return;
-        }
-        m_stopping = true;
-        {
-            std::lock_guard lock(m_itemsMutex);
-            WakeLocked();
-        }
-        m_thread.join();
-        {
-            std::lock_guard lock(m_jobsMutex);
-            m_jobs.clear();
-            m_workersDone = true;
-        }
-        m_jobsCv.notify_all();
-        for (auto& worker : m_workers) {
-            worker.join();
-        }
-        m_workers.clear();
-        CloseAll();
-    }
+    void Stop();
 
-    void Broadcast(std::uint64_t seq, std::string frame) { Post(BroadcastItem{seq, std::move(frame)}); }
+    void Broadcast(std::uint64_t seq, std::string frame) {
+        asio::post(m_io, [this, seq, frame = std::move(frame)] { SendToStreams(seq, frame); });
+    }
 
     Counters Stats() const {
         std::lock_guard lock(m_statsMutex);
@@ -104,136 +117,61 @@ public:
     }
 
 private:
-    struct Connection {
-        std::uint64_t id = 0;
-        int fd = -1;
-        std::string peer;
-        RequestParser parser;
-        std::string in;
-        std::string out;
-        std::size_t outSent = 0;
-        enum class Stage { Reading, Waiting, Writing, Streaming, Lingering } stage = Stage::Reading;
-        Clock::time_point idleSince;
-        Clock::time_point requestStart;
-        Clock::time_point bodyStart;
-        Clock::time_point writeStart;
-        Clock::time_point lastWrite;
-        bool requestStarted = false;
-        bool bodyStarted = false;
-        bool keepAlive = true;
-        bool head = false;
-        std::string method;
-        std::string path;
-        std::uint64_t streamSeq = 0;
-        std::uint32_t interest = 0;
-        bool refused = false;  // answered by the transport: linger, then close
-
-        explicit Connection(const HttpLimits& limits) : parser(limits) {}
-    };
-
-    struct Completion {
-        std::uint64_t connection;
-        HttpResponse response;
-    };
-    struct BroadcastItem {
-        std::uint64_t seq;
-        std::string frame;
-    };
-    using Item = std::variant<Completion, BroadcastItem>;
-
-    struct Delayed {
-        Clock::time_point due;
-        std::uint64_t connection;
-        HttpRequest request;
-        Handler handler;
-        bool quick = false;
-    };
-
-    void Bind() {
-        m_listen = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        if (m_listen < 0) {
-            throw std::runtime_error("Cannot create a socket");
-        }
-        // Address reuse lets a restarted server bind at once; no port sharing with another server.
-        const int yes = 1;
-        setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<std::uint16_t>(m_settings.port));
-        const auto where = m_settings.host + ":" + std::to_string(m_settings.port);
-        if (inet_pton(AF_INET, m_settings.host.c_str(), &address.sin_addr) != 1 ||
-            bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            listen(m_listen, SOMAXCONN) != 0) {
-            close(m_listen);
-            m_listen = -1;
-            throw std::runtime_error("Cannot listen on " + where);
-        }
-        socklen_t size = sizeof address;
-        getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &size);
-        m_port = ntohs(address.sin_port);
-    }
-
-    void CloseAll() {
-        for (auto& [id, connection] : m_connections) {
-            close(connection->fd);
-        }
-        m_connections.clear();
-        for (int* fd : {&m_listen, &m_epoll}) {
-            if (*fd >= 0) {
-                close(*fd);
-                *fd = -1;
-            }
-        }
-        std::lock_guard lock(m_itemsMutex);
-        if (m_wake >= 0) {
-            close(m_wake);
-            m_wake = -1;
-        }
-    }
-
-    void Watch(int fd, std::uint64_t id, std::uint32_t events) {
-        epoll_event event{};
-        event.events = events;
-        event.data.u64 = id;
-        epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &event);
-    }
-
-    // Callers hold m_itemsMutex: the descriptor closes under it when the loop is done.
-    void WakeLocked() {
-        if (m_wake >= 0) {
-            const std::uint64_t one = 1;
-            [[maybe_unused]] const auto written = write(m_wake, &one, sizeof one);
-        }
-    }
-
-    void Post(Item item) {
-        std::lock_guard lock(m_itemsMutex);
-        m_items.push_back(std::move(item));
-        WakeLocked();
-    }
+    class Session;
+    friend class Session;
 
     void Count(std::uint64_t Counters::*counter) {
         std::lock_guard lock(m_statsMutex);
         ++(m_stats.*counter);
     }
 
-    // --- workers
-
-    void Work() {
-        while (true) {
-            std::function<void()> job;
-            {
-                std::unique_lock lock(m_jobsMutex);
-                m_jobsCv.wait(lock, [this] { return m_workersDone || !m_jobs.empty(); });
-                if (m_workersDone) {
-                    return;
-                }
-                job = std::move(m_jobs.front());
-                m_jobs.pop_front();
-            }
-            job();
+    void Bind() {
+        const auto where = m_settings.host + ":" + std::to_string(m_settings.port);
+        ErrorCode error;
+        const auto address = asio::ip::make_address_v4(m_settings.host, error);
+        if (error) {
+            throw std::runtime_error("Cannot listen on " + where);
         }
+        const tcp::endpoint endpoint(address, static_cast<std::uint16_t>(m_settings.port));
+        m_acceptor.open(endpoint.protocol(), error);
+        if (error) {
+            throw std::runtime_error("Cannot create a socket");
+        }
+        // Address reuse lets a restarted server bind at once; no port sharing with another server.
+        m_acceptor.set_option(tcp::acceptor::reuse_address(true), error);
+        m_acceptor.bind(endpoint, error);
+        if (!error) {
+            m_acceptor.listen(asio::socket_base::max_listen_connections, error);
+        }
+        if (error) {
+            throw std::runtime_error("Cannot listen on " + where);
+        }
+        m_port = m_acceptor.local_endpoint().port();
     }
+
+    void Accept() {
+        m_acceptor.async_accept([this](const ErrorCode& error, tcp::socket socket) {
+            if (error == asio::error::operation_aborted || !m_acceptor.is_open()) {
+                return;
+            }
+            if (error) {
+                m_acceptRetry.expires_after(ACCEPT_RETRY);
+                m_acceptRetry.async_wait([this](const ErrorCode& waited) {
+                    if (!waited) {
+                        Accept();
+                    }
+                });
+                return;
+            }
+            Accepted(std::move(socket));
+            Accept();
+        });
+    }
+
+    void Accepted(tcp::socket socket);
+    bool MakeRoom(const std::string& address);
+    void HoldAnswer(Session& writer, std::size_t bytes);
+    void SendToStreams(std::uint64_t seq, const std::string& data);
 
     HttpResponse Handle(const HttpRequest& request, const Handler& handler) {
         try {
@@ -243,504 +181,605 @@ private:
         }
     }
 
-    // A quick handler's request, answered on this thread.
-    void AnswerHere(Connection& connection, const HttpRequest& request, const Handler& handler) {
-        m_answeringQuick = true;
-        Respond(connection, Handle(request, handler));
-        m_answeringQuick = false;
-    }
+    void Submit(std::uint64_t id, HttpRequest request, Handler handler);
 
-    void Submit(std::uint64_t connection, HttpRequest request, Handler handler) {
-        {
-            std::lock_guard lock(m_jobsMutex);
-            m_jobs.emplace_back([this, connection, request = std::move(request), handler = std::move(handler)] {
-                Post(Completion{connection, Handle(request, handler)});
-            });
-        }
-        m_jobsCv.notify_one();
-    }
-
-    // --- the loop
-
-    void Run() {
-        std::vector<epoll_event> events(256);
-        auto nextCheck = Clock::now();
-        while (!m_stopping) {
-            const int timeout = Timeout();
-            const int count = epoll_wait(m_epoll, events.data(), static_cast<int>(events.size()), timeout);
-            if (count < 0 && errno != EINTR) {
-                break;
-            }
-            // A lone request is answered on the spot; with more at once, workers share them.
-            m_lone = count == 1;
-            for (int i = 0; i < count && !m_stopping; ++i) {
-                const auto id = events[static_cast<std::size_t>(i)].data.u64;
-                const auto what = events[static_cast<std::size_t>(i)].events;
-                if (id == LISTEN_ID) {
-                    Accept();
-                } else if (id == WAKE_ID) {
-                    std::uint64_t value = 0;
-                    [[maybe_unused]] const auto got = read(m_wake, &value, sizeof value);
-                    TakeItems();
-                } else {
-                    if (what & (EPOLLIN | EPOLLHUP | EPOLLERR | EPOLLRDHUP)) {
-                        Readable(id);
-                    }
-                    if (what & EPOLLOUT) {
-                        if (auto* connection = Find(id)) {
-                            Flush(*connection);
-                        }
-                    }
-                }
-            }
-            const auto now = Clock::now();
-            RunDue(now);
-            if (now >= nextCheck) {
-                CheckDeadlines(now);
-                nextCheck = now + DEADLINE_CHECK;
-            }
-        }
-    }
-
-    int Timeout() const {
-        if (m_connections.empty() && m_delayed.empty()) {
-            return -1;
-        }
-        auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(DEADLINE_CHECK).count();
-        if (!m_delayed.empty()) {
-            const auto due =
-                std::chrono::duration_cast<std::chrono::milliseconds>(m_delayed.begin()->first - Clock::now()).count();
-            wait = std::max<long>(0, std::min<long>(wait, due));
-        }
-        return static_cast<int>(wait);
-    }
-
-    Connection* Find(std::uint64_t id) {
-        const auto it = m_connections.find(id);
-        return it == m_connections.end() ? nullptr : it->second.get();
-    }
-
-    void Accept() {
-        while (true) {
-            sockaddr_in peer{};
-            socklen_t size = sizeof peer;
-            const int fd = accept4(m_listen, reinterpret_cast<sockaddr*>(&peer), &size, SOCK_NONBLOCK | SOCK_CLOEXEC);
-            if (fd < 0) {
-                return;  // EAGAIN, or out of descriptors: try again on the next wake
-            }
-            char text[INET_ADDRSTRLEN] = {};
-            inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
-            const std::string address = text;
-            if (!MakeRoom(address)) {
-                close(fd);
-                Count(&Counters::refused);
-                continue;
-            }
-            const int yes = 1;
-            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-            auto connection = std::make_unique<Connection>(m_settings.limits);
-            connection->id = m_nextId++;
-            connection->fd = fd;
-            connection->peer = address;
-            connection->idleSince = Clock::now();
-            ++m_perClient[address];
-            Count(&Counters::accepted);
-            auto* raw = connection.get();
-            m_connections.emplace(raw->id, std::move(connection));
-            raw->interest = EPOLLIN | EPOLLRDHUP;
-            Watch(fd, raw->id, raw->interest);
-        }
-    }
-
-    // Under the caps a new connection takes the place of the one that has made the least
-    // progress (waiting for a request, the longest), never one whose request is being answered.
-    bool MakeRoom(const std::string& address) {
-        const auto& limits = m_settings.limits;
-        const auto client = m_perClient.find(address);
-        const bool clientFull = client != m_perClient.end() && client->second >= limits.maxConnectionsPerClient;
-        const bool allFull = static_cast<int>(m_connections.size()) >= limits.maxConnections;
-        if (!clientFull && !allFull) {
-            return true;
-        }
-        Connection* victim = nullptr;
-        for (auto& [id, connection] : m_connections) {
-            if (connection->stage != Connection::Stage::Reading || (clientFull && connection->peer != address)) {
-                continue;
-            }
-            const auto since = connection->requestStarted ? connection->requestStart : connection->idleSince;
-            const auto victimSince = victim == nullptr        ? since
-                                     : victim->requestStarted ? victim->requestStart
-                                                              : victim->idleSince;
-            if (victim == nullptr || since < victimSince) {
-                victim = connection.get();
-            }
-        }
-        if (victim == nullptr) {
-            return false;
-        }
-        Count(&Counters::evicted);
-        Close(*victim);
-        return true;
-    }
-
-    void Close(Connection& connection) {
-        const auto id = connection.id;
-        epoll_ctl(m_epoll, EPOLL_CTL_DEL, connection.fd, nullptr);
-        close(connection.fd);
-        if (connection.stage == Connection::Stage::Streaming) {
-            --m_streams;
-        }
-        if (--m_perClient[connection.peer] <= 0) {
-            m_perClient.erase(connection.peer);
-        }
-        m_connections.erase(id);
-    }
-
-    void SetInterest(Connection& connection) {
-        std::uint32_t interest = EPOLLRDHUP;
-        if (connection.stage == Connection::Stage::Reading || connection.stage == Connection::Stage::Streaming ||
-            connection.stage == Connection::Stage::Lingering) {
-            interest |= EPOLLIN;
-        }
-        if (connection.outSent < connection.out.size()) {
-            interest |= EPOLLOUT;
-        }
-        if (interest != connection.interest) {
-            connection.interest = interest;
-            epoll_event event{};
-            event.events = interest;
-            event.data.u64 = connection.id;
-            epoll_ctl(m_epoll, EPOLL_CTL_MOD, connection.fd, &event);
-        }
-    }
-
-    void Readable(std::uint64_t id) {
-        auto* connection = Find(id);
-        if (connection == nullptr) {
-            return;
-        }
-        char buffer[READ_CHUNK];
-        // One chunk per wake keeps a fast sender from holding the loop.
-        const auto got = recv(connection->fd, buffer, sizeof buffer, 0);
-        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) {
-            Close(*connection);
-            return;
-        }
-        if (got < 0) {
-            return;
-        }
-        if (connection->stage == Connection::Stage::Streaming) {
-            return;  // nothing is read from a stream's client
-        }
-        if (connection->stage == Connection::Stage::Lingering) {
-            // Bounded by time alone: closing on a byte count while the client still sends the
-            // body we refused resets the connection, and the client may never read the answer.
-            return;
-        }
-        connection->in.append(buffer, static_cast<std::size_t>(got));
-        Parse(*connection);
-    }
-
-    void Parse(Connection& connection) {
-        if (connection.stage != Connection::Stage::Reading || connection.in.empty()) {
-            return;
-        }
-        const auto now = Clock::now();
-        if (!connection.requestStarted) {
-            connection.requestStarted = true;
-            connection.requestStart = now;
-        }
-        const auto state = connection.parser.Feed(connection.in);
-        if (connection.parser.InBody() && !connection.bodyStarted) {
-            connection.bodyStarted = true;
-            connection.bodyStart = now;
-        }
-        if (connection.parser.TakeExpectContinue()) {
-            connection.out += "HTTP/1.1 100 Continue\r\n\r\n";
-            Flush(connection);
-            if (Find(connection.id) == nullptr) {
-                return;
-            }
-        }
-        if (state == RequestParser::State::Failed) {
-            Count(&Counters::rejected);
-            connection.keepAlive = false;
-            connection.method.clear();
-            Refuse(connection, connection.parser.FailureStatus(), connection.parser.FailureMessage());
-        } else if (state == RequestParser::State::Complete) {
-            Dispatch(connection, connection.parser.Take());
-        }
-    }
-
-    // An answer from the transport itself; the connection closes after it.
-    void Refuse(Connection& connection, int status, const std::string& message) {
-        connection.keepAlive = false;
-        connection.refused = true;
-        Respond(connection, m_settings.errorAnswer(status, message));
-    }
-
-    void Dispatch(Connection& connection, HttpRequest request) {
-        request.peer = connection.peer;
-        const auto connectionHeader = request.Header("connection");
-        connection.keepAlive = request.http10 ? connectionHeader == "keep-alive" || connectionHeader == "Keep-Alive"
-                                              : connectionHeader != "close" && connectionHeader != "Close";
-        connection.head = request.method == "HEAD";
-        if (connection.head) {
-            request.method = "GET";
-        }
-        connection.method = connection.head ? "HEAD" : request.method;
-        connection.path = request.path;
-        connection.stage = Connection::Stage::Waiting;
-        SetInterest(connection);
-        auto routing = m_settings.route(request);
-        if (routing.drop) {
-            Close(connection);
-            return;
-        }
-        if (routing.delayMs > 0) {
-            const auto due = Clock::now() + Ms(routing.delayMs);
-            m_delayed.emplace(due,
-                              Delayed{due, connection.id, std::move(request), std::move(routing.handler), routing.quick});
-            return;
-        }
-        // The answer's flush parses a pipelined request next; a worker takes that one, so that
-        // a client's pipeline does not nest answers on this thread's stack.
-        if (routing.quick && m_lone && !m_answeringQuick) {
-            AnswerHere(connection, request, routing.handler);
-            return;
-        }
-        Submit(connection.id, std::move(request), std::move(routing.handler));
-    }
-
-    void RunDue(Clock::time_point now) {
-        while (!m_delayed.empty() && m_delayed.begin()->first <= now) {
-            auto node = m_delayed.extract(m_delayed.begin());
-            auto& delayed = node.mapped();
-            if (auto* connection = Find(delayed.connection)) {
-                if (delayed.quick) {
-                    AnswerHere(*connection, delayed.request, delayed.handler);
-                } else {
-                    Submit(delayed.connection, std::move(delayed.request), std::move(delayed.handler));
-                }
-            }
-        }
-    }
-
-    void TakeItems() {
-        std::vector<Item> items;
-        {
-            std::lock_guard lock(m_itemsMutex);
-            items.swap(m_items);
-        }
-        for (auto& item : items) {
-            if (auto* completion = std::get_if<Completion>(&item)) {
-                if (auto* connection = Find(completion->connection)) {
-                    Respond(*connection, std::move(completion->response));
-                }
-            } else {
-                auto& broadcast = std::get<BroadcastItem>(item);
-                SendToStreams(broadcast.seq, broadcast.frame);
-            }
-        }
-    }
-
-    void SendToStreams(std::uint64_t seq, const std::string& data) {
-        std::vector<Connection*> streams;
-        for (auto& [id, connection] : m_connections) {
-            if (connection->stage == Connection::Stage::Streaming && connection->streamSeq < seq) {
-                streams.push_back(connection.get());
-            }
-        }
-        const auto frame = Frame(seq, data);
-        for (auto* connection : streams) {
-            connection->streamSeq = seq;
-            Queue(*connection, frame);
-        }
-    }
-
-    void Queue(Connection& connection, const std::string& bytes) {
-        if (connection.out.size() - connection.outSent + bytes.size() > MAX_STREAM_BACKLOG) {
-            Close(connection);  // a reader this far behind is not reading
-            return;
-        }
-        connection.out += bytes;
-        Flush(connection);
-    }
-
-    void Respond(Connection& connection, HttpResponse response) {
-        if (response.drop) {
-            Close(connection);
-            return;
-        }
-        const bool stream = response.stream && response.status == 200;
-        if (stream && m_streams >= m_settings.limits.maxStreams) {
-            response = m_settings.errorAnswer(503, "Too many streams");
-        }
-        std::string head =
-            "HTTP/1.1 " + std::to_string(response.status) + " " + std::string(ReasonPhrase(response.status)) + "\r\n";
-        if (!response.contentType.empty()) {
-            head += "Content-Type: " + response.contentType + "\r\n";
-        }
-        for (const auto& [name, value] : response.headers) {
-            head += name + ": " + value + "\r\n";
-        }
-        const bool streaming = response.stream && response.status == 200;
-        if (streaming) {
-            head += "Cache-Control: no-cache\r\nConnection: close\r\n\r\n";
-        } else {
-            head += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
-            head += connection.keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
-        }
-        connection.out += head;
-        if (!connection.head) {
-            connection.out += response.body;
-        }
-        if (m_settings.logger && !connection.method.empty()) {
-            m_settings.logger(connection.method + " " + connection.path + " " + std::to_string(response.status));
-        }
-        if (streaming) {
-            connection.stage = Connection::Stage::Streaming;
-            ++m_streams;
-            const auto& start = *response.stream;
-            connection.streamSeq = start.after;
-            if (start.since) {
-                for (const auto& [seq, data] : start.since(start.after)) {
-                    connection.out += Frame(seq, data);
-                    connection.streamSeq = std::max(connection.streamSeq, seq);
-                }
-            }
-        } else {
-            connection.stage = Connection::Stage::Writing;
-        }
-        connection.writeStart = Clock::now();
-        Flush(connection);
-    }
-
-    void Flush(Connection& connection) {
-        while (connection.outSent < connection.out.size()) {
-            const auto sent = send(connection.fd, connection.out.data() + connection.outSent,
-                                   connection.out.size() - connection.outSent, MSG_NOSIGNAL);
-            if (sent < 0) {
-                if (errno == EAGAIN || errno == EINTR) {
-                    SetInterest(connection);
-                    return;
-                }
-                Close(connection);
-                return;
-            }
-            connection.outSent += static_cast<std::size_t>(sent);
-            connection.lastWrite = Clock::now();
-        }
-        connection.out.clear();
-        connection.outSent = 0;
-        if (connection.stage == Connection::Stage::Writing) {
-            if (connection.refused) {
-                shutdown(connection.fd, SHUT_WR);
-                connection.stage = Connection::Stage::Lingering;
-                connection.writeStart = Clock::now();
-                connection.in.clear();
-                SetInterest(connection);
-                return;
-            }
-            if (!connection.keepAlive) {
-                Close(connection);
-                return;
-            }
-            connection.stage = Connection::Stage::Reading;
-            connection.requestStarted = false;
-            connection.bodyStarted = false;
-            connection.idleSince = Clock::now();
-            SetInterest(connection);
-            Parse(connection);  // a pipelined request may be waiting already
-            return;
-        }
-        SetInterest(connection);
-    }
-
-    void CheckDeadlines(Clock::time_point now) {
-        const auto& limits = m_settings.limits;
-        std::vector<std::pair<Connection*, bool>> expired;  // with whether a 408 is owed
-        std::vector<Connection*> pings;
-        for (auto& [id, connection] : m_connections) {
-            auto& c = *connection;
-            switch (c.stage) {
-            case Connection::Stage::Reading:
-                if (!c.requestStarted) {
-                    if (now - c.idleSince > Ms(limits.idleTimeoutMs)) {
-                        expired.emplace_back(&c, false);
-                    }
-                } else if (!c.bodyStarted ? now - c.requestStart > Ms(limits.headerTimeoutMs)
-                                          : now - c.bodyStart > Ms(limits.bodyTimeoutMs)) {
-                    expired.emplace_back(&c, true);
-                }
-                break;
-            case Connection::Stage::Writing:
-                if (now - c.writeStart > Ms(limits.writeTimeoutMs)) {
-                    expired.emplace_back(&c, false);
-                }
-                break;
-            case Connection::Stage::Streaming:
-                if (c.outSent < c.out.size() && now - c.lastWrite > Ms(limits.writeTimeoutMs)) {
-                    expired.emplace_back(&c, false);
-                } else if (c.out.empty() && now - c.lastWrite > KEEP_ALIVE_COMMENT) {
-                    c.out = ": keep-alive\n\n";
-                    c.lastWrite = now;
-                    pings.push_back(&c);
-                }
-                break;
-            case Connection::Stage::Lingering:
-                if (now - c.writeStart > LINGER) {
-                    expired.emplace_back(&c, false);
-                }
-                break;
-            case Connection::Stage::Waiting:
-                break;
-            }
-        }
-        for (auto& [connection, owed] : expired) {
-            Count(&Counters::timedOut);
-            if (owed) {
-                connection->method.clear();
-                Refuse(*connection, 408, "Request timeout");
-            } else {
-                Close(*connection);
-            }
-        }
-        for (auto* connection : pings) {
-            Flush(*connection);
-        }
+    std::shared_ptr<Session> Find(std::uint64_t id) {
+        const auto it = m_sessions.find(id);
+        return it == m_sessions.end() ? nullptr : it->second;
     }
 
     Settings m_settings;
-    int m_listen = -1;
-    int m_epoll = -1;
-    int m_wake = -1;
+    asio::io_context m_io{1};
+    tcp::acceptor m_acceptor;
+    asio::steady_timer m_acceptRetry;
+    asio::executor_work_guard<asio::io_context::executor_type> m_work;
+    asio::thread_pool m_pool;
     int m_port = 0;
     std::thread m_thread;
-    std::atomic<bool> m_stopping{false};
     std::mutex m_stopMutex;
 
-    // The loop's own: only its thread touches these.
-    bool m_lone = false;            // the loop's wake brought one event only
-    bool m_answeringQuick = false;  // a quick handler's answer is being sent
-    std::unordered_map<std::uint64_t, std::unique_ptr<Connection>> m_connections;
+    // The transport thread's own.
+    std::unordered_map<std::uint64_t, std::shared_ptr<Session>> m_sessions;
     std::unordered_map<std::string, int> m_perClient;
-    std::multimap<Clock::time_point, Delayed> m_delayed;
-    std::uint64_t m_nextId = 2;
+    std::uint64_t m_nextId = 1;
     int m_streams = 0;
-
-    std::mutex m_itemsMutex;
-    std::vector<Item> m_items;
-
-    std::mutex m_jobsMutex;
-    std::condition_variable m_jobsCv;
-    std::deque<std::function<void()>> m_jobs;
-    bool m_workersDone = false;
-    std::vector<std::thread> m_workers;
+    std::size_t m_answerBytes = 0;  // held by answers being written
+    // One read buffer for every connection: each read is done at once when its socket is ready.
+    std::vector<char> m_readBuffer = std::vector<char>(READ_CHUNK);
 
     mutable std::mutex m_statsMutex;
     Counters m_stats;
 };
+
+class HttpServer::Loop::Session : public std::enable_shared_from_this<Session> {
+public:
+    enum class Stage { Reading, Waiting, Writing, Streaming, Lingering };
+
+    Session(Loop& loop, tcp::socket socket, std::string peer, std::uint64_t id)
+        : m_loop(loop),
+          m_socket(std::move(socket)),
+          m_timer(loop.m_io),
+          m_peer(std::move(peer)),
+          m_id(id),
+          m_parser(loop.m_settings.limits) {}
+
+    std::uint64_t Id() const { return m_id; }
+    const std::string& Peer() const { return m_peer; }
+    Stage CurrentStage() const { return m_stage; }
+    std::size_t Held() const { return m_held; }
+    void Hold(std::size_t bytes) { m_held += bytes; }
+    // When it last got on: a request's first byte (or the start of the wait for one), or an
+    // answer's last bytes taken by the client.
+    Clock::time_point Progress() const {
+        return m_stage == Stage::Reading && m_requestStarted ? m_requestStart : m_progress;
+    }
+
+    void Start() {
+        ErrorCode ignored;
+        m_socket.set_option(tcp::no_delay(true), ignored);
+        m_socket.non_blocking(true, ignored);
+        StartReading();
+    }
+
+    void Close() {
+        if (m_closed) {
+            return;
+        }
+        m_closed = true;
+        ErrorCode ignored;
+        m_socket.close(ignored);
+        m_timer.cancel();
+        ReleaseHeld();
+        if (m_stage == Stage::Streaming) {
+            --m_loop.m_streams;
+        }
+        if (--m_loop.m_perClient[m_peer] <= 0) {
+            m_loop.m_perClient.erase(m_peer);
+        }
+        m_loop.m_sessions.erase(m_id);
+    }
+
+    void Respond(HttpResponse response);
+    void RunDelayed();
+    void QueueFrame(std::uint64_t seq, const std::string& data);
+    std::uint64_t StreamSeq() const { return m_streamSeq; }
+
+private:
+    enum class Deadline { Idle, Header, Body, Write, Linger, KeepAlive, Delay };
+
+    void Arm(Clock::duration after, Deadline deadline) {
+        m_timer.expires_after(after);
+        const auto generation = ++m_timerGeneration;
+        m_timer.async_wait([self = shared_from_this(), generation, deadline](const ErrorCode& error) {
+            if (!error && !self->m_closed && generation == self->m_timerGeneration) {
+                self->Expired(deadline);
+            }
+        });
+    }
+
+    void Disarm() {
+        ++m_timerGeneration;
+        m_timer.cancel();
+    }
+
+    void Expired(Deadline deadline) {
+        switch (deadline) {
+        case Deadline::Header:
+        case Deadline::Body:
+            m_loop.Count(&Counters::timedOut);
+            Refuse(408, "Request timeout");
+            return;
+        case Deadline::KeepAlive:
+            m_out += ": keep-alive\n\n";
+            Kick();
+            return;
+        case Deadline::Delay:
+            RunDelayed();
+            return;
+        case Deadline::Idle:
+        case Deadline::Write:
+        case Deadline::Linger:
+            m_loop.Count(&Counters::timedOut);
+            Close();
+            return;
+        }
+    }
+
+    void StartReading() {
+        m_stage = Stage::Reading;
+        m_requestStarted = false;
+        m_bodyStarted = false;
+        m_progress = Clock::now();
+        Arm(Ms(m_loop.m_settings.limits.idleTimeoutMs), Deadline::Idle);
+        if (!m_in.empty()) {
+            // A pipelined request, parsed on a fresh stack.
+            asio::post(m_loop.m_io, [self = shared_from_this()] {
+                if (!self->m_closed) {
+                    self->Parse();
+                }
+            });
+        }
+        WaitReadable();
+    }
+
+    bool Reads() const {
+        return m_stage == Stage::Reading || m_stage == Stage::Streaming || m_stage == Stage::Lingering;
+    }
+
+    void WaitReadable() {
+        if (m_readWaiting || m_closed) {
+            return;
+        }
+        m_readWaiting = true;
+        m_socket.async_wait(tcp::socket::wait_read, [self = shared_from_this()](const ErrorCode& error) {
+            self->m_readWaiting = false;
+            if (self->m_closed) {
+                return;
+            }
+            if (error) {
+                self->Close();
+                return;
+            }
+            if (self->Reads()) {
+                self->Readable();
+            }
+        });
+    }
+
+    void Readable() {
+        ErrorCode error;
+        // One chunk per wake keeps a fast sender from holding the loop.
+        const auto got = m_socket.read_some(asio::buffer(m_loop.m_readBuffer), error);
+        if (error == asio::error::would_block || error == asio::error::try_again) {
+            WaitReadable();
+            return;
+        }
+        if (error) {
+            Close();
+            return;
+        }
+        if (m_stage == Stage::Reading) {
+            m_in.append(m_loop.m_readBuffer.data(), got);
+            Parse();
+        }
+        // Nothing is read from a stream's client; a refused request's rest is thrown away,
+        // bounded by time alone: closing on a byte count while the client still sends the
+        // body resets the connection, and the client may never read the answer.
+        if (!m_closed && Reads()) {
+            WaitReadable();
+        }
+    }
+
+    void Parse() {
+        if (m_stage != Stage::Reading || m_in.empty()) {
+            return;
+        }
+        const auto& limits = m_loop.m_settings.limits;
+        if (!m_requestStarted) {
+            m_requestStarted = true;
+            m_requestStart = Clock::now();
+            Arm(Ms(limits.headerTimeoutMs), Deadline::Header);
+        }
+        const auto state = m_parser.Feed(m_in);
+        if (m_parser.InBody() && !m_bodyStarted) {
+            m_bodyStarted = true;
+            Arm(Ms(limits.bodyTimeoutMs), Deadline::Body);
+        }
+        if (m_parser.TakeExpectContinue()) {
+            m_out += "HTTP/1.1 100 Continue\r\n\r\n";
+            Kick();
+        }
+        if (state == RequestParser::State::Failed) {
+            m_loop.Count(&Counters::rejected);
+            Refuse(m_parser.FailureStatus(), m_parser.FailureMessage());
+        } else if (state == RequestParser::State::Complete) {
+            Dispatch(m_parser.Take());
+        }
+    }
+
+    // An answer from the transport itself; the connection closes after it.
+    void Refuse(int status, const std::string& message) {
+        m_keepAlive = false;
+        m_refused = true;
+        m_method.clear();
+        Respond(m_loop.m_settings.errorAnswer(status, message));
+    }
+
+    void Dispatch(HttpRequest request) {
+        request.peer = m_peer;
+        const auto connection = request.Header("connection");
+        m_keepAlive = request.http10 ? connection == "keep-alive" || connection == "Keep-Alive"
+                                     : connection != "close" && connection != "Close";
+        m_head = request.method == "HEAD";
+        if (m_head) {
+            request.method = "GET";
+        }
+        m_method = m_head ? "HEAD" : request.method;
+        m_path = request.path;
+        m_stage = Stage::Waiting;
+        Disarm();
+        auto routing = m_loop.m_settings.route(request);
+        if (routing.drop) {
+            Close();
+            return;
+        }
+        if (routing.delayMs > 0) {
+            m_delayed = std::move(request);
+            m_delayedHandler = std::move(routing.handler);
+            m_delayedQuick = routing.quick;
+            Arm(Ms(routing.delayMs), Deadline::Delay);
+            return;
+        }
+        Run(std::move(request), std::move(routing.handler), routing.quick);
+    }
+
+    // A quick handler only reads and changes memory: it runs here, sparing two thread hand-offs.
+    void Run(HttpRequest request, Handler handler, bool quick) {
+        if (quick) {
+            Respond(m_loop.Handle(request, handler));
+        } else {
+            m_loop.Submit(m_id, std::move(request), std::move(handler));
+        }
+    }
+
+    void Kick();
+    void Written(const ErrorCode& error, std::size_t bytes, bool file);
+    void Flushed();
+
+    void ReleaseHeld() {
+        m_loop.m_answerBytes -= m_held;
+        m_held = 0;
+    }
+
+    Loop& m_loop;
+    tcp::socket m_socket;
+    asio::steady_timer m_timer;
+    std::uint64_t m_timerGeneration = 0;
+    std::string m_peer;
+    std::uint64_t m_id;
+    RequestParser m_parser;
+    std::string m_in;
+    Stage m_stage = Stage::Reading;
+    bool m_closed = false;
+    bool m_readWaiting = false;
+    bool m_requestStarted = false;
+    bool m_bodyStarted = false;
+    Clock::time_point m_requestStart;
+    Clock::time_point m_progress;
+    bool m_keepAlive = true;
+    bool m_head = false;
+    bool m_refused = false;
+    std::string m_method;
+    std::string m_path;
+
+    std::optional<HttpRequest> m_delayed;
+    Handler m_delayedHandler;
+    bool m_delayedQuick = false;
+
+    std::string m_out;
+    std::size_t m_outSent = 0;
+    struct FileWrite {
+        http::response<FileBody> response;
+        std::optional<http::response_serializer<FileBody>> serializer;
+    };
+    std::unique_ptr<FileWrite> m_file;
+    bool m_writing = false;
+    std::size_t m_held = 0;  // answer bytes counted against the budget
+    std::uint64_t m_streamSeq = 0;
+};
+
+void HttpServer::Loop::Session::RunDelayed() {
+    if (!m_delayed) {
+        return;
+    }
+    auto request = std::move(*m_delayed);
+    m_delayed.reset();
+    Run(std::move(request), std::move(m_delayedHandler), m_delayedQuick);
+}
+
+void HttpServer::Loop::Session::Respond(HttpResponse response) {
+    if (m_closed) {
+        return;
+    }
+    if (response.drop) {
+        Close();
+        return;
+    }
+    auto& loop = m_loop;
+    const bool wantsStream = response.stream && response.status == 200;
+    if (wantsStream && loop.m_streams >= loop.m_settings.limits.maxStreams) {
+        response = loop.m_settings.errorAnswer(503, "Too many streams");
+    }
+    const bool streaming = response.stream && response.status == 200;
+    std::vector<std::pair<std::string, std::string>> fields;
+    if (!response.contentType.empty()) {
+        fields.emplace_back("Content-Type", response.contentType);
+    }
+    for (auto& header : response.headers) {
+        fields.push_back(std::move(header));
+    }
+    const auto length = response.file ? response.file->length : response.body.size();
+    if (streaming) {
+        fields.emplace_back("Cache-Control", "no-cache");
+        fields.emplace_back("Connection", "close");
+    } else {
+        fields.emplace_back("Content-Length", std::to_string(length));
+        fields.emplace_back("Connection", m_keepAlive ? "keep-alive" : "close");
+    }
+    if (loop.m_settings.logger && !m_method.empty()) {
+        loop.m_settings.logger(m_method + " " + m_path + " " + std::to_string(response.status));
+    }
+    const auto reason = ReasonPhrase(response.status);
+    std::size_t held = 0;
+    FilePartFile file;
+    if (response.file && !m_head && length > 0 && file.Open(*response.file)) {
+        m_file = std::make_unique<FileWrite>();
+        auto& message = m_file->response;
+        message.result(static_cast<unsigned>(response.status));
+        message.reason(reason);
+        message.version(11);
+        for (const auto& [name, value] : fields) {
+            message.insert(name, value);
+        }
+        ErrorCode error;
+        message.body().reset(std::move(file), error);
+        m_file->serializer.emplace(message);
+        held = FILE_BUFFER;
+    } else if (response.file && !m_head && length > 0) {
+        Close();  // the file went away after it was found
+        return;
+    } else {
+        std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " + std::string(reason) + "\r\n";
+        for (const auto& [name, value] : fields) {
+            head += name + ": " + value + "\r\n";
+        }
+        head += "\r\n";
+        m_out += head;
+        if (!m_head && !response.file) {
+            m_out += response.body;
+        }
+        held = m_out.size() - m_outSent;
+    }
+    if (streaming) {
+        m_stage = Stage::Streaming;
+        ++loop.m_streams;
+        const auto& start = *response.stream;
+        m_streamSeq = start.after;
+        if (start.since) {
+            for (const auto& [seq, data] : start.since(start.after)) {
+                m_out += Frame(seq, data);
+                m_streamSeq = std::max(m_streamSeq, seq);
+            }
+        }
+        WaitReadable();
+    } else {
+        m_stage = Stage::Writing;
+        loop.HoldAnswer(*this, held);
+        if (m_closed) {
+            return;
+        }
+    }
+    m_progress = Clock::now();
+    Arm(Ms(loop.m_settings.limits.writeTimeoutMs), Deadline::Write);
+    Kick();
+}
+
+void HttpServer::Loop::Session::QueueFrame(std::uint64_t seq, const std::string& data) {
+    m_streamSeq = seq;
+    const auto frame = Frame(seq, data);
+    if (m_out.size() - m_outSent + frame.size() > MAX_STREAM_BACKLOG) {
+        Close();  // a reader this far behind is not reading
+        return;
+    }
+    m_out += frame;
+    Kick();
+}
+
+void HttpServer::Loop::Session::Kick() {
+    if (m_writing || m_closed) {
+        return;
+    }
+    if (m_outSent < m_out.size()) {
+        m_writing = true;
+        m_socket.async_write_some(asio::buffer(m_out.data() + m_outSent, m_out.size() - m_outSent),
+                                  [self = shared_from_this()](const ErrorCode& error, std::size_t bytes) {
+                                      self->Written(error, bytes, false);
+                                  });
+        return;
+    }
+    m_out.clear();
+    m_outSent = 0;
+    if (m_file && !m_file->serializer->is_done()) {
+        m_writing = true;
+        http::async_write_some(m_socket, *m_file->serializer,
+                               [self = shared_from_this()](const ErrorCode& error, std::size_t bytes) {
+                                   self->Written(error, bytes, true);
+                               });
+        return;
+    }
+    m_file.reset();
+    Flushed();
+}
+
+void HttpServer::Loop::Session::Written(const ErrorCode& error, std::size_t bytes, bool file) {
+    m_writing = false;
+    if (m_closed) {
+        return;
+    }
+    if (error) {
+        Close();
+        return;
+    }
+    if (!file) {
+        m_outSent += bytes;
+    }
+    if (m_stage == Stage::Writing || m_stage == Stage::Streaming) {
+        m_progress = Clock::now();
+        Arm(Ms(m_loop.m_settings.limits.writeTimeoutMs), Deadline::Write);
+    }
+    Kick();
+}
+
+void HttpServer::Loop::Session::Flushed() {
+    if (m_stage == Stage::Streaming) {
+        Arm(KEEP_ALIVE_COMMENT, Deadline::KeepAlive);
+        return;
+    }
+    if (m_stage != Stage::Writing) {
+        return;  // a "100 Continue" went out; the request is still being read
+    }
+    ReleaseHeld();
+    if (m_refused) {
+        ErrorCode ignored;
+        m_socket.shutdown(tcp::socket::shutdown_send, ignored);
+        m_stage = Stage::Lingering;
+        m_in.clear();
+        Arm(LINGER, Deadline::Linger);
+        WaitReadable();
+        return;
+    }
+    if (!m_keepAlive) {
+        Close();
+        return;
+    }
+    StartReading();
+}
+
+void HttpServer::Loop::Stop() {
+    std::lock_guard stopLock(m_stopMutex);
+    if (!m_thread.joinable()) {
+        return;
+    }
+    asio::post(m_io, [this] {
+        ErrorCode ignored;
+        m_acceptor.close(ignored);
+        m_acceptRetry.cancel();
+        auto sessions = m_sessions;
+        for (auto& [id, session] : sessions) {
+            session->Close();
+        }
+        m_work.reset();
+        m_io.stop();
+    });
+    m_thread.join();
+    m_pool.stop();
+    m_pool.join();
+    m_sessions.clear();
+}
+
+void HttpServer::Loop::Accepted(tcp::socket socket) {
+    ErrorCode error;
+    const auto endpoint = socket.remote_endpoint(error);
+    if (error) {
+        return;
+    }
+    auto address = endpoint.address().to_string();
+    if (!MakeRoom(address)) {
+        Count(&Counters::refused);
+        return;  // the socket closes as it goes
+    }
+    auto session = std::make_shared<Session>(*this, std::move(socket), address, m_nextId++);
+    ++m_perClient[address];
+    Count(&Counters::accepted);
+    m_sessions.emplace(session->Id(), session);
+    session->Start();
+}
+
+// Under the caps a new connection takes the place of the one that has made the least
+// progress: waiting for a request, or for its client to take an answer, the longest. A
+// request being handled, an event stream and a refusal's last moments are never taken.
+bool HttpServer::Loop::MakeRoom(const std::string& address) {
+    const auto& limits = m_settings.limits;
+    const auto client = m_perClient.find(address);
+    const bool clientFull = client != m_perClient.end() && client->second >= limits.maxConnectionsPerClient;
+    const bool allFull = static_cast<int>(m_sessions.size()) >= limits.maxConnections;
+    if (!clientFull && !allFull) {
+        return true;
+    }
+    std::shared_ptr<Session> victim;
+    for (auto& [id, session] : m_sessions) {
+        const auto stage = session->CurrentStage();
+        if ((stage != Session::Stage::Reading && stage != Session::Stage::Writing) ||
+            (clientFull && session->Peer() != address)) {
+            continue;
+        }
+        if (victim == nullptr || session->Progress() < victim->Progress()) {
+            victim = session;
+        }
+    }
+    if (victim == nullptr) {
+        return false;
+    }
+    Count(&Counters::evicted);
+    victim->Close();
+    return true;
+}
+
+// Counts a new answer against the memory budget; past it, the writers whose clients have
+// taken the least of theirs the longest make room.
+void HttpServer::Loop::HoldAnswer(Session& writer, std::size_t bytes) {
+    m_answerBytes += bytes;
+    writer.Hold(bytes);
+    while (m_answerBytes > m_settings.limits.maxAnswerBytes) {
+        std::shared_ptr<Session> victim;
+        for (auto& [id, session] : m_sessions) {
+            if (session.get() == &writer || session->CurrentStage() != Session::Stage::Writing ||
+                session->Held() == 0) {
+                continue;
+            }
+            if (victim == nullptr || session->Progress() < victim->Progress()) {
+                victim = session;
+            }
+        }
+        if (victim == nullptr) {
+            return;
+        }
+        Count(&Counters::evicted);
+        victim->Close();
+    }
+}
+
+void HttpServer::Loop::SendToStreams(std::uint64_t seq, const std::string& data) {
+    std::vector<std::shared_ptr<Session>> streams;
+    for (auto& [id, session] : m_sessions) {
+        if (session->CurrentStage() == Session::Stage::Streaming && session->StreamSeq() < seq) {
+            streams.push_back(session);
+        }
+    }
+    for (auto& session : streams) {
+        session->QueueFrame(seq, data);
+    }
+}
+
+void HttpServer::Loop::Submit(std::uint64_t id, HttpRequest request, Handler handler) {
+    asio::post(m_pool, [this, id, request = std::move(request), handler = std::move(handler)] {
+        asio::post(m_io, [this, id, response = Handle(request, handler)]() mutable {
+            if (auto session = Find(id)) {
+                session->Respond(std::move(response));
+            }
+        });
+    });
+}
 
 HttpServer::HttpServer(Settings settings) : m_loop(std::make_unique<Loop>(std::move(settings))) {}
 HttpServer::~HttpServer() = default;

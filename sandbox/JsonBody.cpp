@@ -5,27 +5,15 @@
 namespace Sandbox {
 
 std::optional<Json> JsonBody::Parse(const std::string& text) {
-    // The parser takes a NUL byte for the end of its input; raw NUL is never valid JSON.
-    if (text.find('\0') != std::string::npos) {
+    try {
+        return Engine::Json::Parse(text, {.maxDepth = MAX_DEPTH});
+    } catch (const Engine::Json::Error&) {
         return std::nullopt;
     }
-    bool tooDeep = false;
-    const Json::parser_callback_t limitDepth = [&tooDeep](int depth, Json::parse_event_t, Json&) {
-        if (depth > MAX_DEPTH) {
-            tooDeep = true;
-            return false;
-        }
-        return true;
-    };
-    auto value = Json::parse(text, limitDepth, /*allow_exceptions=*/false);
-    if (tooDeep || value.is_discarded()) {
-        return std::nullopt;
-    }
-    return value;
 }
 
 std::string JsonBody::Write(const Json& value) {
-    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return Engine::Json::Dump(value);
 }
 
 bool JsonBody::HasControlCharacter(std::string_view text) {

@@ -4,17 +4,18 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include "engine/Json.h"
 
 namespace Sandbox {
 
-using Json = nlohmann::ordered_json;
+using Json = Engine::Json::Value;
 
-// Reading and writing the JSON bodies of the sandbox's routes.
+// Reading and writing the JSON bodies of the sandbox's routes, on the engine's JSON.
 class JsonBody {
 public:
-    // Deeper bodies are refused: the stored records are written out again recursively.
-    static constexpr int MAX_DEPTH = 32;
+    // Arrays and objects nested in each other, the outermost counting 1; deeper bodies are
+    // refused: the stored records are written out again recursively.
+    static constexpr std::size_t MAX_DEPTH = 32;
 
     // The parsed body, or nothing when it is not JSON or nests too deep.
     static std::optional<Json> Parse(const std::string& text);

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/string_body.hpp>
+
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "sandbox/HttpMessage.h"
@@ -8,13 +12,14 @@
 namespace Sandbox {
 
 // Reads one HTTP/1.x request at a time out of the bytes a connection received, within the
-// limits. It never holds more than the limits allow: a request that would exceed them fails
-// as soon as that is known, before the rest of it is read.
+// limits, on Beast's parser with the rules it leaves to its user (versions, framing, Host,
+// the target's characters, header counts) added. It never holds more than the limits allow:
+// a request that would exceed them fails as soon as that is known, before the rest is read.
 class RequestParser {
 public:
     enum class State { Incomplete, Complete, Failed };
 
-    explicit RequestParser(const HttpLimits& limits) : m_limits(limits) {}
+    explicit RequestParser(const HttpLimits& limits);
 
     // Takes what it can from the front of `input` (the bytes received and not yet taken).
     State Feed(std::string& input);
@@ -27,35 +32,28 @@ public:
     const std::string& FailureMessage() const { return m_failureMessage; }
 
     // True once some byte of the current request has arrived.
-    bool Started() const { return m_phase != Phase::RequestLine || m_started; }
+    bool Started() const { return m_started; }
     // True once the headers are read and the body is still coming.
-    bool InBody() const {
-        return m_phase == Phase::Body || m_phase == Phase::ChunkSize || m_phase == Phase::ChunkData ||
-               m_phase == Phase::ChunkEnd || m_phase == Phase::Trailers;
-    }
+    bool InBody() const { return m_headerChecked && !m_parser->is_done() && m_failureStatus == 0; }
     // True once when the client waits for "100 Continue" before sending the body.
     bool TakeExpectContinue();
 
 private:
-    enum class Phase { RequestLine, Headers, Body, ChunkSize, ChunkData, ChunkEnd, Trailers, Done };
+    using Parser = boost::beast::http::request_parser<boost::beast::http::string_body>;
 
+    void Reset();
     State Fail(int status, std::string message);
-    bool Refuse(int status, std::string message);  // Fail, for the steps that answer true or false
-    // A line ending in LF (CR before it dropped), or nothing yet; fails past `limit` bytes.
-    bool NextLine(std::string& input, std::size_t limit, int status, std::string& line, bool& failed);
-    bool ParseRequestLine(const std::string& line);
-    bool ParseHeaderLine(const std::string& line, bool trailer);
-    bool HeadersDone();
-    // Moves what has come of the body or chunk into the request; true once all of it has.
-    bool TakeBodyBytes(std::string& input);
+    // What Beast's parser accepts and this server does not: bare LF lines, folded header
+    // lines, an overlong request line. 0 when the received part of the header is fine.
+    int CheckRawHeader(const std::string& input);
+    bool CheckHeader();
 
     HttpLimits m_limits;
-    Phase m_phase = Phase::RequestLine;
-    bool m_started = false;
+    std::optional<Parser> m_parser;
     HttpRequest m_request;
-    std::size_t m_headerBytes = 0;
-    std::size_t m_headerCount = 0;
-    std::uint64_t m_remaining = 0;  // body or chunk bytes still to come
+    bool m_started = false;
+    bool m_skippedBlankLine = false;
+    bool m_headerChecked = false;
     bool m_expectContinue = false;
     int m_failureStatus = 0;
     std::string m_failureMessage;

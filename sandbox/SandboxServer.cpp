@@ -33,6 +33,7 @@ constexpr int VALIDATE_PRODUCTION_SUCCESS = 200;
 constexpr int VALIDATE_ID_ERROR = -1;
 constexpr int VALIDATE_INVALID_TOKEN = 401;
 constexpr int EXCEPTION_CODE = -99;
+constexpr const char* DELIVERY_HEADER_LOWER = "x-qavo-delivery";  // Webhooks::DELIVERY_HEADER
 constexpr int PAYMENT_SUCCESS = 1;
 constexpr int PAYMENT_CREATION_ERROR = 0;
 constexpr int PAYMENT_HANDLER_ERROR = -1;
@@ -69,6 +70,9 @@ HttpResponse HtmlResponse(std::string html, int status = 200) {
     response.status = status;
     response.contentType = HTML_TYPE;
     response.body = std::move(html);
+    // The pages have buttons that change state: no other site may frame them under a click.
+    response.headers.emplace_back("X-Frame-Options", "DENY");
+    response.headers.emplace_back("Content-Security-Policy", "frame-ancestors 'none'");
     return response;
 }
 
@@ -199,6 +203,7 @@ public:
         settings.logger = m_options.logger;
         m_http = std::make_unique<HttpServer>(std::move(settings));
         m_port = m_http->Port();
+        m_webhooks->SetOwnPort(m_port);
         m_server = m_http.get();
     }
 
@@ -269,7 +274,6 @@ private:
         std::string pattern;
         Handler handler;
         const ApiEndpoint* api = nullptr;  // the endpoint, for the API routes that take faults
-        bool sameOriginOnly = false;       // changes state: a page elsewhere must not post here
     };
 
     // The API handlers by endpoint name; the paths and fault names come from API_ENDPOINTS.
@@ -286,9 +290,8 @@ private:
         throw std::logic_error("No handler for endpoint " + std::string(name));
     }
 
-    void Add(std::string method, std::string pattern, Handler handler, bool sameOriginOnly = false) {
-        m_routes.push_back(
-            RouteEntry{std::move(method), std::move(pattern), std::move(handler), nullptr, sameOriginOnly});
+    void Add(std::string method, std::string pattern, Handler handler) {
+        m_routes.push_back(RouteEntry{std::move(method), std::move(pattern), std::move(handler), nullptr});
     }
 
     template <typename Member>
@@ -302,42 +305,33 @@ private:
             m_routes.push_back(RouteEntry{
                 "POST", std::string(endpoint.path),
                 [this, handler](const HttpRequest& request) { return JsonResponse((this->*handler)(request).body); },
-                &endpoint, false});
+                &endpoint});
         }
         Add("GET", "/api/payment/{id}", Bind(&Impl::PaymentJson));
         Add("GET", "/pay/{id}", Bind(&Impl::PaymentPage));
         Add("GET", "/pay/{id}/result", Bind(&Impl::ResultPage));
-        Add(
-            "POST", "/pay/{id}/confirm", [this](const HttpRequest& r) { return Settle(r, PaymentStatus::Paid); }, true);
-        Add(
-            "POST", "/pay/{id}/cancel", [this](const HttpRequest& r) { return Settle(r, PaymentStatus::Cancelled); },
-            true);
+        Add("POST", "/pay/{id}/confirm", [this](const HttpRequest& r) { return Settle(r, PaymentStatus::Paid); });
+        Add("POST", "/pay/{id}/cancel", [this](const HttpRequest& r) { return Settle(r, PaymentStatus::Cancelled); });
         Add("GET", "/api/status", [this](const HttpRequest&) { return JsonResponse(Status()); });
         Add("GET", "/", [this](const HttpRequest&) {
             return HtmlResponse(Pages::Dashboard(Status(), m_webhooks->Secret(), m_webhooks->AllowedHosts()));
         });
         Add("GET", "/dashboard/live",
             [this](const HttpRequest&) { return HtmlResponse(Pages::DashboardLive(Status())); });
-        Add("POST", "/api/control/faults", Bind(&Impl::SetFaultRoute), true);
-        Add(
-            "DELETE", "/api/control/faults",
-            [this](const HttpRequest&) {
-                m_faults.Clear();
-                return Ok();
-            },
-            true);
-        Add("POST", "/api/control/auto-confirm", Bind(&Impl::SetAutoConfirmRoute), true);
-        Add("POST", "/api/control/account", Bind(&Impl::SetAccountRoute), true);
-        Add("POST", "/api/control/expire", Bind(&Impl::ExpireRoute), true);
+        Add("POST", "/api/control/faults", Bind(&Impl::SetFaultRoute));
+        Add("DELETE", "/api/control/faults", [this](const HttpRequest&) {
+            m_faults.Clear();
+            return Ok();
+        });
+        Add("POST", "/api/control/auto-confirm", Bind(&Impl::SetAutoConfirmRoute));
+        Add("POST", "/api/control/account", Bind(&Impl::SetAccountRoute));
+        Add("POST", "/api/control/expire", Bind(&Impl::ExpireRoute));
         // The body, if any, is not read: the docs show a reset without one.
-        Add(
-            "POST", "/api/control/reset",
-            [this](const HttpRequest&) {
-                Reset();
-                return Ok();
-            },
-            true);
-        Add("POST", "/api/inspector/events", Bind(&Impl::InspectorEvent), true);
+        Add("POST", "/api/control/reset", [this](const HttpRequest&) {
+            Reset();
+            return Ok();
+        });
+        Add("POST", "/api/inspector/events", Bind(&Impl::InspectorEvent));
         Add("GET", "/api/inspector/events", [this](const HttpRequest&) { return JsonResponse(m_inspector.Events()); });
         Add("GET", "/api/inspector/stream", Bind(&Impl::InspectorStream));
         Add("GET", "/inspector", [](const HttpRequest&) { return HtmlResponse(Pages::InspectorPage()); });
@@ -365,7 +359,8 @@ private:
 
     HttpServer::Routing Route(HttpRequest& request) {
         HttpServer::Routing routing;
-        if (!IsOwnHost(request)) {
+        // A delivery pointed back here would act with the sandbox's own authority.
+        if (!IsOwnHost(request) || request.HasHeader(DELIVERY_HEADER_LOWER)) {
             routing.handler = [](const HttpRequest&) { return JsonResponse(Answer(EXCEPTION_CODE, "Forbidden"), 403); };
             return routing;
         }
@@ -373,7 +368,8 @@ private:
             if (route.method != request.method || !MatchPath(route.pattern, request.path, request.captures)) {
                 continue;
             }
-            if (route.sameOriginOnly && !IsOwnOrigin(request)) {
+            // Every route but a GET changes state: a page elsewhere must not send it.
+            if (route.method != "GET" && !IsOwnOrigin(request)) {
                 routing.handler = [](const HttpRequest&) {
                     return JsonResponse(Answer(EXCEPTION_CODE, "Forbidden"), 403);
                 };
@@ -440,6 +436,7 @@ private:
                 response.headers.emplace_back("Cache-Control", "no-cache");
                 response.contentType = answer.contentType;
                 response.body = std::move(answer.body);
+                response.file = std::move(answer.file);
                 if (response.status == 200) {
                     response.headers.emplace_back("Accept-Ranges", "bytes");
                     ApplyByteRange(request, response);

@@ -34,16 +34,8 @@ bool IsWithin(const fs::path& path, const fs::path& root) {
     return rootEnd == root.end();
 }
 
-std::optional<std::string> ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 StaticFiles::Answer Refused(int status) {
-    return {status, "text/plain; charset=utf-8", status == 403 ? "Forbidden" : "Not found"};
+    return {status, "text/plain; charset=utf-8", status == 403 ? "Forbidden" : "Not found", {}};
 }
 
 }  // namespace
@@ -95,11 +87,11 @@ StaticFiles::Answer StaticFiles::Serve(std::size_t mountIndex, std::string_view 
     if (!fs::is_regular_file(resolved, error)) {
         return Refused(404);
     }
-    auto body = ReadFile(resolved);
-    if (!body) {
+    const auto size = fs::file_size(resolved, error);
+    if (error || !std::ifstream(resolved, std::ios::binary)) {
         return Refused(404);
     }
-    return {200, ContentType(resolved), std::move(*body)};
+    return {200, ContentType(resolved), {}, FilePart{resolved.string(), 0, size, size}};
 }
 
 std::string StaticFiles::ContentType(const fs::path& file) {

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "sandbox/HttpMessage.h"
 
 namespace Sandbox {
 
@@ -20,7 +23,8 @@ public:
     struct Answer {
         int status = 404;  // 200, 403 or 404
         std::string contentType;
-        std::string body;
+        std::string body;              // the refusal's text
+        std::optional<FilePart> file;  // with 200: the whole file, read as it is sent
     };
 
     // Throws std::invalid_argument for a bad prefix or a directory that does not exist.

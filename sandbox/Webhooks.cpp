@@ -54,7 +54,8 @@ std::string Webhooks::Signature(const std::string& secret, const std::string& bo
     return text;
 }
 
-Result<Webhooks::Target> Webhooks::CheckUrl(const std::string& url, const std::vector<std::string>& allowedHosts) {
+Result<Webhooks::Target> Webhooks::CheckUrl(const std::string& url, const std::vector<std::string>& allowedHosts,
+                                            int ownPort) {
     using Reading = Result<Target>;
     Target target;
     target.url = url;
@@ -114,6 +115,11 @@ Result<Webhooks::Target> Webhooks::CheckUrl(const std::string& url, const std::v
     } else {
         return Reading::Fail("host " + target.host + " is neither loopback nor allowed (--callback-host)");
     }
+    // The sandbox listens on one loopback address; any of them with its port is refused, so
+    // that no spelling of the address gets through.
+    if (ownPort != 0 && target.port == ownPort) {
+        return Reading::Fail("the sandbox itself is not a game server");
+    }
     return Reading::Ok(std::move(target));
 }
 
@@ -158,7 +164,7 @@ void Webhooks::Send(const PaymentRecord& payment) {
                                          {"amount", TotalText(payment)},
                                          {"currency", payment.currency},
                                          {"time", Inspector::IsoTime(NowMs())}});
-    auto target = CheckUrl(payment.callbackUrl, m_settings.allowedHosts);
+    auto target = CheckUrl(payment.callbackUrl, m_settings.allowedHosts, m_ownPort);
     std::string refused;
     {
         std::lock_guard lock(m_mutex);
@@ -248,7 +254,8 @@ Webhooks::Attempt Webhooks::Post(const Delivery& delivery) const {
     headers = Engine::CurlLibrary::Get().slist_append(headers, "Content-Type: application/json");
     headers = Engine::CurlLibrary::Get().slist_append(
         headers, ("X-Qavo-Signature: " + Signature(m_settings.secret, delivery.body)).c_str());
-    headers = Engine::CurlLibrary::Get().slist_append(headers, ("X-Qavo-Delivery: " + delivery.id).c_str());
+    headers =
+        Engine::CurlLibrary::Get().slist_append(headers, (std::string(DELIVERY_HEADER) + ": " + delivery.id).c_str());
     headers = Engine::CurlLibrary::Get().slist_append(headers, "Expect:");
     curl_slist* resolve = nullptr;
     const auto& target = delivery.target;

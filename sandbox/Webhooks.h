@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -21,7 +22,9 @@ namespace Sandbox {
 // Only http(s) URLs whose host is loopback (127.0.0.0/8, [::1], localhost) or named in
 // `allowedHosts` are called; a loopback name is never looked up but pinned to 127.0.0.1, so
 // neither a game nor a DNS answer can point the sandbox at another machine. Redirects are
-// not followed and proxies from the environment are not used.
+// not followed and proxies from the environment are not used. The sandbox's own port on
+// loopback is never called, and every delivery says it is one (DELIVERY_HEADER), so that
+// the sandbox's routes refuse one that reached them all the same.
 class Webhooks {
 public:
     struct Settings {
@@ -43,6 +46,7 @@ public:
     };
 
     static constexpr std::size_t KEPT = 200;
+    static constexpr const char* DELIVERY_HEADER = "X-Qavo-Delivery";
 
     explicit Webhooks(Settings settings);
     ~Webhooks();
@@ -56,13 +60,16 @@ public:
     std::uint64_t Dropped() const;
     void Reset();
     void Stop();
+    // The sandbox's own port, once it is listening: loopback URLs with it are refused.
+    void SetOwnPort(int port) { m_ownPort = port; }
 
     const std::string& Secret() const { return m_settings.secret; }
     const std::vector<std::string>& AllowedHosts() const { return m_settings.allowedHosts; }
 
     // "sha256=<64 lower-case hex digits>" of HMAC-SHA256(secret, body).
     static std::string Signature(const std::string& secret, const std::string& body);
-    static Result<Target> CheckUrl(const std::string& url, const std::vector<std::string>& allowedHosts);
+    static Result<Target> CheckUrl(const std::string& url, const std::vector<std::string>& allowedHosts,
+                                   int ownPort = 0);
 
 private:
     struct Attempt {
@@ -94,6 +101,7 @@ private:
     std::uint64_t m_dropped = 0;
     std::uint64_t m_generation = 0;  // Reset() forgets work in flight
     bool m_stopping = false;
+    std::atomic<int> m_ownPort{0};
     std::thread m_thread;
 };
 

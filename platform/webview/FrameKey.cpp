@@ -1,27 +1,11 @@
 #include "platform/webview/FrameKey.h"
 
-#include <sys/random.h>
-
-#include <cstdio>
+#include "engine/SecureRandom.h"
 
 namespace Platform {
 
 std::string NewFrameKey() {
-    unsigned char bytes[16] = {};
-    std::size_t filled = 0;
-    while (filled < sizeof bytes) {
-        const ssize_t got = getrandom(bytes + filled, sizeof bytes - filled, 0);
-        if (got > 0) {
-            filled += static_cast<std::size_t>(got);
-        }
-    }
-    std::string key;
-    char hex[3];
-    for (unsigned char byte : bytes) {
-        std::snprintf(hex, sizeof hex, "%02x", byte);
-        key += hex;
-    }
-    return key;
+    return Engine::SecureRandom::Hex(16);
 }
 
 std::string FrameKeyScript(const std::string& key) {

@@ -50,6 +50,19 @@ TEST(SandboxCommandLine, ReadsEveryOption) {
     EXPECT_TRUE(CommandLine::Parse({"--help"}).help);
 }
 
+TEST(SandboxCommandLine, ValuesFollowAnEqualsSignOrComeNext) {
+    const auto joined = CommandLine::Parse({"--port=8123", "--fault=payment:drop", "--webhook-secret=--odd",
+                                            "--threads", "3", "--static=/game=.", "--static", "."});
+    EXPECT_EQ(joined.options.port, 8123);
+    EXPECT_EQ(joined.options.faults.at("payment"), (Fault{0, 0, false, true}));
+    EXPECT_EQ(joined.options.webhookSecret, "--odd");
+    EXPECT_EQ(joined.options.threads, 3);
+    ASSERT_EQ(joined.options.staticMounts.size(), 2u);
+    EXPECT_EQ(joined.options.staticMounts[0].prefix, "/game");
+    EXPECT_EQ(joined.options.staticMounts[1].prefix, "/");
+    EXPECT_EQ(CommandLine::Parse({"--port", "1", "--port=0"}).options.port, 0);  // the last one counts
+}
+
 TEST(SandboxCommandLine, BadArgumentsAreNamed) {
     struct Case {
         std::vector<std::string> arguments;
@@ -57,6 +70,10 @@ TEST(SandboxCommandLine, BadArgumentsAreNamed) {
     };
     const std::vector<Case> cases = {
         {{"--port"}, "--port needs a value"},
+        {{"--static", "--quiet"}, "--static needs a value"},  // an option is never a value
+        {{"--port=12ab"}, "Invalid port: 12ab"},
+        {{"--bogus=1"}, R"(unknown option "--bogus=1")"},
+        {{"stray"}, R"(unknown option "stray")"},
         {{"--port", "70000"}, "Invalid port: 70000"},
         {{"--port", "12ab"}, "Invalid port: 12ab"},
         {{"--bogus"}, R"(unknown option "--bogus")"},

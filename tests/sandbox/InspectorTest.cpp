@@ -151,19 +151,51 @@ TEST(InspectorHistory, KeepsTheLastEventsAndCountsTheRest) {
 }
 
 TEST_F(InspectorRoutes, StateChangingRoutesRefuseOtherOriginsAndHosts) {
-    const httplib::Headers foreign = {{"Origin", "http://evil.example"}};
-    for (const auto* path : {"/api/control/reset", "/api/inspector/events", "/api/control/faults"}) {
-        const auto answer = Client().Post(path, foreign, "{}", "application/json");
-        ASSERT_TRUE(answer);
-        EXPECT_EQ(answer->status, 403) << path;
+    auto login = Ids();
+    login["user"] = "mallory";
+    auto event = Ids();
+    event["event"] = "login";
+    const std::vector<std::pair<std::string, std::string>> posts = {
+        {"/api/control/reset", "{}"},
+        {"/api/inspector/events", "{}"},
+        {"/api/control/faults", "{}"},
+        {"/api/sandbox/login", Sandbox::JsonBody::Write(login)},
+        {"/api/analytics/event", Sandbox::JsonBody::Write(event)},
+        {"/cps/track", R"({"eventName":"e"})"},
+    };
+    // A page elsewhere posts a text/plain body with no preflight; a sandboxed frame sends "null".
+    for (const auto* origin : {"http://evil.example", "null"}) {
+        for (const auto& [path, body] : posts) {
+            const auto answer =
+                Client().Post(path.c_str(), {{"Origin", origin}, {"Authorization", "Bearer sandbox-service-token"}},
+                              body, "text/plain");
+            ASSERT_TRUE(answer);
+            EXPECT_EQ(answer->status, 403) << origin << " " << path;
+        }
     }
-    const auto own = Client().Post("/api/control/reset", {{"Origin", Server().BaseUrl()}}, "", "text/plain");
+    const auto status = Server().Status();
+    EXPECT_TRUE(status["users"].empty());
+    EXPECT_TRUE(status["events"].empty());
+    EXPECT_TRUE(status["tracks"].empty());
+    const auto own = Client().Post("/api/sandbox/login", {{"Origin", Server().BaseUrl()}},
+                                   Sandbox::JsonBody::Write(login), "text/plain");
     ASSERT_TRUE(own);
-    EXPECT_EQ(own->status, 200);
+    EXPECT_EQ(Json::parse(own->body)["code"], 0);
     // A rebound name reaches the loopback address with a Host header of its own.
     RawConnection rebound(Server().Port());
     rebound.Send("GET / HTTP/1.1\r\nHost: evil.example:" + std::to_string(Server().Port()) + "\r\n\r\n");
     EXPECT_EQ(StatusOf(rebound.ReadUntil("\r\n\r\n")), 403);
+}
+
+TEST_F(InspectorRoutes, PagesWithControlsCannotBeFramed) {
+    const auto payment = CreatePayment();
+    for (const auto& path : {std::string("/"), std::string("/inspector"), "/pay/" + payment}) {
+        const auto answer = Client().Get(path.c_str());
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 200) << path;
+        EXPECT_EQ(answer->get_header_value("X-Frame-Options"), "DENY") << path;
+        EXPECT_EQ(answer->get_header_value("Content-Security-Policy"), "frame-ancestors 'none'") << path;
+    }
 }
 
 }  // namespace

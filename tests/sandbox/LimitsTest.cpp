@@ -40,6 +40,9 @@ TEST_F(Limits, OversizedOrAmbiguousRequestsAreRefusedWithAJsonErrorAndNothingSto
     }
     const auto event = EventJson();
     const auto length = std::to_string(event.size());
+    std::ostringstream hex;
+    hex << std::hex << event.size();
+    const auto chunkSize = hex.str();
     const std::vector<Case> cases = {
         {"long request line", Request("GET", "/api/status?" + std::string(10000, 'a'), ""), 414, "URI too long"},
         {"many headers", Request("GET", "/api/status", manyHeaders), 431, "Request header fields too large"},
@@ -73,6 +76,23 @@ TEST_F(Limits, OversizedOrAmbiguousRequestsAreRefusedWithAJsonErrorAndNothingSto
         {"broken escape", Request("GET", "/api/status%zz", ""), 400, "Bad request"},
         {"bad chunk size", Request("POST", "/api/analytics/event", "Transfer-Encoding: chunked\r\n", "zz\r\n"), 400,
          "Bad request"},
+        // Lenient readings that another server on the path would read differently.
+        {"bare LF lines",
+         "POST /api/analytics/event HTTP/1.1\nHost: 127.0.0.1\nContent-Length: " + length + "\n\n" + event, 400,
+         "Bad request"},
+        {"bare LF after a header",
+         Request("POST", "/api/analytics/event", "X-A: 1\nContent-Length: " + length + "\r\n", event), 400,
+         "Bad request"},
+        {"bare LF in a chunk line",
+         Request("POST", "/api/analytics/event", "Transfer-Encoding: chunked\r\n",
+                 chunkSize + "\n" + event + "\r\n0\r\n\r\n"),
+         400, "Bad request"},
+        {"padded chunk size",
+         Request("POST", "/api/analytics/event", "Transfer-Encoding: chunked\r\n",
+                 " " + chunkSize + " \r\n" + event + "\r\n0\r\n\r\n"),
+         400, "Bad request"},
+        {"no Host", "POST /api/analytics/event HTTP/1.1\r\nContent-Length: " + length + "\r\n\r\n" + event, 400,
+         "Bad request"},
     };
     for (const auto& c : cases) {
         RawConnection connection(Server().Port());
@@ -82,6 +102,20 @@ TEST_F(Limits, OversizedOrAmbiguousRequestsAreRefusedWithAJsonErrorAndNothingSto
         EXPECT_EQ(BodyOf(answer), R"({"code":-99,"message":")" + c.message + R"("})") << c.name;
     }
     EXPECT_TRUE(Server().Status()["events"].empty());
+}
+
+TEST_F(Limits, RepeatedLengthsThatAgreeAreOneLength) {
+    const auto event = EventJson();
+    const auto length = std::to_string(event.size());
+    for (const auto& headers : {"Content-Length: " + length + "\r\nContent-Length: " + length + "\r\n",
+                                "Content-Length: " + length + ", " + length + "\r\n"}) {
+        RawConnection connection(Server().Port());
+        connection.Send(Request("POST", "/api/analytics/event", headers + "Connection: close\r\n", event));
+        const auto answer = connection.ReadAll();
+        EXPECT_EQ(StatusOf(answer), 200) << headers;
+        EXPECT_EQ(BodyOf(answer), R"({"code":0,"message":"OK"})") << headers;
+    }
+    EXPECT_EQ(Server().Status()["events"].size(), 2u);
 }
 
 TEST_F(Limits, ChunkedBodiesCountAgainstTheLimitAsTheyArrive) {
@@ -316,7 +350,6 @@ protected:
         options.limits.headerTimeoutMs = 200;
         options.limits.bodyTimeoutMs = 200;
         options.limits.idleTimeoutMs = 200;
-        options.limits.maxConnectionsPerClient = 8;
         return options;
     }
 };
@@ -336,21 +369,122 @@ TEST_F(Deadlines, SlowHeadersAndBodiesGetATimeoutAnswerAndIdleConnectionsEnd) {
     EXPECT_EQ(idle.ReadAll(100), "");
 }
 
-TEST_F(Deadlines, PastTheCapANewConnectionTakesThePlaceOfTheLongestWaiting) {
+// Deadlines far off: whatever closes a held connection here is the eviction itself.
+class Crowded : public SandboxFixture {
+protected:
+    Sandbox::SandboxOptions Options() override {
+        Sandbox::SandboxOptions options;
+        options.limits.headerTimeoutMs = 60000;
+        options.limits.idleTimeoutMs = 60000;
+        options.limits.maxConnectionsPerClient = 8;
+        return options;
+    }
+};
+
+TEST_F(Crowded, PastTheCapANewConnectionTakesThePlaceOfTheLongestWaiting) {
     std::vector<std::unique_ptr<RawConnection>> held;
-    for (int i = 0; i < 8; ++i) {
+    held.push_back(std::make_unique<RawConnection>(Server().Port()));
+    held.back()->Send("G");
+    {
+        // A whole request after it: the server has seen the first one's byte before this.
+        RawConnection ping(Server().Port());
+        ping.Send(Request("GET", "/api/status", "Connection: close\r\n"));
+        ASSERT_EQ(StatusOf(ping.ReadAll()), 200);
+    }
+    for (int i = 1; i < 8; ++i) {
         held.push_back(std::make_unique<RawConnection>(Server().Port()));
         held.back()->Send("G");
     }
-    SignIn();  // a ninth connection, answered
+    RawConnection ninth(Server().Port());
+    ninth.Send(Request("GET", "/api/status", "Connection: close\r\n"));
+    EXPECT_EQ(StatusOf(ninth.ReadAll()), 200);
     EXPECT_TRUE(held.front()->ClosedByServer(1000));
+    EXPECT_EQ(held.front()->ReadAll(100), "");  // closed, not answered with a timeout
+    for (std::size_t i = 1; i < held.size(); ++i) {
+        EXPECT_FALSE(held[i]->ClosedByServer(50)) << i;
+    }
+}
+
+// Clients that ask for a large file and never read it: each holds a connection and an
+// answer. They may not grow the server nor keep the game's own requests out.
+class StalledReaders : public SandboxFixture {
+protected:
+    Sandbox::SandboxOptions Options() override {
+        std::ofstream(m_dir / "big.bin", std::ios::binary) << std::string(4 << 20, 'b');
+        Sandbox::SandboxOptions options;
+        options.threads = 4;  // as the host's embedded sandbox
+        options.staticMounts = {{"/files", m_dir}};
+        return options;
+    }
+    TestSupport::TempFolder m_folder{"qavo-sandbox-stalled-"};
+    const fs::path m_dir = m_folder.Path();
+};
+
+long ResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return 0;
+}
+
+TEST_F(StalledReaders, MemoryStaysBoundedAndLoginsAreAnsweredThroughout) {
+    const auto before = ResidentKiB();
+    std::vector<std::unique_ptr<RawConnection>> stalled;
+    for (int i = 0; i < 300; ++i) {
+        stalled.push_back(std::make_unique<RawConnection>(Server().Port(), 1024));
+        stalled.back()->Send(Request("GET", "/files/big.bin", ""));
+        if (i % 30 == 29) {
+            RawConnection game(Server().Port());
+            auto body = Ids();
+            body["user"] = "player1";
+            const auto json = Sandbox::JsonBody::Write(body);
+            game.Send(Request("POST", "/api/sandbox/login",
+                              "Connection: close\r\nContent-Length: " + std::to_string(json.size()) + "\r\n", json));
+            const auto answer = game.ReadAll();
+            ASSERT_EQ(StatusOf(answer), 200) << "after " << i + 1 << " stalled: " << answer.substr(0, 200);
+            EXPECT_EQ(Json::parse(BodyOf(answer))["code"], 0);
+        }
+    }
+    // 300 copies of the file would be 1.2 GiB.
+    EXPECT_LT(ResidentKiB() - before, 64 * 1024);
+}
+
+// Past the budget for answers being written, a writer whose client does not read makes room,
+// well before any connection cap.
+class AnswerBudget : public StalledReaders {
+protected:
+    Sandbox::SandboxOptions Options() override {
+        auto options = StalledReaders::Options();
+        options.limits.maxAnswerBytes = 2 * 4096;  // two files being sent
+        return options;
+    }
+};
+
+TEST_F(AnswerBudget, AStalledWriterMakesRoomForANewAnswer) {
+    std::vector<std::unique_ptr<RawConnection>> stalled;
+    for (int i = 0; i < 3; ++i) {
+        stalled.push_back(std::make_unique<RawConnection>(Server().Port(), 1024));
+        stalled.back()->Send(Request("GET", "/files/big.bin", ""));
+        // Each answer under way before the next: a reply on another connection comes after it.
+        RawConnection ping(Server().Port());
+        ping.Send(Request("GET", "/api/status", "Connection: close\r\n"));
+        ASSERT_EQ(StatusOf(ping.ReadAll()), 200);
+    }
+    // Which of the first two had taken less the longer depends on the kernel's buffers.
+    const bool first = stalled[0]->ClosedByServer(500);
+    const bool second = stalled[1]->ClosedByServer(500);
+    EXPECT_TRUE(first || second);
 }
 
 TEST(RequestParser, APipelinedRequestWaitsItsTurnAndLimitsHoldPerRequest) {
     Sandbox::HttpLimits limits;
     limits.maxHeaderCount = 3;
     Sandbox::RequestParser parser(limits);
-    std::string input = "GET /a%20b?x=1 HTTP/1.1\r\nA: 1\r\nB: 2\r\n\r\nGET /c HTTP/1.0\r\nA: 1\r\n";
+    std::string input = "GET /a%20b?x=1 HTTP/1.1\r\nHost: h\r\nB: 2\r\n\r\nGET /c HTTP/1.0\r\nA: 1\r\n";
     ASSERT_EQ(parser.Feed(input), Sandbox::RequestParser::State::Complete);
     const auto first = parser.Take();
     EXPECT_EQ(first.path, "/a b");

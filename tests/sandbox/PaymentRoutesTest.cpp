@@ -119,6 +119,31 @@ TEST_F(PaymentRoutes, BodiesThatAreNotJsonObjectsAreMalformed) {
     }
 }
 
+TEST_F(PaymentRoutes, BodiesNestAtMostThirtyTwoLevels) {
+    // The body's object is the first level; a member holds the rest.
+    const auto nested = [](int levels, bool arrays) {
+        std::string text;
+        for (int i = 0; i < levels; ++i) {
+            text += arrays ? "[" : R"({"a":)";
+        }
+        text += arrays ? "" : "1";
+        for (int i = 0; i < levels; ++i) {
+            text += arrays ? "]" : "}";
+        }
+        return text;
+    };
+    for (const bool arrays : {true, false}) {
+        for (const int levels : {32, 33}) {
+            const auto body = R"({"merchantId":"sandbox-merchant","serviceId":"sandbox-service","user":"deep","x":)" +
+                              nested(levels - 1, arrays) + "}";
+            const auto answer = PostRaw("/api/sandbox/login", body);
+            ASSERT_TRUE(answer);
+            EXPECT_EQ(Json::parse(answer->body)["message"], levels == 32 ? "OK" : "Malformed request")
+                << levels << (arrays ? " arrays" : " objects");
+        }
+    }
+}
+
 TEST_F(PaymentRoutes, OversizedBodiesAreRefusedWithAnAnswer) {
     // Refused from the length alone, while the client is still sending far more than the limit.
     for (const std::size_t size : {std::size_t{2} << 20, std::size_t{16} << 20}) {

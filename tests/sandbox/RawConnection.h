@@ -15,8 +15,12 @@ namespace SandboxTest {
 // A plain TCP connection to the sandbox, for requests no HTTP client would send.
 class RawConnection {
 public:
-    explicit RawConnection(int port) {
+    // `receiveBuffer` > 0: the socket's receive buffer, as a client that reads slowly sets it.
+    explicit RawConnection(int port, int receiveBuffer = 0) {
         m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (receiveBuffer > 0) {
+            setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+        }
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<std::uint16_t>(port));

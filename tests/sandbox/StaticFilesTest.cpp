@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/sandbox/RawConnection.h"
 #include "tests/sandbox/SandboxFixture.h"
 #include "tests/support/TempFolder.h"
 
@@ -67,6 +68,27 @@ TEST_F(StaticFilesRoutes, ServesFilesWithTheirContentTypes) {
     ASSERT_TRUE(bare);
     EXPECT_EQ(bare->status, 302);
     EXPECT_EQ(bare->get_header_value("Location"), "/game/");
+}
+
+// A HEAD answer is a GET's without its body: the next answer on the connection follows at once.
+TEST_F(StaticFilesRoutes, HeadAnswersTheHeadersAlone) {
+    RawConnection connection(Server().Port());
+    const std::string host = " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    connection.Send("HEAD /game/app.js" + host + "\r\nHEAD /game/app.js" + host + "Range: bytes=0-6\r\n\r\n" +
+                    "GET /game/sub/level.json" + host + "Connection: close\r\n\r\n");
+    const auto answers = connection.ReadAll();
+    const auto second = answers.find("HTTP/1.1 206");
+    const auto third = answers.find("HTTP/1.1 200", 1);
+    ASSERT_EQ(answers.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << answers;
+    ASSERT_NE(second, std::string::npos) << answers;
+    ASSERT_NE(third, std::string::npos) << answers;
+    const auto first = answers.substr(0, second);
+    EXPECT_NE(first.find("Content-Length: 15\r\n"), std::string::npos) << first;
+    EXPECT_EQ(first.substr(first.size() - 4), "\r\n\r\n") << first;
+    const auto ranged = answers.substr(second, third - second);
+    EXPECT_NE(ranged.find("Content-Length: 7\r\nConnection: keep-alive\r\n\r\n"), std::string::npos) << ranged;
+    EXPECT_EQ(ranged.substr(ranged.size() - 4), "\r\n\r\n") << ranged;
+    EXPECT_EQ(BodyOf(answers.substr(third)), "{}");
 }
 
 TEST_F(StaticFilesRoutes, NothingOutsideTheRootIsServed) {

@@ -154,5 +154,33 @@ TEST_F(PaymentOutcomes, ACallbackElsewhereIsRefusedAndACancelIsToldAsSuch) {
     EXPECT_EQ(Server().Status()["deliveries"].size(), 1u);
 }
 
+TEST_F(PaymentOutcomes, CallbacksAtTheSandboxItselfAreNeverSentAndADeliveryIsRefusedHere) {
+    const auto port = std::to_string(Server().Port());
+    const auto victim = CreatePayment();
+    SignIn("player2");
+    for (const auto& url :
+         {"http://127.0.0.1:" + port + "/pay/" + victim + "/confirm", "http://LOCALHOST:" + port + "/api/control/reset",
+          "http://[::1]:" + port + "/api/control/reset"}) {
+        auto body = PaymentBody(Token());
+        body["callbackUrl"] = url;
+        const auto id = Post("/api/payment/create", body)["data"]["paymentId"].get<std::string>();
+        ASSERT_TRUE(Client().Post(("/pay/" + id + "/cancel").c_str()));
+        const auto delivery = Server().Status()["deliveries"].back();
+        EXPECT_EQ(delivery["state"], "refused") << url;
+        EXPECT_EQ(delivery["attempts"][0]["error"], "refused: the sandbox itself is not a game server") << url;
+    }
+    const auto status = Server().Status();
+    EXPECT_EQ(status["users"].size(), 2u);
+    EXPECT_EQ(status["payments"][0]["paymentStatus"], 0);  // still pending
+
+    // However one got here, a delivery's mark is refused before any route acts on it.
+    for (const auto& path : {std::string("/api/control/reset"), "/pay/" + victim + "/confirm"}) {
+        const auto answer = Client().Post(path.c_str(), {{"X-Qavo-Delivery", "d-1"}}, "", "application/json");
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 403) << path;
+    }
+    EXPECT_EQ(Server().Status()["users"].size(), 2u);
+}
+
 }  // namespace
 }  // namespace SandboxTest

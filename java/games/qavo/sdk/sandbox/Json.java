@@ -13,6 +13,10 @@ final class Json {
     // Read as an array: in an interpreted VM each charAt is a call, each array read is not.
     private final char[] text;
     private int pos;
+    // Arrays and objects nested in each other: each level is a frame of this reader's
+    // recursion, so a deep answer would end the game's thread with a StackOverflowError.
+    static final int MAX_DEPTH = 64;
+    private int depth;
 
     private Json(String text) {
         this.text = text.toCharArray();
@@ -115,8 +119,14 @@ final class Json {
         }
         char c = text[pos];
         switch (c) {
-            case '{': return object();
-            case '[': return array();
+            case '{':
+            case '[':
+                if (++depth > MAX_DEPTH) {
+                    throw error("nested deeper than " + MAX_DEPTH + " levels");
+                }
+                Object nested = c == '{' ? object() : array();
+                depth--;
+                return nested;
             case '"': return string();
             case 't': return literal("true", Boolean.TRUE);
             case 'f': return literal("false", Boolean.FALSE);

@@ -17,6 +17,8 @@
 #include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/MainLoopWaker.h"
+#include "engine/web/WebRequestSystem.h"
+#include "platform/http/HttpUrlConnectionBackend.h"
 #include "platform/java/Jvm.h"
 #include "platform/webview/SystemLinks.h"
 #include "platform/webview/WebView.h"
@@ -308,6 +310,8 @@ void HostApp::UseAndroidBackend() {
     m_standInViews =
         std::make_unique<StandInWebViews>(*m_webScreen, *m_androidViews, m_options.width, m_options.height);
     Platform::WebView::SetBackendFactory(m_androidViews->Factory());
+    // The engine's web requests go through the platform's HTTP stack, as on a device.
+    Engine::WebRequestSystem::SetBackendFactory([] { return std::make_unique<Platform::Http::HttpUrlConnectionBackend>(); });
 }
 
 void HostApp::StartJava() {

@@ -38,6 +38,12 @@ TEST(WebRequestCreation, BadUrlsFailAtCreationWithAClearMessage) {
         {"http://127.0.0.1/a\r\nX-Injected: 1", "The request URL contains a space or a control character."},
         {"http://127.0.0.1/\x7f", "The request URL contains a space or a control character."},
         {"http://", "The request URL is malformed: No host part in the URL."},
+        {"http://user@:80/x", "The request URL is malformed: No host part in the URL."},
+        {"http://127.0.0.1:99999/x",
+         "The request URL is malformed: Port number was not a decimal number between 0 and 65535."},
+        {"http://127.0.0.1:8a/x",
+         "The request URL is malformed: Port number was not a decimal number between 0 and 65535."},
+        {"http://[::1/x", "The request URL is malformed: Bad IPv6 address."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
@@ -49,6 +55,8 @@ TEST(WebRequestCreation, BadUrlsFailAtCreationWithAClearMessage) {
         }
     }
     EXPECT_NO_THROW(WebRequest("HTTPS://example.test:8443/p?q=1"));
+    EXPECT_NO_THROW(WebRequest("http://[::1]:8080/p"));
+    EXPECT_NO_THROW(WebRequest("http://u:p@example.test/p#f"));
 }
 
 TEST(WebRequestCreation, HeadersAndMethodsMustBeHttpTokensWithoutLineBreaks) {

@@ -5,6 +5,8 @@
 
 #include "engine/Exception.h"
 #include "engine/Log.h"
+#include "engine/web/WebRequestSystem.h"
+#include "platform/http/HttpUrlConnectionBackend.h"
 #include "platform/java/Jvm.h"
 #include "platform/java/LocalRef.h"
 
@@ -117,6 +119,10 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     } catch (const std::exception&) {
         return JNI_ERR;
     }
+    // The engine's web requests go through the platform's HTTP stack: its certificates, the
+    // app's network security config and proxies, and no HTTP library to pack per ABI.
+    Engine::WebRequestSystem::SetBackendFactory(
+        [] { return std::make_unique<Platform::Http::HttpUrlConnectionBackend>(); });
     const JNINativeMethod methods[] = {
         {const_cast<char*>("nativeCreate"), const_cast<char*>("(Lengine/bridge/GameActivity;)V"),
          reinterpret_cast<void*>(&NativeCreate)},

@@ -106,6 +106,7 @@ public final class GameActivityTest {
         check(Player.currentActivity == null, "no current activity after destruction");
         for (String event : AndroidStandIn.events()) {
             check(!event.startsWith("uncaught("), "nothing failed on the UI thread: " + event);
+            check(!event.startsWith("warning("), "nothing was used against Android's rules: " + event);
         }
         System.out.println("GameActivityTest passed.");
         System.exit(0);

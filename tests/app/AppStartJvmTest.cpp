@@ -231,6 +231,18 @@ TEST_F(AppStartJvmTest, FocusAndResumeReapplyTheFrame) {
     EXPECT_EQ(Page().AppliedFrames(), (std::vector<Platform::Rect>{frame, frame, frame}));
 }
 
+TEST_F(AppStartJvmTest, AScreenSizeChangeRefitsTheViewAndFocusKeepsTheNewFrame) {
+    driver.SetScreenSize(1080, 2340);
+    Start();
+    driver.ResizeScreen(2340, 1080);
+    driver.ResizeScreen(2340, 1080);
+    driver.Focus(true);
+    const Platform::Rect portrait{0.0f, 0.0f, 1080.0f, 2340.0f};
+    const Platform::Rect landscape{0.0f, 0.0f, 2340.0f, 1080.0f};
+    EXPECT_EQ(Page().AppliedFrames(), (std::vector<Platform::Rect>{portrait, landscape, landscape}));
+    EXPECT_EQ(driver.LogTexts(LogLevel::Error), Strings{});
+}
+
 TEST_F(AppStartJvmTest, AFailedSdkInitialisationStillLoadsThePortal) {
     driver.Resources().AddText("qavo_conf", "{\"merchantId\":");
     Start();

@@ -2,6 +2,7 @@ package app;
 
 import android.app.AlertDialog;
 import android.app.Instrumentation;
+import android.content.res.Configuration;
 import android.host.AndroidStandIn;
 import android.host.UiThread;
 import android.host.WebPage;
@@ -66,6 +67,48 @@ public final class GameActivityTest {
         // An ordinary link loads.
         page.navigation(2, "https://game.test/level2.html", true, false, true);
         await(e -> e.equals("webView.navigationDecided(decision=2,overridden=false)"), "a web link loads");
+
+        // A second instance while the first runs the engine: it gets none, and neither tears
+        // down nor takes over the first one's.
+        int loads = events("webView.load(").length;
+        GameActivity second = onUi(() -> {
+            GameActivity created = new GameActivity();
+            SYSTEM.callActivityOnCreate(created, null);
+            SYSTEM.callActivityOnResume(created);
+            created.onWindowFocusChanged(true);
+            return created;
+        });
+        settle();
+        check(Player.currentActivity == activity, "the engine's activity stays the first");
+        onUi(() -> {
+            SYSTEM.callActivityOnPause(second);
+            SYSTEM.callActivityOnDestroy(second);
+            return null;
+        });
+        settle();
+        check(events("webView.destroy()").length == 0, "the first one's view lives on");
+        check(events("webView.load(").length == loads, "no second engine loaded a page");
+        check(Player.currentActivity == activity, "still the first after the second is gone");
+        check(AndroidStandIn.latestWebPage() == page, "the first one's page is the page");
+
+        // A rotation (a configuration change the manifest keeps the activity across) refits
+        // the view to the new screen.
+        System.setProperty("qavo.screen.width", "720");
+        System.setProperty("qavo.screen.height", "1280");
+        onUi(() -> {
+            activity.onConfigurationChanged(new Configuration());
+            return null;
+        });
+        await(e -> e.equals("webView.place(left=0,top=0,width=720,height=1280,shown=true)"),
+                "the view fills the rotated screen");
+        System.clearProperty("qavo.screen.width");
+        System.clearProperty("qavo.screen.height");
+        onUi(() -> {
+            activity.onConfigurationChanged(new Configuration());
+            return null;
+        });
+        await(e -> last("webView.place(").equals("webView.place(left=0,top=0,width=1280,height=720,shown=true)"),
+                "and back");
 
         // Regaining focus re-applies the frame.
         int places = events("webView.place(").length;

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <string>
+#include <tuple>
 
 #if defined(__ANDROID__)
 #include <android/log.h>
@@ -69,11 +70,7 @@ AppHost::AppHost(jobject activity)
     Engine::Log::SetSink(std::make_shared<LogcatSink>());
 #endif
     auto& platform = m_runtime->Platform();
-    LocalRef<jobject> resources = ContextClass::Call<LocalRef<jobject>>(m_activity, ContextClass::Method::GetResources);
-    LocalRef<jobject> metrics =
-        ResourcesClass::Call<LocalRef<jobject>>(resources, ResourcesClass::Method::GetDisplayMetrics);
-    platform.screenWidth = DisplayMetricsClass::Get<std::int32_t>(metrics, DisplayMetricsClass::Field::WidthPixels);
-    platform.screenHeight = DisplayMetricsClass::Get<std::int32_t>(metrics, DisplayMetricsClass::Field::HeightPixels);
+    std::tie(platform.screenWidth, platform.screenHeight) = ScreenSize();
     platform.isDevelopmentBuild = DEVELOPMENT_BUILD;
     LoadResources();
 
@@ -151,6 +148,19 @@ void AppHost::Pause(bool paused) {
 
 void AppHost::Focus(bool hasFocus) {
     m_runtime->SendFocus(hasFocus);
+}
+
+std::pair<int, int> AppHost::ScreenSize() const {
+    LocalRef<jobject> resources = ContextClass::Call<LocalRef<jobject>>(m_activity, ContextClass::Method::GetResources);
+    LocalRef<jobject> metrics =
+        ResourcesClass::Call<LocalRef<jobject>>(resources, ResourcesClass::Method::GetDisplayMetrics);
+    return {DisplayMetricsClass::Get<std::int32_t>(metrics, DisplayMetricsClass::Field::WidthPixels),
+            DisplayMetricsClass::Get<std::int32_t>(metrics, DisplayMetricsClass::Field::HeightPixels)};
+}
+
+void AppHost::ScreenChanged() {
+    const auto [width, height] = ScreenSize();
+    m_runtime->SetScreenSize(width, height);
 }
 
 void AppHost::BackPressed() {

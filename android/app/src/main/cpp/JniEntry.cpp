@@ -1,5 +1,6 @@
 // The library's entry: JNI_OnLoad attaches the JVM layer to the app's VM and class loader and
-// registers the natives of engine.bridge.GameActivity, which drive one AppHost.
+// registers the natives of engine.bridge.GameActivity, each instance of which drives its own
+// AppHost by handle.
 
 #include "AndroidApp.h"
 
@@ -14,6 +15,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -24,11 +26,19 @@ using Platform::Java::LocalRef;
 
 constexpr const char* ACTIVITY_CLASS = "engine/bridge/GameActivity";
 
-// UI thread only, like every activity callback. Never destroyed at exit: the VM's threads may
-// still call in while the process ends, and the engine must not be torn down under them.
-std::unique_ptr<AndroidApp::AppHost>& Host() {
-    static auto* host = new std::unique_ptr<AndroidApp::AppHost>();
-    return *host;
+// The engine of each GameActivity instance by its handle (the process has one engine at a
+// time, so at most one entry). UI thread only, like every activity callback. Never destroyed at
+// exit: the VM's threads may still call in while the process ends, and the engine must not be
+// torn down under them.
+std::map<jlong, std::unique_ptr<AndroidApp::AppHost>>& Hosts() {
+    static auto* hosts = new std::map<jlong, std::unique_ptr<AndroidApp::AppHost>>();
+    return *hosts;
+}
+jlong g_nextHandle = 1;
+
+AndroidApp::AppHost* Host(jlong handle) {
+    const auto found = Hosts().find(handle);
+    return found == Hosts().end() ? nullptr : found->second.get();
 }
 
 // A failure must not unwind into the VM: it is logged, and the activity goes on.
@@ -43,49 +53,68 @@ void Guarded(const char* what, F&& work) {
     }
 }
 
-void JNICALL NativeCreate(JNIEnv*, jclass, jobject activity) {
+jlong JNICALL NativeCreate(JNIEnv*, jclass, jobject activity) {
+    jlong handle = 0;
     Guarded("GameActivity.onCreate", [&] {
-        Host().reset();
-        Host() = std::make_unique<AndroidApp::AppHost>(activity);
+        if (!Hosts().empty()) {
+            // Another instance runs the engine; it keeps it, and this one goes without.
+            throw Engine::InvalidOperationException("another GameActivity runs the engine; this one has none");
+        }
+        auto host = std::make_unique<AndroidApp::AppHost>(activity);
+        handle = g_nextHandle++;
+        Hosts().emplace(handle, std::move(host));
     });
+    return handle;
 }
 
-jlong JNICALL NativeFrame(JNIEnv*, jclass, jlong frameTimeNanos) {
+jlong JNICALL NativeFrame(JNIEnv*, jclass, jlong handle, jlong frameTimeNanos) {
     std::int64_t next = -1;
     Guarded("GameActivity frame", [&] {
-        if (Host()) {
-            next = Host()->Frame(frameTimeNanos);
+        if (auto* host = Host(handle)) {
+            next = host->Frame(frameTimeNanos);
         }
     });
     return static_cast<jlong>(next);
 }
 
-void JNICALL NativePause(JNIEnv*, jclass, jboolean paused) {
+void JNICALL NativePause(JNIEnv*, jclass, jlong handle, jboolean paused) {
     Guarded("GameActivity pause", [&] {
-        if (Host()) {
-            Host()->Pause(paused == JNI_TRUE);
+        if (auto* host = Host(handle)) {
+            host->Pause(paused == JNI_TRUE);
         }
     });
 }
 
-void JNICALL NativeFocus(JNIEnv*, jclass, jboolean hasFocus) {
+void JNICALL NativeFocus(JNIEnv*, jclass, jlong handle, jboolean hasFocus) {
     Guarded("GameActivity focus", [&] {
-        if (Host()) {
-            Host()->Focus(hasFocus == JNI_TRUE);
+        if (auto* host = Host(handle)) {
+            host->Focus(hasFocus == JNI_TRUE);
         }
     });
 }
 
-void JNICALL NativeBackPressed(JNIEnv*, jclass) {
+void JNICALL NativeScreenChanged(JNIEnv*, jclass, jlong handle) {
+    Guarded("GameActivity configuration change", [&] {
+        if (auto* host = Host(handle)) {
+            host->ScreenChanged();
+        }
+    });
+}
+
+void JNICALL NativeBackPressed(JNIEnv*, jclass, jlong handle) {
     Guarded("GameActivity back key", [&] {
-        if (Host()) {
-            Host()->BackPressed();
+        if (auto* host = Host(handle)) {
+            host->BackPressed();
         }
     });
 }
 
-void JNICALL NativeDestroy(JNIEnv*, jclass) {
-    Guarded("GameActivity.onDestroy", [&] { Host().reset(); });
+void JNICALL NativeDestroy(JNIEnv*, jclass, jlong handle) {
+    Guarded("GameActivity.onDestroy", [&] {
+        // Out of the table first: the engine's teardown may call back into the activity.
+        auto node = Hosts().extract(handle);
+        node.mapped().reset();
+    });
 }
 
 }  // namespace
@@ -124,13 +153,15 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     Engine::WebRequestSystem::SetBackendFactory(
         [] { return std::make_unique<Platform::Http::HttpUrlConnectionBackend>(); });
     const JNINativeMethod methods[] = {
-        {const_cast<char*>("nativeCreate"), const_cast<char*>("(Lengine/bridge/GameActivity;)V"),
+        {const_cast<char*>("nativeCreate"), const_cast<char*>("(Lengine/bridge/GameActivity;)J"),
          reinterpret_cast<void*>(&NativeCreate)},
-        {const_cast<char*>("nativeFrame"), const_cast<char*>("(J)J"), reinterpret_cast<void*>(&NativeFrame)},
-        {const_cast<char*>("nativePause"), const_cast<char*>("(Z)V"), reinterpret_cast<void*>(&NativePause)},
-        {const_cast<char*>("nativeFocus"), const_cast<char*>("(Z)V"), reinterpret_cast<void*>(&NativeFocus)},
-        {const_cast<char*>("nativeBackPressed"), const_cast<char*>("()V"), reinterpret_cast<void*>(&NativeBackPressed)},
-        {const_cast<char*>("nativeDestroy"), const_cast<char*>("()V"), reinterpret_cast<void*>(&NativeDestroy)},
+        {const_cast<char*>("nativeFrame"), const_cast<char*>("(JJ)J"), reinterpret_cast<void*>(&NativeFrame)},
+        {const_cast<char*>("nativePause"), const_cast<char*>("(JZ)V"), reinterpret_cast<void*>(&NativePause)},
+        {const_cast<char*>("nativeFocus"), const_cast<char*>("(JZ)V"), reinterpret_cast<void*>(&NativeFocus)},
+        {const_cast<char*>("nativeScreenChanged"), const_cast<char*>("(J)V"),
+         reinterpret_cast<void*>(&NativeScreenChanged)},
+        {const_cast<char*>("nativeBackPressed"), const_cast<char*>("(J)V"), reinterpret_cast<void*>(&NativeBackPressed)},
+        {const_cast<char*>("nativeDestroy"), const_cast<char*>("(J)V"), reinterpret_cast<void*>(&NativeDestroy)},
     };
     if (env->RegisterNatives(activity.Get(), methods, sizeof methods / sizeof methods[0]) != JNI_OK) {
         env->ExceptionClear();

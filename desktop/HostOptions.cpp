@@ -189,7 +189,7 @@ std::string HostHelpText() {
            "  --language CODE         the device language as a locale name (zh_TW, zh_CN, ja_JP, en_US, C);\n"
            "                          default: LANGUAGE, LC_ALL, LC_MESSAGES or LANG, as gettext reads them\n"
            "  --control               read test commands from standard input, one a line:\n"
-           "                          eval JS | back | dialog-press | focus 0|1 | minimise 0|1 | reload | quit CODE\n"
+           "                          eval JS | back | dialog-press | focus 0|1 | minimise 0|1 | resize W H | reload | quit CODE\n"
            "  --version               print the version and exit\n"
            "  --help                  this text\n"
            "\n"

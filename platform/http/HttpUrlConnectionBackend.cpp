@@ -88,15 +88,6 @@ bool MethodSendsEmptyBody(std::string_view method) {
     return method == "POST" || method == "PUT" || method == "PATCH";
 }
 
-bool PlatformHasMethod(std::string_view method) {
-    for (std::string_view known : {"GET", "POST", "HEAD", "OPTIONS", "PUT", "DELETE", "TRACE"}) {
-        if (method == known) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool HasHeader(const std::vector<WebRequest::Header>& headers, std::string_view name) {
     return std::any_of(headers.begin(), headers.end(), [&](const WebRequest::Header& header) {
         return std::equal(header.first.begin(), header.first.end(), name.begin(), name.end(),
@@ -148,8 +139,8 @@ std::string ReadAll(JNIEnv* env, const LocalRef<jobject>& stream) {
 WebRequest::Outcome Perform(HttpUrlConnectionBackend::Shared& shared, HttpUrlConnectionBackend::Exchange& exchange) {
     using Http = HttpUrlConnectionClass;
     WebRequest::Outcome outcome;
-    JNIEnv* env = Jvm::Env();
     try {
+        JNIEnv* env = Jvm::Env();
         auto url = UrlClass::New(UrlClass::Method::Construct, exchange.url);
         auto connection = UrlClass::Call<LocalRef<jobject>>(url, UrlClass::Method::OpenConnection);
         {
@@ -267,9 +258,6 @@ HttpUrlConnectionBackend::~HttpUrlConnectionBackend() {
 }
 
 void HttpUrlConnectionBackend::Start(WebRequest& request) {
-    if (!PlatformHasMethod(request.Method())) {
-        throw Engine::InvalidOperationException("The platform's HTTP stack has no method \"" + request.Method() + "\".");
-    }
     if (request.UploadData() && (request.Method() == "GET" || request.Method() == "HEAD")) {
         throw Engine::InvalidOperationException("The platform's HTTP stack sends no body with " + request.Method() +
                                                 ".");

@@ -18,8 +18,9 @@ namespace Platform::Http {
 // abandoned thread end. A cancelled exchange is disconnected from a short-lived thread of
 // its own, so the main thread never waits on the connection.
 //
-// What the platform's stack cannot do is refused at Start: a body with GET or HEAD (it would
-// send a POST instead) and methods other than GET, POST, HEAD, OPTIONS, PUT, DELETE and TRACE.
+// A body with GET or HEAD is refused at Start: the platform's stack would send a POST instead.
+// A method the platform does not know (the JDK's has no PATCH, Android's has) fails as a
+// connection error with the platform's description.
 class HttpUrlConnectionBackend final : public Engine::WebRequestBackend {
 public:
     HttpUrlConnectionBackend();

@@ -14,7 +14,7 @@ namespace QavoTest {
 
 std::vector<WebRequestBackendCase> WebRequestBackendCases() {
     return {{"curl", [] { return std::make_unique<Engine::CurlWebRequestBackend>(); }, "Couldn't connect to server",
-             std::nullopt, true}};
+             std::nullopt, true, true}};
 }
 
 }  // namespace QavoTest

@@ -20,6 +20,8 @@ struct WebRequestBackendCase {
     std::optional<std::string> emptyPostContentType;
     // Whether a GET may carry a body; a stack that cannot refuses it at Send.
     bool sendsBodyWithGet = true;
+    // Whether the stack knows PATCH; one that does not fails the request as a connection error.
+    bool knowsPatch = true;
 };
 
 inline std::ostream& operator<<(std::ostream& out, const WebRequestBackendCase& backend) {

@@ -393,6 +393,22 @@ TEST_P(WebRequests, HeadersGoOutAsSetAndComeBackAsAnswered) {
     EXPECT_EQ(request.Text(), "echoed");
 }
 
+TEST_P(WebRequests, PatchGoesWithItsBodyWhereTheStackKnowsIt) {
+    WebRequest request(server.Url("/echo"), "PATCH");
+    request.SetUploadData("{\"a\":1}");
+    request.Send(nullptr);
+    ASSERT_TRUE(StepUntil([&] { return request.IsDone(); }));
+    if (GetParam().knowsPatch) {
+        EXPECT_EQ(request.Result(), WebRequestResult::Success);
+        EXPECT_EQ(server.LastRequest().method, "PATCH");
+        EXPECT_EQ(server.LastRequest().body, "{\"a\":1}");
+    } else {
+        EXPECT_EQ(request.Result(), WebRequestResult::ConnectionError);
+        EXPECT_NE(request.Error().find("PATCH"), std::string::npos) << request.Error();
+        EXPECT_TRUE(server.Requests().empty());
+    }
+}
+
 TEST_P(WebRequests, HeadAsksForTheHeadersOnly) {
     WebRequest request(server.Url("/ok"), "HEAD");
     request.Send(nullptr);

@@ -11,11 +11,11 @@
 
 namespace QavoTest {
 
-// The JDK's stack types an empty POST as a form (Android's does not), and neither can send a
-// body with GET: they would turn the request into a POST.
+// The JDK's stack types an empty POST as a form and knows no PATCH (Android's does both the
+// other way), and neither can send a body with GET: they would turn the request into a POST.
 std::vector<WebRequestBackendCase> WebRequestBackendCases() {
     return {{"HttpURLConnection", [] { return std::make_unique<Platform::Http::HttpUrlConnectionBackend>(); },
-             "Connection refused", std::string("application/x-www-form-urlencoded"), false}};
+             "Connection refused", std::string("application/x-www-form-urlencoded"), false, false}};
 }
 
 }  // namespace QavoTest

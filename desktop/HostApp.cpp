@@ -317,7 +317,8 @@ void HostApp::UseAndroidBackend() {
         std::make_unique<StandInWebViews>(*m_webScreen, *m_androidViews, m_options.width, m_options.height);
     Platform::WebView::SetBackendFactory(m_androidViews->Factory());
     // The engine's web requests go through the platform's HTTP stack, as on a device.
-    Engine::WebRequestSystem::SetBackendFactory([] { return std::make_unique<Platform::Http::HttpUrlConnectionBackend>(); });
+    Engine::WebRequestSystem::SetBackendFactory(
+        [] { return std::make_unique<Platform::Http::HttpUrlConnectionBackend>(); });
 }
 
 void HostApp::StartJava() {

@@ -68,10 +68,11 @@ void ValidateUrl(const std::string& url) {
     if (host.empty()) {
         throw ArgumentException("The request URL is malformed: No host part in the URL.");
     }
-    if (!port.empty() && (port.size() > 5 || !std::all_of(port.begin(), port.end(), [](char c) {
-                              return c >= '0' && c <= '9';
-                          }) || std::stoi(std::string(port)) > 65535)) {
-        throw ArgumentException("The request URL is malformed: Port number was not a decimal number between 0 and 65535.");
+    if (!port.empty() &&
+        (port.size() > 5 || !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+         std::stoi(std::string(port)) > 65535)) {
+        throw ArgumentException(
+            "The request URL is malformed: Port number was not a decimal number between 0 and 65535.");
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 #include <cctype>
 #include <climits>
 #include <mutex>
@@ -90,9 +91,9 @@ bool MethodSendsEmptyBody(std::string_view method) {
 
 bool HasHeader(const std::vector<WebRequest::Header>& headers, std::string_view name) {
     return std::any_of(headers.begin(), headers.end(), [&](const WebRequest::Header& header) {
-        return std::equal(header.first.begin(), header.first.end(), name.begin(), name.end(),
-                          [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
-                                                      std::tolower(static_cast<unsigned char>(b)); });
+        return std::equal(header.first.begin(), header.first.end(), name.begin(), name.end(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        });
     });
 }
 
@@ -107,8 +108,8 @@ void SendBody(JNIEnv* env, const LocalRef<jobject>& connection, std::string_view
     HttpUrlConnectionClass::Call(connection, HttpUrlConnectionClass::Method::SetDoOutput, true);
     HttpUrlConnectionClass::Call(connection, HttpUrlConnectionClass::Method::SetFixedLengthStreamingMode,
                                  static_cast<std::int64_t>(bytes.size()));
-    auto stream = HttpUrlConnectionClass::Call<LocalRef<jobject>>(connection,
-                                                                  HttpUrlConnectionClass::Method::GetOutputStream);
+    auto stream =
+        HttpUrlConnectionClass::Call<LocalRef<jobject>>(connection, HttpUrlConnectionClass::Method::GetOutputStream);
     constexpr std::size_t CHUNK = 64 * 1024;
     for (std::size_t at = 0; at < bytes.size(); at += CHUNK) {
         auto chunk = NewBytes(env, bytes.substr(at, CHUNK));
@@ -122,13 +123,14 @@ std::string ReadAll(JNIEnv* env, const LocalRef<jobject>& stream) {
     constexpr jsize CHUNK = 64 * 1024;
     LocalRef<jobject> buffer(env, env->NewByteArray(CHUNK));
     Java::JavaException::ThrowIfPending(env);
-    std::array<char, CHUNK> bytes{};
+    std::vector<char> bytes(CHUNK);  // off the stack: a platform thread's is small
     for (;;) {
         const std::int32_t count = InputStreamClass::Call<std::int32_t>(stream, InputStreamClass::Method::Read, buffer);
         if (count < 0) {
             break;
         }
-        env->GetByteArrayRegion(static_cast<jbyteArray>(buffer.Get()), 0, count, reinterpret_cast<jbyte*>(bytes.data()));
+        env->GetByteArrayRegion(static_cast<jbyteArray>(buffer.Get()), 0, count,
+                                reinterpret_cast<jbyte*>(bytes.data()));
         text.append(bytes.data(), static_cast<std::size_t>(count));
     }
     InputStreamClass::Call(stream, InputStreamClass::Method::Close);

@@ -160,7 +160,8 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
         {const_cast<char*>("nativeFocus"), const_cast<char*>("(JZ)V"), reinterpret_cast<void*>(&NativeFocus)},
         {const_cast<char*>("nativeScreenChanged"), const_cast<char*>("(J)V"),
          reinterpret_cast<void*>(&NativeScreenChanged)},
-        {const_cast<char*>("nativeBackPressed"), const_cast<char*>("(J)V"), reinterpret_cast<void*>(&NativeBackPressed)},
+        {const_cast<char*>("nativeBackPressed"), const_cast<char*>("(J)V"),
+         reinterpret_cast<void*>(&NativeBackPressed)},
         {const_cast<char*>("nativeDestroy"), const_cast<char*>("(J)V"), reinterpret_cast<void*>(&NativeDestroy)},
     };
     if (env->RegisterNatives(activity.Get(), methods, sizeof methods / sizeof methods[0]) != JNI_OK) {

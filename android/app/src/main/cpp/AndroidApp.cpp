@@ -118,10 +118,11 @@ std::int64_t AppHost::Frame(std::int64_t frameTimeNanos) {
     m_lastFrameNanos = frameTimeNanos;
     m_runtime->Step(delta);
 
-    // The next frame only when something waits for one. The choreographer cannot watch the web
-    // requests' sockets, so frames go on while requests are open.
+    // The next frame only when something waits for one. The choreographer watches no sockets:
+    // the web requests, the one facility with any here, wake the engine (MainLoopWaker) when an
+    // answer arrives, and their timeouts are in the demand's wake time.
     const Engine::FrameDemand demand = m_runtime->Demand();
-    if (demand.now || demand.nextFrame || !demand.sockets.empty()) {
+    if (demand.now || demand.nextFrame) {
         return 0;
     }
     std::optional<double> seconds;

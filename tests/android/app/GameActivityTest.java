@@ -137,6 +137,17 @@ public final class GameActivityTest {
         check(AndroidStandIn.performPositiveClick(), "the button");
         await(e -> e.equals("finish()"), "the app finishes");
 
+        // An instance waiting while the first runs the engine gets its own once the first is gone.
+        GameActivity waiting = onUi(() -> {
+            GameActivity created = new GameActivity();
+            SYSTEM.callActivityOnCreate(created, null);
+            SYSTEM.callActivityOnResume(created);
+            return created;
+        });
+        settle();
+        check(Player.currentActivity == activity, "the first keeps the engine while it lives");
+        int loadsBefore = events("webView.load(").length;
+
         // Paused, no frames; destroyed, the view goes with the engine.
         onUi(() -> {
             SYSTEM.callActivityOnPause(activity);
@@ -144,6 +155,22 @@ public final class GameActivityTest {
             return null;
         });
         await(e -> e.equals("webView.destroy()"), "the web view is destroyed with the app");
+        long deadline = System.nanoTime() + 20_000_000_000L;
+        while (events("webView.load(").length == loadsBefore && System.nanoTime() < deadline) {
+            Thread.sleep(10);
+        }
+        check(events("webView.load(").length == loadsBefore + 1, "the waiting instance's engine loads the portal");
+        check(Player.currentActivity == waiting, "the waiting instance is the engine's activity now");
+        onUi(() -> {
+            SYSTEM.callActivityOnPause(waiting);
+            SYSTEM.callActivityOnDestroy(waiting);
+            return null;
+        });
+        deadline = System.nanoTime() + 20_000_000_000L;
+        while (events("webView.destroy()").length < 2 && System.nanoTime() < deadline) {
+            Thread.sleep(10);
+        }
+        check(events("webView.destroy()").length == 2, "its view goes with it");
         settle();
         check(AndroidStandIn.latestWebPage() == null, "no page is left");
         check(Player.currentActivity == null, "no current activity after destruction");

@@ -17,9 +17,9 @@ import java.nio.charset.StandardCharsets;
  * the engine's main thread on a device. Frames run only while the engine has work for them:
  * each frame says when the next is due, and other threads ask for one with {@link #requestFrame()}.
  *
- * <p>Each instance talks to its own engine through the handle {@code nativeCreate} gave it. The
- * process has one engine: an instance created while another one has it runs without one, and
- * neither tears down nor takes over the other's.
+ * <p>Each instance talks to its own engine through the handle it was given. The process has one
+ * engine at a time: an instance created while another one runs it neither tears down nor takes
+ * over the other's; it waits, and gets its own engine when the other instance is destroyed.
  */
 public class GameActivity extends Activity implements Choreographer.FrameCallback {
     /** The native library: libqavo.so in the app's lib folder. */
@@ -29,6 +29,8 @@ public class GameActivity extends Activity implements Choreographer.FrameCallbac
     private boolean created;
     // This instance's engine; 0 when it has none. UI thread only.
     private long nativeHost;
+    // Between onCreate and onDestroy.
+    private boolean alive;
     // UI thread only: when the one frame callback posted is due (System.nanoTime), if any.
     private boolean framePosted;
     private long frameDueNanos;
@@ -47,6 +49,7 @@ public class GameActivity extends Activity implements Choreographer.FrameCallbac
             Player.currentActivity = previous;  // the engine stays with the instance it runs in
         }
         created = nativeHost != 0;
+        alive = true;
     }
 
     @Override
@@ -100,11 +103,12 @@ public class GameActivity extends Activity implements Choreographer.FrameCallbac
     @Override
     protected void onDestroy() {
         Choreographer.getInstance().removeFrameCallback(this);
-        if (created) {
+        if (alive) {
+            alive = false;
             created = false;
             long host = nativeHost;
             nativeHost = 0;
-            nativeDestroy(host);
+            nativeDestroy(host, this);
         }
         if (Player.currentActivity == this) {
             Player.currentActivity = null;
@@ -148,6 +152,17 @@ public class GameActivity extends Activity implements Choreographer.FrameCallbac
         frameDueNanos = due;
     }
 
+    /** The engine this instance waited for, once the instance that ran it is gone; called by native code. */
+    void engineStarted(long host) {
+        Player.currentActivity = this;
+        nativeHost = host;
+        created = true;
+        if (!resumed) {
+            nativePause(nativeHost, true);
+        }
+        scheduleFrame(0);
+    }
+
     /** A text asset of the app (UTF-8), or null when there is none; called by native code. */
     public String readAssetText(String fileName) {
         try (InputStream in = getAssets().open(fileName)) {
@@ -162,7 +177,7 @@ public class GameActivity extends Activity implements Choreographer.FrameCallbac
         }
     }
 
-    /** Makes this instance's engine; its handle, or 0 when the process's engine is taken. */
+    /** Makes this instance's engine; its handle, or 0 while another instance runs the engine. */
     private static native long nativeCreate(GameActivity activity);
 
     /** Runs one frame; the milliseconds until the next one is wanted, or -1 for none. */
@@ -176,5 +191,5 @@ public class GameActivity extends Activity implements Choreographer.FrameCallbac
 
     private static native void nativeBackPressed(long host);
 
-    private static native void nativeDestroy(long host);
+    private static native void nativeDestroy(long host, GameActivity activity);
 }

@@ -1,4 +1,5 @@
 #include "AndroidApp.h"
+#include "GameActivityClass.h"
 
 #include "app/AppSettings.h"
 #include "app/AppStart.h"
@@ -23,11 +24,6 @@ namespace AndroidApp {
 namespace {
 
 using Platform::Java::LocalRef;
-
-#define QAVO_GAME_ACTIVITY_METHODS(X)                                                     \
-    X(ReadAssetText, "readAssetText", "(Ljava/lang/String;)Ljava/lang/String;", Instance) \
-    X(RequestFrame, "requestFrame", "()V", Instance)
-QAVO_JAVA_CLASS(GameActivityClass, "engine/bridge/GameActivity", QAVO_GAME_ACTIVITY_METHODS, QAVO_JAVA_NO_MEMBERS);
 
 #define QAVO_DISPLAY_METRICS_FIELDS(X)           \
     X(WidthPixels, "widthPixels", "I", Instance) \

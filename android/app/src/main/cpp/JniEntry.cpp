@@ -1,13 +1,16 @@
 // The library's entry: JNI_OnLoad attaches the JVM layer to the app's VM and class loader and
 // registers the natives of engine.bridge.GameActivity, each instance of which drives its own
-// AppHost by handle.
+// AppHost by handle. The process has one engine at a time: an instance created while another
+// runs it waits, and gets its own when that one is destroyed.
 
 #include "AndroidApp.h"
+#include "GameActivityClass.h"
 
 #include "engine/Exception.h"
 #include "engine/Log.h"
 #include "engine/web/WebRequestSystem.h"
 #include "platform/http/HttpUrlConnectionBackend.h"
+#include "platform/java/GlobalRef.h"
 #include "platform/java/Jvm.h"
 #include "platform/java/LocalRef.h"
 
@@ -53,16 +56,30 @@ void Guarded(const char* what, F&& work) {
     }
 }
 
-jlong JNICALL NativeCreate(JNIEnv*, jclass, jobject activity) {
+// The newest instance created while another one ran the engine: it gets the engine when that
+// one is destroyed. UI thread only.
+Platform::Java::GlobalRef& Waiting() {
+    static auto* waiting = new Platform::Java::GlobalRef();
+    return *waiting;
+}
+
+jlong StartEngine(jobject activity) {
+    auto host = std::make_unique<AndroidApp::AppHost>(activity);
+    const jlong handle = g_nextHandle++;
+    Hosts().emplace(handle, std::move(host));
+    return handle;
+}
+
+jlong JNICALL NativeCreate(JNIEnv* env, jclass, jobject activity) {
     jlong handle = 0;
     Guarded("GameActivity.onCreate", [&] {
         if (!Hosts().empty()) {
-            // Another instance runs the engine; it keeps it, and this one goes without.
-            throw Engine::InvalidOperationException("another GameActivity runs the engine; this one has none");
+            // Another instance runs the process's one engine and keeps it; this one waits.
+            Engine::Log::Info("GameActivity: another instance runs the engine; this one waits for it");
+            Waiting() = Platform::Java::GlobalRef(env, activity);
+            return;
         }
-        auto host = std::make_unique<AndroidApp::AppHost>(activity);
-        handle = g_nextHandle++;
-        Hosts().emplace(handle, std::move(host));
+        handle = StartEngine(activity);
     });
     return handle;
 }
@@ -109,11 +126,23 @@ void JNICALL NativeBackPressed(JNIEnv*, jclass, jlong handle) {
     });
 }
 
-void JNICALL NativeDestroy(JNIEnv*, jclass, jlong handle) {
+void JNICALL NativeDestroy(JNIEnv* env, jclass, jlong handle, jobject activity) {
     Guarded("GameActivity.onDestroy", [&] {
+        if (Waiting() && env->IsSameObject(Waiting().Get(), activity)) {
+            Waiting().Reset();
+        }
         // Out of the table first: the engine's teardown may call back into the activity.
         auto node = Hosts().extract(handle);
+        if (node.empty()) {
+            return;
+        }
         node.mapped().reset();
+        if (Waiting()) {
+            const Platform::Java::GlobalRef next = std::move(Waiting());
+            Waiting().Reset();
+            AndroidApp::GameActivityClass::Call(next, AndroidApp::GameActivityClass::Method::EngineStarted,
+                                                StartEngine(next.Get()));
+        }
     });
 }
 
@@ -162,7 +191,8 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
          reinterpret_cast<void*>(&NativeScreenChanged)},
         {const_cast<char*>("nativeBackPressed"), const_cast<char*>("(J)V"),
          reinterpret_cast<void*>(&NativeBackPressed)},
-        {const_cast<char*>("nativeDestroy"), const_cast<char*>("(J)V"), reinterpret_cast<void*>(&NativeDestroy)},
+        {const_cast<char*>("nativeDestroy"), const_cast<char*>("(JLengine/bridge/GameActivity;)V"),
+         reinterpret_cast<void*>(&NativeDestroy)},
     };
     if (env->RegisterNatives(activity.Get(), methods, sizeof methods / sizeof methods[0]) != JNI_OK) {
         env->ExceptionClear();

@@ -23,6 +23,7 @@ namespace {
 
 using Engine::WebRequest;
 
+// The facility checks a request before any stack sees it: once here is enough.
 TEST(WebRequestCreation, BadUrlsFailAtCreationWithAClearMessage) {
     struct Case {
         std::string url;

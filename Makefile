@@ -43,11 +43,15 @@ test-tsan: deps
 	cmake --build build-tsan -j $(JOBS) --target tests_tsan
 	$(TSAN_ENV) ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -L tsan
 
-# The Android app's native library, configured with the host compiler and the JDK's jni.h: it
-# must compile and link without GTK, WebKitGTK or the desktop host. A device build uses the
-# NDK's toolchain file instead (docs/android.md).
+# The Android app's native library as the NDK builds it: clang with LLVM's libc++, warnings as
+# errors, without GCC's libbacktrace (the NDK has none), the JDK's jni.h; it must compile and
+# link without GTK, WebKitGTK, libcurl or the desktop host.
+# A device build uses the NDK's toolchain file instead (docs/android.md).
+NDK_LIKE := -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_CXX_FLAGS=-stdlib=libc++ \
+            -DCMAKE_SHARED_LINKER_FLAGS=-stdlib=libc++ -DCMAKE_EXE_LINKER_FLAGS=-stdlib=libc++ -DQAVO_WERROR=ON \
+            -DQAVO_LIBBACKTRACE=
 test-android: deps
-	cmake -S . -B build-android $(CMAKE_FLAGS) -DQAVO_PLATFORM=android
+	cmake -S . -B build-android $(CMAKE_FLAGS) -DQAVO_PLATFORM=android $(NDK_LIKE)
 	cmake --build build-android -j $(JOBS)
 
 # The host alone: its jars come with it, the tests and benchmarks are not needed to run it.

@@ -66,6 +66,8 @@ void AndroidActivity::ShowStatusBar() {
                     B::WindowClass::Call<Java::LocalRef<jobject>>(window, B::WindowClass::Method::GetAttributes);
                 B::LayoutParamsClass::Set(attributes, B::LayoutParamsClass::Field::LayoutInDisplayCutoutMode,
                                           shortEdges);
+                // A written field changes nothing until the window is given its attributes back.
+                B::WindowClass::Call(window, B::WindowClass::Method::SetAttributes, attributes);
             } catch (...) {
                 Engine::Log::Error("Android 状态栏显示失败：" + Engine::CurrentExceptionMessage());
             }

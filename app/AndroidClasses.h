@@ -16,10 +16,11 @@ using PlayerClass = Platform::Java::EnginePlayerClass;
     X(Finish, "finish", "()V", Instance)
 QAVO_JAVA_CLASS(ActivityClass, "android/app/Activity", QAVO_ACTIVITY_METHODS, QAVO_JAVA_NO_MEMBERS);
 
-#define QAVO_WINDOW_METHODS(X)                    \
-    X(ClearFlags, "clearFlags", "(I)V", Instance) \
-    X(AddFlags, "addFlags", "(I)V", Instance)     \
-    X(GetAttributes, "getAttributes", "()Landroid/view/WindowManager$LayoutParams;", Instance)
+#define QAVO_WINDOW_METHODS(X)                                                                 \
+    X(ClearFlags, "clearFlags", "(I)V", Instance)                                              \
+    X(AddFlags, "addFlags", "(I)V", Instance)                                                  \
+    X(GetAttributes, "getAttributes", "()Landroid/view/WindowManager$LayoutParams;", Instance) \
+    X(SetAttributes, "setAttributes", "(Landroid/view/WindowManager$LayoutParams;)V", Instance)
 QAVO_JAVA_CLASS(WindowClass, "android/view/Window", QAVO_WINDOW_METHODS, QAVO_JAVA_NO_MEMBERS);
 
 #define QAVO_LAYOUT_PARAMS_FIELDS(X)                                                                 \

@@ -149,6 +149,17 @@ void AppStart::OnApplicationPause(bool paused) {
     }
 }
 
+void AppStart::OnScreenSizeChanged(int width, int height) {
+    if (!webView) {
+        return;
+    }
+    try {
+        webView->SetFrame({0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)});
+    } catch (...) {
+        Engine::Log::Error("调整WebView大小失败: " + Engine::CurrentExceptionMessage());
+    }
+}
+
 void AppStart::ResizeWebView() {
     if (!webView) {
         return;

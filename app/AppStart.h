@@ -30,6 +30,8 @@ protected:
     void Start() override;
     void OnApplicationFocus(bool hasFocus) override;
     void OnApplicationPause(bool paused) override;
+    // A rotation or a resized window: the view fills the new screen.
+    void OnScreenSizeChanged(int width, int height) override;
     void OnDestroy() override;
 
 private:

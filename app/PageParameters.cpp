@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <locale>
+#include <sstream>
 
 namespace AppShell {
 namespace {
@@ -154,13 +156,55 @@ std::string_view NumberText(std::string_view text) {
     return text;
 }
 
+// The decimal form the page may use: an optional "-", digits with at most one ".", at least
+// one digit, and an optional exponent. Checked here so that every C++ library takes the same
+// texts (some stream parsers also take hexadecimal or "inf").
+bool IsDecimalNumber(std::string_view text) {
+    std::size_t at = 0;
+    const auto digits = [&] {
+        const std::size_t start = at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+            ++at;
+        }
+        return at - start;
+    };
+    if (at < text.size() && text[at] == '-') {
+        ++at;
+    }
+    std::size_t mantissa = digits();
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        mantissa += digits();
+    }
+    if (mantissa == 0) {
+        return false;
+    }
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+            ++at;
+        }
+        if (digits() == 0) {
+            return false;
+        }
+    }
+    return at == text.size();
+}
+
+// The classic locale's stream parse: a "." whatever locale the process or the app has set.
+bool ParseCheckedDecimal(std::string_view text, double& value) {
+    std::istringstream stream{std::string(text)};
+    stream.imbue(std::locale::classic());
+    stream >> value;
+    return !stream.fail() && stream.peek() == std::char_traits<char>::eof();
+}
+
 }  // namespace
 
 double PageParameters::ParseDouble(std::string_view original, std::string_view member) {
     const std::string_view text = NumberText(original);
     double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+    if (!IsDecimalNumber(text) || !ParseCheckedDecimal(text, value) || !std::isfinite(value)) {
         throw Engine::ArgumentException("\"" + std::string(member) + "\" is not a number: \"" + Excerpt(original) +
                                         "\"");
     }

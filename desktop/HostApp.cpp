@@ -18,11 +18,14 @@
 #include "engine/Log.h"
 #include "engine/MainLoopWaker.h"
 #include "engine/TextEncoding.h"
+#include "engine/web/WebRequestSystem.h"
+#include "platform/http/HttpUrlConnectionBackend.h"
 #include "platform/java/Jvm.h"
 #include "platform/webview/SystemLinks.h"
 #include "platform/webview/WebView.h"
 #include "platform/webview/WebViewEnvironment.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -281,15 +284,20 @@ void HostApp::BuildWindow() {
     m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(m_window), "Qavo host");
     gtk_window_set_default_size(GTK_WINDOW(m_window), m_options.width, m_options.height);
-    gtk_window_set_resizable(GTK_WINDOW(m_window), FALSE);
     m_overlay = gtk_overlay_new();
     m_screen = gtk_fixed_new();
+    // The window may be resized as a phone's screen may turn: the views do not hold it at
+    // their size (no scrollbars, no size taken from them), and the engine learns the new size.
+    GtkWidget* screenArea = gtk_scrolled_window_new(nullptr, nullptr);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(screenArea), GTK_POLICY_EXTERNAL, GTK_POLICY_EXTERNAL);
+    g_signal_connect(screenArea, "size-allocate", G_CALLBACK(OnScreenAllocated), this);
     // WebKit's processes take longer to start than the window, the JVM or the app: they start
     // first, and the page's load finds them ready.
     m_webScreen = std::make_unique<Platform::WebKitGtkScreen>(GTK_FIXED(m_screen));
     m_webScreen->StartWebProcess();
-    gtk_widget_set_size_request(m_screen, m_options.width, m_options.height);
-    gtk_container_add(GTK_CONTAINER(m_overlay), m_screen);
+    gtk_widget_set_size_request(screenArea, 1, 1);
+    gtk_container_add(GTK_CONTAINER(screenArea), m_screen);
+    gtk_container_add(GTK_CONTAINER(m_overlay), screenArea);
     gtk_container_add(GTK_CONTAINER(m_window), m_overlay);
     g_signal_connect(m_window, "key-press-event", G_CALLBACK(OnKeyPress), this);
     g_signal_connect(m_window, "focus-in-event", G_CALLBACK(OnFocusChange), this);
@@ -315,6 +323,9 @@ void HostApp::UseAndroidBackend() {
     m_standInViews =
         std::make_unique<StandInWebViews>(*m_webScreen, *m_androidViews, m_options.width, m_options.height);
     Platform::WebView::SetBackendFactory(m_androidViews->Factory());
+    // The engine's web requests go through the platform's HTTP stack, as on a device.
+    Engine::WebRequestSystem::SetBackendFactory(
+        [] { return std::make_unique<Platform::Http::HttpUrlConnectionBackend>(); });
 }
 
 void HostApp::StartJava() {
@@ -445,6 +456,14 @@ void HostApp::HandleControl(const ControlCommand& control) {
     } else if (command == "minimise") {
         m_minimised = argument == "1";
         m_lifecycle->WindowMinimised(m_minimised);
+    } else if (command == "resize") {
+        int width = 0;
+        int height = 0;
+        if (std::sscanf(argument.c_str(), "%d %d", &width, &height) != 2 || width < 1 || height < 1) {
+            PrintLine("[control] resize-error needs WIDTH HEIGHT");
+            return;
+        }
+        gtk_window_resize(GTK_WINDOW(m_window), width, height);
     } else if (command == "quit") {
         PrintLine("[control] ok quit");
         Quit(argument.empty() ? 0 : std::atoi(argument.c_str()));
@@ -454,6 +473,18 @@ void HostApp::HandleControl(const ControlCommand& control) {
         return;
     }
     PrintLine("[control] ok " + command);
+}
+
+void HostApp::OnScreenAllocated(GtkWidget*, GdkRectangle* allocation, gpointer self) {
+    auto* app = static_cast<HostApp*>(self);
+    const int width = allocation->width;
+    const int height = allocation->height;
+    // After the layout pass: refitting the views changes their sizes, which a pass must not.
+    PostToGtkThread([app, width, height] {
+        if (app->m_runtime && !app->m_quitting && width > 1 && height > 1) {
+            Engine::RunGuarded([&] { app->m_runtime->SetScreenSize(width, height); });
+        }
+    });
 }
 
 gboolean HostApp::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) {

@@ -64,6 +64,7 @@ private:
     void Quit(int exitCode);
     void FinishQuit();
 
+    static void OnScreenAllocated(GtkWidget* widget, GdkRectangle* allocation, gpointer self);
     static gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self);
     static gboolean OnFocusChange(GtkWidget*, GdkEventFocus* event, gpointer self);
     static gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self);

@@ -43,6 +43,8 @@ protected:
     virtual void Update() {}
     virtual void OnApplicationFocus(bool /*hasFocus*/) {}
     virtual void OnApplicationPause(bool /*paused*/) {}
+    // The screen took another size (a rotation, a resized window), in pixels.
+    virtual void OnScreenSizeChanged(int /*width*/, int /*height*/) {}
     // When the scene object is activated or deactivated.
     virtual void OnEnable() {}
     virtual void OnDisable() {}

@@ -155,6 +155,16 @@ void Runtime::SendPause(bool paused) {
     ForEachActiveBehaviour([paused](Behaviour& behaviour) { behaviour.OnApplicationPause(paused); });
 }
 
+void Runtime::SetScreenSize(int width, int height) {
+    AssertMainThread();
+    if (width == m_platform.screenWidth && height == m_platform.screenHeight) {
+        return;
+    }
+    m_platform.screenWidth = width;
+    m_platform.screenHeight = height;
+    ForEachActiveBehaviour([width, height](Behaviour& behaviour) { behaviour.OnScreenSizeChanged(width, height); });
+}
+
 void Runtime::LoadScene() {
     AssertMainThread();
     for (const auto& object : m_objects) {

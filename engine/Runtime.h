@@ -87,6 +87,9 @@ public:
     // Application events, delivered to every active behaviour.
     void SendFocus(bool hasFocus);
     void SendPause(bool paused);
+    // The screen's new size in pixels: stored, and told to every active behaviour when it
+    // differs from the old one.
+    void SetScreenSize(int width, int height);
     // Destroys every object not marked to survive scene loads, at the end of the frame.
     void LoadScene();
 

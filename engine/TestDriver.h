@@ -28,6 +28,8 @@ public:
 
     void Focus(bool hasFocus) { m_runtime.SendFocus(hasFocus); }
     void Pause(bool paused) { m_runtime.SendPause(paused); }
+    // The screen changes size while the app runs (a rotation, a resized window).
+    void ResizeScreen(int width, int height) { m_runtime.SetScreenSize(width, height); }
     // The app goes to the background and comes back, as a mobile engine reports it.
     void PauseAndResume();
 

@@ -3,13 +3,12 @@
 #include "engine/Exception.h"
 #include "engine/Runtime.h"
 #include "engine/TextEncoding.h"
-#include "engine/web/CurlLibrary.h"
 #include "engine/web/WebRequestSystem.h"
-
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <cctype>
+#include <string>
+#include <string_view>
 
 namespace Engine {
 namespace {
@@ -42,13 +41,38 @@ void ValidateUrl(const std::string& url) {
     if (scheme != "http" && scheme != "https") {
         throw ArgumentException("The request URL scheme \"" + scheme + "\" is not supported; use http or https.");
     }
-    const CurlLibrary& curl = CurlLibrary::Get();
-    std::unique_ptr<CURLU, void (*)(CURLU*)> parsed(curl.url(), curl.url_cleanup);
-    if (!parsed) {
-        throw std::bad_alloc();
+    // The authority: an optional user part, then the host (an IPv6 address in brackets) and
+    // an optional port. Every HTTP stack underneath gets a URL that names a host.
+    std::string_view rest = std::string_view(url).substr(scheme.size() + 3);
+    std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+    if (const auto at = authority.rfind('@'); at != std::string_view::npos) {
+        authority.remove_prefix(at + 1);
     }
-    if (const CURLUcode code = curl.url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0); code != CURLUE_OK) {
-        throw ArgumentException(std::string("The request URL is malformed: ") + curl.url_strerror(code) + ".");
+    std::string_view host = authority;
+    std::string_view port;
+    if (authority.starts_with('[')) {
+        const auto close = authority.find(']');
+        if (close == std::string_view::npos) {
+            throw ArgumentException("The request URL is malformed: Bad IPv6 address.");
+        }
+        host = authority.substr(0, close + 1);
+        authority.remove_prefix(close + 1);
+        if (!authority.empty() && !authority.starts_with(':')) {
+            throw ArgumentException("The request URL is malformed: Bad IPv6 address.");
+        }
+        port = authority.empty() ? authority : authority.substr(1);
+    } else if (const auto colon = authority.find(':'); colon != std::string_view::npos) {
+        host = authority.substr(0, colon);
+        port = authority.substr(colon + 1);
+    }
+    if (host.empty()) {
+        throw ArgumentException("The request URL is malformed: No host part in the URL.");
+    }
+    if (!port.empty() &&
+        (port.size() > 5 || !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+         std::stoi(std::string(port)) > 65535)) {
+        throw ArgumentException(
+            "The request URL is malformed: Port number was not a decimal number between 0 and 65535.");
     }
 }
 

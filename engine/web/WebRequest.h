@@ -90,7 +90,7 @@ public:
     // The downloaded body as text, whatever the status; empty when nothing arrived.
     const std::string& Text() const { return m_text; }
     // Empty on success; the status line ("HTTP/1.1 404 Not Found") for a protocol error;
-    // libcurl's description for a network failure; "Request timeout" for the timeout.
+    // the HTTP stack's description for a network failure; "Request timeout" for the timeout.
     const std::string& Error() const { return m_error; }
     std::optional<std::string> GetResponseHeader(std::string_view name) const;
     const std::vector<Header>& ResponseHeaders() const { return m_responseHeaders; }

@@ -2,19 +2,21 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 namespace Engine {
 
 class Runtime;
 class WebRequest;
+class WebRequestBackend;
 struct FrameDemand;
 
-// The runtime's web request facility, over libcurl's multi interface. One per runtime
-// (`Runtime::Service<WebRequestSystem>()`); it moves every request in flight on in a frame
-// hook, without ever waiting, and completes finished requests there in completion order.
-// Between frames it asks for a frame when one of its sockets is ready or libcurl's timer is
-// due (the runtime's frame demand).
+// The runtime's web request facility. One per runtime (`Runtime::Service<WebRequestSystem>()`);
+// it moves every request in flight on in a frame hook, without ever waiting, and completes
+// finished requests there in completion order. Between frames it asks for a frame when its
+// HTTP stack has something to do (the runtime's frame demand). The stack is libcurl unless
+// the app chose another (SetBackendFactory): Android's goes through the platform's own.
 // When the runtime ends, requests still in flight are aborted (a ConnectionError "Request
 // aborted") without a completion.
 class WebRequestSystem : public std::enable_shared_from_this<WebRequestSystem> {
@@ -26,6 +28,10 @@ public:
 
     // The facility of the current runtime.
     static WebRequestSystem& Current();
+
+    using BackendFactory = std::function<std::unique_ptr<WebRequestBackend>()>;
+    // The HTTP stack of every runtime's facility made from now on; empty restores libcurl.
+    static void SetBackendFactory(BackendFactory factory);
 
     std::size_t InFlight() const;
 
@@ -40,15 +46,14 @@ private:
     friend class WebRequest;
 
     void Start(WebRequest& request);
-    // Between frames: libcurl's timer and the sockets it waits on.
+    // Between frames: what the HTTP stack waits on.
     void AddDemand(FrameDemand& demand) const;
     // Removes the request's transfer; false if it was not in flight.
     bool Cancel(WebRequest& request);
 
-    struct Impl;
     Runtime& m_runtime;
     int m_hookId = 0;
-    std::unique_ptr<Impl> m_impl;
+    std::unique_ptr<WebRequestBackend> m_backend;
 };
 
 }  // namespace Engine

@@ -33,7 +33,7 @@ QAVO_JAVA_CLASS(TestActivityClass, "android/app/Activity", QAVO_TEST_ACTIVITY_ME
 
 #define QAVO_TEST_WINDOW_METHODS(X)          \
     X(GetFlags, "getFlags", "()I", Instance) \
-    X(GetAttributes, "getAttributes", "()Landroid/view/WindowManager$LayoutParams;", Instance)
+    X(AppliedAttributes, "appliedAttributes", "()Landroid/view/WindowManager$LayoutParams;", Instance)
 QAVO_JAVA_CLASS(TestWindowClass, "android/view/Window", QAVO_TEST_WINDOW_METHODS, QAVO_JAVA_NO_MEMBERS);
 
 #define QAVO_TEST_LAYOUT_PARAMS_FIELDS(X) X(CutoutMode, "layoutInDisplayCutoutMode", "I", Instance)

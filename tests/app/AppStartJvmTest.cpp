@@ -69,7 +69,7 @@ protected:
         auto window = AppTesting::TestActivityClass::Call<LocalRef<jobject>>(
             m_activity, AppTesting::TestActivityClass::Method::GetWindow);
         auto attributes = AppTesting::TestWindowClass::Call<LocalRef<jobject>>(
-            window, AppTesting::TestWindowClass::Method::GetAttributes);
+            window, AppTesting::TestWindowClass::Method::AppliedAttributes);
         return AppTesting::TestLayoutParamsClass::Get<std::int32_t>(
             attributes, AppTesting::TestLayoutParamsClass::Field::CutoutMode);
     }
@@ -81,10 +81,10 @@ private:
 TEST_F(AppStartJvmTest, StartSetsUpTheWindowOnTheUiThreadAndAHiddenFullScreenView) {
     driver.SetScreenSize(1080, 2340);
     Start();
-    EXPECT_EQ(Events(), (Strings{"clearFlags(1024)", "addFlags(2048)"}));
-    EXPECT_EQ(EventThreads(), (Strings{UI_THREAD, UI_THREAD}));
+    EXPECT_EQ(Events(), (Strings{"clearFlags(1024)", "addFlags(2048)", "setAttributes(layoutInDisplayCutoutMode=1)"}));
+    EXPECT_EQ(EventThreads(), (Strings{UI_THREAD, UI_THREAD, UI_THREAD}));
     EXPECT_EQ(WindowFlags(), 2048) << "full-screen cleared, force-not-full-screen added";
-    EXPECT_EQ(CutoutMode(), 1) << "LAYOUT_IN_DISPLAY_CUTOUT_MODE_SHORT_EDGES";
+    EXPECT_EQ(CutoutMode(), 1) << "LAYOUT_IN_DISPLAY_CUTOUT_MODE_SHORT_EDGES, applied";
     EXPECT_EQ(driver.LogEntries(), std::vector<LogEntry>{LOADING_PORTAL});
 
     EXPECT_EQ(app->WebView()->GetGameObject()->Name(), "WebPane");
@@ -231,6 +231,18 @@ TEST_F(AppStartJvmTest, FocusAndResumeReapplyTheFrame) {
     EXPECT_EQ(Page().AppliedFrames(), (std::vector<Platform::Rect>{frame, frame, frame}));
 }
 
+TEST_F(AppStartJvmTest, AScreenSizeChangeRefitsTheViewAndFocusKeepsTheNewFrame) {
+    driver.SetScreenSize(1080, 2340);
+    Start();
+    driver.ResizeScreen(2340, 1080);
+    driver.ResizeScreen(2340, 1080);
+    driver.Focus(true);
+    const Platform::Rect portrait{0.0f, 0.0f, 1080.0f, 2340.0f};
+    const Platform::Rect landscape{0.0f, 0.0f, 2340.0f, 1080.0f};
+    EXPECT_EQ(Page().AppliedFrames(), (std::vector<Platform::Rect>{portrait, landscape, landscape}));
+    EXPECT_EQ(driver.LogTexts(LogLevel::Error), Strings{});
+}
+
 TEST_F(AppStartJvmTest, AFailedSdkInitialisationStillLoadsThePortal) {
     driver.Resources().AddText("qavo_conf", "{\"merchantId\":");
     Start();
@@ -243,7 +255,7 @@ TEST_F(AppStartJvmTest, AFailedSdkInitialisationStillLoadsThePortal) {
     EXPECT_EQ(logs[1].text.rfind("错误堆栈: ", 0), 0u) << logs[1].text;
     EXPECT_EQ(logs[2], LOADING_PORTAL);
     EXPECT_EQ(Page().Loads(), std::vector<std::string>{AppTesting::PORTAL_URL});
-    EXPECT_EQ(Events(), (Strings{"clearFlags(1024)", "addFlags(2048)"}));
+    EXPECT_EQ(Events(), (Strings{"clearFlags(1024)", "addFlags(2048)", "setAttributes(layoutInDisplayCutoutMode=1)"}));
 }
 
 }  // namespace

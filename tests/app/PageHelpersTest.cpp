@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <locale>
 
 #include <string>
 
@@ -187,6 +188,27 @@ TEST(Parameters, NumbersParseAsAStandardNumberParseDoes) {
     for (const char* bad : {"", "abc", "nan", "inf", "1,5", "+-1", "--1", "0x10"}) {
         EXPECT_THROW(PageParameters::ParseDouble(bad, "unitPrice"), std::exception) << bad;
     }
+}
+
+// A locale whose decimal mark is ",", as an app's users may have set: the page's numbers
+// still use ".".
+struct CommaDecimal : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+};
+
+TEST(Parameters, DecimalsReadTheSameUnderAnyLocale) {
+    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
+    const struct {
+        const char* text;
+        double value;
+    } good[] = {{"1.5", 1.5}, {"-0.25", -0.25}, {"1e3", 1000}, {" 1.5\t", 1.5}, {"2E-1", 0.2}, {"5.", 5}};
+    for (const auto& c : good) {
+        EXPECT_DOUBLE_EQ(PageParameters::ParseDouble(c.text, "unitPrice"), c.value) << c.text;
+    }
+    for (const char* bad : {"1,5", " ", "1.5x", "1e", "1e+", ".", "-", "1..5", "0x1p3", "infinity", "1e400", "1 .5"}) {
+        EXPECT_THROW(PageParameters::ParseDouble(bad, "unitPrice"), std::exception) << bad;
+    }
+    std::locale::global(previous);
 }
 
 TEST(Parameters, ANumberFailureQuotesOnlyAnExcerptOfThePagesText) {

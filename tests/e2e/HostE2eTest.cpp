@@ -478,6 +478,28 @@ TEST(HostSession, ThePlatformScriptedAnswersThePagesLoginInProcess) {
     }
 }
 
+// A resized window is a turned phone: the engine learns the new screen size and the game's
+// view fills it, larger and smaller.
+TEST(HostSession, AResizedWindowRefitsTheGamesView) {
+    const auto sandbox = StartSandbox();
+    const std::string page = sandbox->BaseUrl() + "/e2e/bridge.html";
+    E2e::HostProcess host(
+        WithBackend({"--platform", "scripted", "--portal", page, "--control", "--exit-after", "120"}));
+    ASSERT_TRUE(host.WaitForLine("[page] finished 200 " + page)) << Dump(host.Lines());
+    for (const std::string size : {"900x1100", "640x360"}) {
+        SCOPED_TRACE(size);
+        const auto x = size.find('x');
+        host.Send("resize " + size.substr(0, x) + " " + size.substr(x + 1));
+        std::optional<std::string> seen;
+        for (int i = 0; i < 100 && seen != size; ++i) {
+            std::this_thread::sleep_for(100ms);  // the window and the view change in real time
+            seen = host.Eval("window.innerWidth + 'x' + window.innerHeight");
+        }
+        EXPECT_EQ(seen, size) << Dump(host.Lines());
+    }
+    EXPECT_TRUE(host.WaitForLine("[control] ok resize", 0, 1s)) << Dump(host.Lines());
+}
+
 // The engine's log is read too: a GLib critical is a call GTK or WebKit refused, a fault of ours.
 TEST(HostSession, TheSampleGameAutoplaySessionPasses) {
     E2e::HostProcess host(WithBackend({"--autoplay", "--exit-after", "90", "--web-root", SOURCE + "/web"}), {}, true);

@@ -33,6 +33,9 @@ protected:
     }
     void OnApplicationFocus(bool focus) override { Note(focus ? "Focus(true)" : "Focus(false)"); }
     void OnApplicationPause(bool paused) override { Note(paused ? "Pause(true)" : "Pause(false)"); }
+    void OnScreenSizeChanged(int width, int height) override {
+        Note("Screen(" + std::to_string(width) + "x" + std::to_string(height) + ")");
+    }
     void OnDestroy() override { Note("OnDestroy"); }
 
 private:
@@ -73,6 +76,22 @@ TEST_F(BehaviourLifecycle, FocusAndPauseReachActiveBehavioursOnly) {
     driver.Pause(false);
     driver.Focus(true);
     EXPECT_EQ(events, (std::vector<std::string>{"a.Focus(false)", "a.Pause(true)", "a.Pause(false)", "a.Focus(true)"}));
+}
+
+TEST_F(BehaviourLifecycle, AScreenSizeChangeReachesActiveBehavioursOnlyWhenTheSizeDiffers) {
+    driver.SetScreenSize(1280, 720);
+    auto active = GameObject::Create("A");
+    active->AddComponent<Recorder>("a");
+    auto inactive = GameObject::Create("B");
+    inactive->AddComponent<Recorder>("b");
+    inactive->SetActive(false);
+    events.clear();
+    driver.ResizeScreen(720, 1280);
+    driver.ResizeScreen(720, 1280);
+    driver.ResizeScreen(720, 1000);
+    EXPECT_EQ(events, (std::vector<std::string>{"a.Screen(720x1280)", "a.Screen(720x1000)"}));
+    EXPECT_EQ(Engine::Screen::Width(), 720);
+    EXPECT_EQ(Engine::Screen::Height(), 1000);
 }
 
 TEST_F(BehaviourLifecycle, DestructionIsDeferredToTheEndOfTheFrameAndHandlesReadAbsent) {

@@ -683,12 +683,14 @@ void AndroidWebViewBackend::Shutdown() {
                 // The client first: nothing reaches native code once the view is going.
                 NativeWebViewClientClass::Call(views->client, NativeWebViewClientClass::Method::Release);
                 NativeWebChromeClientClass::Call(views->chromeClient, NativeWebChromeClientClass::Method::Release);
-                WebViewClass::Call(views->view, WebViewClass::Method::Destroy);
+                // Android wants the view out of the view system before destroy().
                 LocalRef<jobject> parent =
                     ViewClass::Call<LocalRef<jobject>>(views->container, ViewClass::Method::GetParent);
                 if (parent) {
                     ViewGroupClass::Call(parent, ViewGroupClass::Method::RemoveView, views->container);
                 }
+                ViewGroupClass::Call(views->container, ViewGroupClass::Method::RemoveView, views->view);
+                WebViewClass::Call(views->view, WebViewClass::Method::Destroy);
             } catch (const std::exception& error) {
                 Engine::Log::Error(std::string("Android web view: ") + error.what());
             }

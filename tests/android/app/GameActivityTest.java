@@ -2,6 +2,7 @@ package app;
 
 import android.app.AlertDialog;
 import android.app.Instrumentation;
+import android.content.res.Configuration;
 import android.host.AndroidStandIn;
 import android.host.UiThread;
 import android.host.WebPage;
@@ -68,6 +69,48 @@ public final class GameActivityTest {
         page.navigation(2, "https://game.test/level2.html", true, false, true);
         await(e -> e.equals("webView.navigationDecided(decision=2,overridden=false)"), "a web link loads");
 
+        // A second instance while the first runs the engine: it gets none, and neither tears
+        // down nor takes over the first one's.
+        int loads = events("webView.load(").length;
+        GameActivity second = onUi(() -> {
+            GameActivity created = new GameActivity();
+            SYSTEM.callActivityOnCreate(created, null);
+            SYSTEM.callActivityOnResume(created);
+            created.onWindowFocusChanged(true);
+            return created;
+        });
+        settle();
+        check(Player.currentActivity == activity, "the engine's activity stays the first");
+        onUi(() -> {
+            SYSTEM.callActivityOnPause(second);
+            SYSTEM.callActivityOnDestroy(second);
+            return null;
+        });
+        settle();
+        check(events("webView.destroy()").length == 0, "the first one's view lives on");
+        check(events("webView.load(").length == loads, "no second engine loaded a page");
+        check(Player.currentActivity == activity, "still the first after the second is gone");
+        check(AndroidStandIn.latestWebPage() == page, "the first one's page is the page");
+
+        // A rotation (a configuration change the manifest keeps the activity across) refits
+        // the view to the new screen.
+        System.setProperty("qavo.screen.width", "720");
+        System.setProperty("qavo.screen.height", "1280");
+        onUi(() -> {
+            activity.onConfigurationChanged(new Configuration());
+            return null;
+        });
+        await(e -> e.equals("webView.place(left=0,top=0,width=720,height=1280,shown=true)"),
+                "the view fills the rotated screen");
+        System.clearProperty("qavo.screen.width");
+        System.clearProperty("qavo.screen.height");
+        onUi(() -> {
+            activity.onConfigurationChanged(new Configuration());
+            return null;
+        });
+        await(e -> last("webView.place(").equals("webView.place(left=0,top=0,width=1280,height=720,shown=true)"),
+                "and back");
+
         // Regaining focus re-applies the frame.
         int places = events("webView.place(").length;
         onUi(() -> {
@@ -97,6 +140,17 @@ public final class GameActivityTest {
         check(AndroidStandIn.performPositiveClick(), "the button");
         await(e -> e.equals("finish()"), "the app finishes");
 
+        // An instance waiting while the first runs the engine gets its own once the first is gone.
+        GameActivity waiting = onUi(() -> {
+            GameActivity created = new GameActivity();
+            SYSTEM.callActivityOnCreate(created, null);
+            SYSTEM.callActivityOnResume(created);
+            return created;
+        });
+        settle();
+        check(Player.currentActivity == activity, "the first keeps the engine while it lives");
+        int loadsBefore = events("webView.load(").length;
+
         // Paused, no frames; destroyed, the view goes with the engine.
         onUi(() -> {
             SYSTEM.callActivityOnPause(activity);
@@ -104,10 +158,19 @@ public final class GameActivityTest {
             return null;
         });
         await(e -> e.equals("webView.destroy()"), "the web view is destroyed with the app");
+        awaitThat(() -> events("webView.load(").length == loadsBefore + 1, "the waiting instance's engine loads the portal");
+        check(Player.currentActivity == waiting, "the waiting instance is the engine's activity now");
+        onUi(() -> {
+            SYSTEM.callActivityOnPause(waiting);
+            SYSTEM.callActivityOnDestroy(waiting);
+            return null;
+        });
+        awaitThat(() -> events("webView.destroy()").length == 2, "its view goes with it");
         awaitThat(() -> AndroidStandIn.latestWebPage() == null, "no page is left");
         awaitThat(() -> Player.currentActivity == null, "no current activity after destruction");
         for (String event : AndroidStandIn.events()) {
             check(!event.startsWith("uncaught("), "nothing failed on the UI thread: " + event);
+            check(!event.startsWith("warning("), "nothing was used against Android's rules: " + event);
         }
         System.out.println("GameActivityTest passed.");
         System.exit(0);
@@ -155,6 +218,15 @@ public final class GameActivityTest {
     /** Waits for an event, at most 20 s: the frames run in real time. */
     static void await(Predicate<String> wanted, String what) throws Exception {
         awaitThat(() -> Arrays.stream(AndroidStandIn.events()).anyMatch(wanted), what);
+    }
+
+    /**
+     * Lets what was posted so far run: the UI thread's queue, on which the engine's frames and the
+     * reports reach it, is run through twice. For checks that something did not happen.
+     */
+    static void settle() throws Exception {
+        onUi(() -> null);
+        onUi(() -> null);
     }
 
     /** Waits until the condition holds, at most 20 s. */

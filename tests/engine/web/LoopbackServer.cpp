@@ -41,6 +41,7 @@ struct LoopbackServer::State {
     bool stopping = false;
     int gateWaiters = 0;
     std::map<std::string, Reply> replies;
+    std::map<std::string, std::string> redirects;
     std::vector<Recorded> requests;
 
     void Record(const httplib::Request& request) {
@@ -75,6 +76,11 @@ struct LoopbackServer::State {
         Reply reply;
         {
             std::lock_guard lock(mutex);
+            if (auto moved = redirects.find(request.path); moved != redirects.end()) {
+                response.status = 302;
+                response.set_header("Location", moved->second);
+                return;
+            }
             if (auto found = replies.find(request.path); found != replies.end()) {
                 reply = found->second;
             } else if (request.path == "/ok") {
@@ -145,6 +151,11 @@ std::string LoopbackServer::Url(const std::string& path) const {
 void LoopbackServer::SetReply(const std::string& path, Reply reply) {
     std::lock_guard lock(m_state->mutex);
     m_state->replies[path] = std::move(reply);
+}
+
+void LoopbackServer::SetRedirect(const std::string& path, const std::string& location) {
+    std::lock_guard lock(m_state->mutex);
+    m_state->redirects[path] = location;
 }
 
 void LoopbackServer::OpenGate() {

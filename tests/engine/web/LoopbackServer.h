@@ -47,6 +47,8 @@ public:
     std::string Origin() const { return Url(); }
 
     void SetReply(const std::string& path, Reply reply);
+    // Answers `path` with a 302 to `location`.
+    void SetRedirect(const std::string& path, const std::string& location);
     // Lets waiting and later /gate requests through, until CloseGate().
     void OpenGate();
     void CloseGate();

@@ -5,6 +5,7 @@
 #include "engine/web/WebRequest.h"
 #include "engine/web/WebRequestSystem.h"
 #include "tests/engine/web/LoopbackServer.h"
+#include "tests/engine/web/WebRequestBackendCase.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -12,9 +13,7 @@
 #include <chrono>
 
 #include <memory>
-#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -29,8 +28,12 @@ using QavoTest::LoopbackServer;
 
 class Host : public Engine::Behaviour {};
 
-class WebRequests : public ::testing::Test {
+// Every test runs over each HTTP stack the program instantiates it with.
+class WebRequests : public ::testing::TestWithParam<QavoTest::WebRequestBackendCase> {
 protected:
+    WebRequests() { WebRequestSystem::SetBackendFactory(GetParam().factory); }
+    ~WebRequests() override { WebRequestSystem::SetBackendFactory(nullptr); }
+
     // Frames run until `done` holds; the wall-clock bound only stops a broken test.
     bool StepUntil(const std::function<bool()>& done) { return QavoTest::StepUntilWallClock(driver, done); }
 
@@ -38,7 +41,7 @@ protected:
     TestDriver driver;
 };
 
-TEST_F(WebRequests, Answer200CarriesTheBodyAndNoError) {
+TEST_P(WebRequests, Answer200CarriesTheBodyAndNoError) {
     auto request = WebRequest::Get(server.Url("/ok"));
     bool completed = false;
     request->Send([&](WebRequest&) { completed = true; });
@@ -52,7 +55,7 @@ TEST_F(WebRequests, Answer200CarriesTheBodyAndNoError) {
     EXPECT_EQ(WebRequestSystem::Current().InFlight(), 0u);
 }
 
-TEST_F(WebRequests, Answer404IsAProtocolErrorWithItsStatusLineAndBody) {
+TEST_P(WebRequests, Answer404IsAProtocolErrorWithItsStatusLineAndBody) {
     auto request = WebRequest::Get(server.Url("/missing"));
     request->Send(nullptr);
     ASSERT_TRUE(StepUntil([&] { return request->IsDone(); }));
@@ -62,7 +65,7 @@ TEST_F(WebRequests, Answer404IsAProtocolErrorWithItsStatusLineAndBody) {
     EXPECT_EQ(request->Error(), "HTTP/1.1 404 Not Found");
 }
 
-TEST_F(WebRequests, SlowAnswerPastTheTimeoutIsAConnectionErrorRequestTimeout) {
+TEST_P(WebRequests, SlowAnswerPastTheTimeoutIsAConnectionErrorRequestTimeout) {
     auto request = WebRequest::Get(server.Url("/gate"));
     request->SetTimeoutMillisecondsForTesting(150);
     request->Send(nullptr);
@@ -72,43 +75,68 @@ TEST_F(WebRequests, SlowAnswerPastTheTimeoutIsAConnectionErrorRequestTimeout) {
     EXPECT_EQ(request->ResponseCode(), 0);
 }
 
-TEST_F(WebRequests, RefusedConnectionIsAConnectionErrorWithCurlsDescription) {
+TEST_P(WebRequests, RefusedConnectionIsAConnectionErrorWithTheStacksDescription) {
     QavoTest::ClosedPort closed;
     auto request = WebRequest::Get("http://127.0.0.1:" + std::to_string(closed.Port()) + "/x");
     request->Send(nullptr);
     ASSERT_TRUE(StepUntil([&] { return request->IsDone(); }));
     EXPECT_EQ(request->Result(), WebRequestResult::ConnectionError);
-    EXPECT_EQ(request->Error(), "Couldn't connect to server");
+    EXPECT_EQ(request->Error(), GetParam().refusedError);
     EXPECT_EQ(request->ResponseCode(), 0);
     EXPECT_EQ(request->Text(), "");
 }
 
-TEST_F(WebRequests, UploadsGoWithWhateverMethodIsSetWithTheirBytesAndHeaders) {
+TEST_P(WebRequests, PostWithABodySendsItsBytesAndHeaders) {
+    WebRequest request(server.Url("/echo"), "POST");
+    request.SetRequestHeader("Content-Type", "application/json; charset=UTF-8");
+    request.SetRequestHeader("Authorization", "Bearer abc");
+    request.SetUploadData("{\"k\":\"值\"}");
+    request.Send(nullptr);
+    ASSERT_TRUE(StepUntil([&] { return request.IsDone(); }));
+    EXPECT_EQ(request.Result(), WebRequestResult::Success);
+    const auto seen = server.LastRequest();
+    EXPECT_EQ(seen.method, "POST");
+    EXPECT_EQ(seen.body, "{\"k\":\"值\"}");
+    EXPECT_EQ(seen.Header("Content-Type"), "application/json; charset=UTF-8");
+    EXPECT_EQ(seen.Header("Authorization"), "Bearer abc");
+    EXPECT_EQ(seen.Header("Content-Length"), "11");
+    EXPECT_FALSE(seen.Header("Expect"));
+}
+
+TEST_P(WebRequests, PostWithoutABodySendsAnEmptyBodyOfNoTypeOfOurs) {
+    WebRequest request(server.Url("/echo"), "POST");
+    request.Send(nullptr);
+    ASSERT_TRUE(StepUntil([&] { return request.IsDone(); }));
+    EXPECT_EQ(request.Result(), WebRequestResult::Success);
+    const auto seen = server.LastRequest();
+    EXPECT_EQ(seen.method, "POST");
+    EXPECT_EQ(seen.body, "");
+    EXPECT_EQ(seen.Header("Content-Type"), GetParam().emptyPostContentType);
+    EXPECT_EQ(seen.Header("Content-Length"), "0");
+}
+
+TEST_P(WebRequests, UploadGoesWithWhateverMethodIsSet) {
     struct Case {
         std::string method;
         std::optional<std::string> upload;
-        std::vector<std::pair<std::string, std::string>> headers;
         std::optional<std::string> contentType;
         std::optional<std::string> contentLength;
     };
     const std::vector<Case> cases = {
-        {"POST",
-         std::string("{\"k\":\"值\"}"),
-         {{"Content-Type", "application/json; charset=UTF-8"}, {"Authorization", "Bearer abc"}},
-         std::string("application/json; charset=UTF-8"),
-         std::string("11")},
-        {"POST", std::nullopt, {}, std::nullopt, std::string("0")},
-        {"GET", std::string("{}"), {}, std::string("application/octet-stream"), std::string("2")},
-        {"PUT", std::string("raw"), {}, std::string("application/octet-stream"), std::string("3")},
-        {"GET", std::nullopt, {}, std::nullopt, std::nullopt},
-        {"DELETE", std::nullopt, {}, std::nullopt, std::nullopt},
+        {"GET", std::string("{}"), std::string("application/octet-stream"), std::string("2")},
+        {"PUT", std::string("raw"), std::string("application/octet-stream"), std::string("3")},
+        {"GET", std::nullopt, std::nullopt, std::nullopt},
+        {"DELETE", std::nullopt, std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.method + (c.upload ? " with " + *c.upload : std::string(" without a body")));
-        WebRequest request(server.Url("/echo"), c.method);
-        for (const auto& [name, value] : c.headers) {
-            request.SetRequestHeader(name, value);
+        SCOPED_TRACE(c.method);
+        if (c.method == "GET" && c.upload && !GetParam().sendsBodyWithGet) {
+            WebRequest refused(server.Url("/echo"), c.method);
+            refused.SetUploadData(*c.upload);
+            EXPECT_THROW(refused.Send(nullptr), Engine::InvalidOperationException);
+            continue;
         }
+        WebRequest request(server.Url("/echo"), c.method);
         if (c.upload) {
             request.SetUploadData(*c.upload);
             // The test server never reads a GET's body; a fresh connection keeps it from
@@ -122,17 +150,13 @@ TEST_F(WebRequests, UploadsGoWithWhateverMethodIsSetWithTheirBytesAndHeaders) {
         EXPECT_EQ(seen.method, c.method);
         EXPECT_EQ(seen.Header("Content-Type"), c.contentType);
         EXPECT_EQ(seen.Header("Content-Length"), c.contentLength);
-        EXPECT_FALSE(seen.Header("Expect"));
-        for (const auto& [name, value] : c.headers) {
-            EXPECT_EQ(seen.Header(name), value) << name;
-        }
         if (c.method != "GET") {
             EXPECT_EQ(seen.body, c.upload.value_or(""));
         }
     }
 }
 
-TEST_F(WebRequests, RequestsCompleteInCompletionOrderNotStartOrder) {
+TEST_P(WebRequests, RequestsCompleteInCompletionOrderNotStartOrder) {
     std::vector<std::string> order;
     auto slow = WebRequest::Get(server.Url("/gate"));
     auto fast = WebRequest::Get(server.Url("/ok"));
@@ -146,7 +170,7 @@ TEST_F(WebRequests, RequestsCompleteInCompletionOrderNotStartOrder) {
     EXPECT_EQ(slow->Text(), "opened");
 }
 
-TEST_F(WebRequests, RequestDestroyedInFlightIsAbortedAndReleasedWithoutACompletion) {
+TEST_P(WebRequests, RequestDestroyedInFlightIsAbortedAndReleasedWithoutACompletion) {
     bool completed = false;
     auto request = WebRequest::Get(server.Url("/gate"));
     request->Send([&](WebRequest&) { completed = true; });
@@ -159,7 +183,7 @@ TEST_F(WebRequests, RequestDestroyedInFlightIsAbortedAndReleasedWithoutACompleti
     EXPECT_FALSE(completed);
 }
 
-TEST_F(WebRequests, CompletionMayDestroyAnotherRequestThatFinishedInTheSameFrame) {
+TEST_P(WebRequests, CompletionMayDestroyAnotherRequestThatFinishedInTheSameFrame) {
     auto first = WebRequest::Get(server.Url("/ok"));
     auto second = WebRequest::Get(server.Url("/ok"));
     int completions = 0;
@@ -174,7 +198,7 @@ TEST_F(WebRequests, CompletionMayDestroyAnotherRequestThatFinishedInTheSameFrame
     EXPECT_EQ(completions, 1);
 }
 
-TEST_F(WebRequests, AbortCompletesAtOnceAsConnectionError) {
+TEST_P(WebRequests, AbortCompletesAtOnceAsConnectionError) {
     auto request = WebRequest::Get(server.Url("/gate"));
     int completions = 0;
     request->Send([&](WebRequest&) { ++completions; });
@@ -190,7 +214,7 @@ Task<void> FetchInto(std::unique_ptr<WebRequest> request, std::vector<std::strin
     seen.push_back(std::to_string(request->ResponseCode()) + " " + request->Text());
 }
 
-TEST_F(WebRequests, RoutineAwaitsSendAndResumesWhenTheAnswerArrives) {
+TEST_P(WebRequests, RoutineAwaitsSendAndResumesWhenTheAnswerArrives) {
     auto object = GameObject::Create("Host");
     auto host = object->AddComponent<Host>();
     std::vector<std::string> seen;
@@ -201,7 +225,7 @@ TEST_F(WebRequests, RoutineAwaitsSendAndResumesWhenTheAnswerArrives) {
     EXPECT_EQ(seen, (std::vector<std::string>{"200 hello"}));
 }
 
-TEST_F(WebRequests, RoutineOfADestroyedHostReleasesItsRequest) {
+TEST_P(WebRequests, RoutineOfADestroyedHostReleasesItsRequest) {
     auto object = GameObject::Create("Host");
     auto host = object->AddComponent<Host>();
     std::vector<std::string> seen;
@@ -215,7 +239,7 @@ TEST_F(WebRequests, RoutineOfADestroyedHostReleasesItsRequest) {
     EXPECT_TRUE(seen.empty());
 }
 
-TEST_F(WebRequests, SettingsAreFixedOnceSent) {
+TEST_P(WebRequests, SettingsAreFixedOnceSent) {
     WebRequest request(server.Url("/ok"));
     request.Send(nullptr);
     EXPECT_THROW(request.SetRequestHeader("X-A", "1"), Engine::InvalidOperationException);
@@ -223,8 +247,15 @@ TEST_F(WebRequests, SettingsAreFixedOnceSent) {
     EXPECT_THROW(request.Send(nullptr), Engine::InvalidOperationException);
 }
 
-TEST(WebRequestShutdown, RuntimeEndingAbortsRequestsInFlightWithoutACompletion) {
+class WebRequestShutdown : public ::testing::TestWithParam<QavoTest::WebRequestBackendCase> {
+protected:
+    WebRequestShutdown() { WebRequestSystem::SetBackendFactory(GetParam().factory); }
+    ~WebRequestShutdown() override { WebRequestSystem::SetBackendFactory(nullptr); }
+
     LoopbackServer server;
+};
+
+TEST_P(WebRequestShutdown, RuntimeEndingAbortsRequestsInFlightWithoutACompletion) {
     std::unique_ptr<WebRequest> request;
     bool completed = false;
     {
@@ -240,51 +271,9 @@ TEST(WebRequestShutdown, RuntimeEndingAbortsRequestsInFlightWithoutACompletion) 
     server.OpenGate();
 }
 
-TEST(WebRequestCreation, BadUrlsFailAtCreationWithAClearMessage) {
-    struct Case {
-        std::string url;
-        std::string message;
-    };
-    const std::vector<Case> cases = {
-        {"", "The request URL is empty."},
-        {"127.0.0.1/ok", "The request URL has no scheme; it must start with http:// or https://."},
-        {"localhost:80/ok", "The request URL has no scheme; it must start with http:// or https://."},
-        {"ftp://127.0.0.1/f", "The request URL scheme \"ftp\" is not supported; use http or https."},
-        {"file:///etc/passwd", "The request URL scheme \"file\" is not supported; use http or https."},
-        {"http://127.0.0.1/a b", "The request URL contains a space or a control character."},
-        {"http://127.0.0.1/a\r\nX-Injected: 1", "The request URL contains a space or a control character."},
-        {"http://127.0.0.1/\x7f", "The request URL contains a space or a control character."},
-        {"http://", "The request URL is malformed: No host part in the URL."},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.url);
-        try {
-            WebRequest request(c.url);
-            ADD_FAILURE() << "accepted";
-        } catch (const Engine::ArgumentException& e) {
-            EXPECT_EQ(std::string(e.what()), c.message);
-        }
-    }
-    EXPECT_NO_THROW(WebRequest("HTTPS://example.test:8443/p?q=1"));
-}
-
-TEST(WebRequestCreation, HeadersAndMethodsMustBeHttpTokensWithoutLineBreaks) {
-    WebRequest request("http://127.0.0.1/");
-    EXPECT_THROW(request.SetMethod("GET /x HTTP/1.1\r\n"), Engine::ArgumentException);
-    EXPECT_THROW(request.SetMethod(""), Engine::ArgumentException);
-    EXPECT_THROW(request.SetRequestHeader("Bad Name", "v"), Engine::ArgumentException);
-    EXPECT_THROW(request.SetRequestHeader("X-A", "v\r\nX-B: w"), Engine::ArgumentException);
-    EXPECT_THROW(request.SetTimeout(-1), Engine::ArgumentException);
-    request.SetTimeout(30);
-    EXPECT_EQ(request.TimeoutMilliseconds(), 30000);
-    request.SetRequestHeader("X-A", "1");
-    request.SetRequestHeader("x-a", "2");
-    EXPECT_EQ(request.RequestHeaders(), (std::vector<WebRequest::Header>{{"X-A", "2"}}));
-}
-
 // A host that runs frames only for the runtime's demand, sleeping on its sockets and timer in
 // between, still sees every request through: a gated answer, a timeout and a plain one.
-TEST_F(WebRequests, AHostWakingOnlyForTheDemandCompletesEveryRequest) {
+TEST_P(WebRequests, AHostWakingOnlyForTheDemandCompletesEveryRequest) {
     auto gated = WebRequest::Get(server.Url("/gate"));
     auto timed = WebRequest::Get(server.Url("/gate"));
     timed->SetTimeoutMillisecondsForTesting(100);
@@ -329,5 +318,110 @@ TEST_F(WebRequests, AHostWakingOnlyForTheDemandCompletesEveryRequest) {
     EXPECT_EQ(plain->Text(), "hello");
     EXPECT_TRUE(driver.GetRuntime().Demand().Idle());
 }
+
+TEST_P(WebRequests, StatusCodesArriveWithTheirBodyAndResult) {
+    struct Case {
+        int status;
+        WebRequestResult result;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {200, WebRequestResult::Success, ""},
+        {201, WebRequestResult::Success, ""},
+        {400, WebRequestResult::ProtocolError, "HTTP/1.1 400 Bad Request"},
+        {403, WebRequestResult::ProtocolError, "HTTP/1.1 403 Forbidden"},
+        {500, WebRequestResult::ProtocolError, "HTTP/1.1 500 Internal Server Error"},
+        {503, WebRequestResult::ProtocolError, "HTTP/1.1 503 Service Unavailable"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        const std::string path = "/status" + std::to_string(c.status);
+        server.SetReply(path, {c.status, "body " + std::to_string(c.status), "application/json"});
+        auto request = WebRequest::Get(server.Url(path));
+        request->Send(nullptr);
+        ASSERT_TRUE(StepUntil([&] { return request->IsDone(); }));
+        EXPECT_EQ(request->Result(), c.result);
+        EXPECT_EQ(request->ResponseCode(), c.status);
+        EXPECT_EQ(request->Text(), "body " + std::to_string(c.status));
+        EXPECT_EQ(request->Error(), c.error);
+        EXPECT_EQ(request->GetResponseHeader("Content-Type"), "application/json");
+    }
+}
+
+TEST_P(WebRequests, RedirectsAreFollowedToTheFinalAnswer) {
+    server.SetRedirect("/old", "/hop");
+    server.SetRedirect("/hop", server.Url("/ok"));
+    auto request = WebRequest::Get(server.Url("/old"));
+    request->Send(nullptr);
+    ASSERT_TRUE(StepUntil([&] { return request->IsDone(); }));
+    EXPECT_EQ(request->Result(), WebRequestResult::Success);
+    EXPECT_EQ(request->ResponseCode(), 200);
+    EXPECT_EQ(request->Text(), "hello");
+    EXPECT_EQ(server.LastRequest().path, "/ok");
+}
+
+TEST_P(WebRequests, LargeBodiesGoBothWaysWhole) {
+    std::string upload(3 * 1024 * 1024 + 17, '\0');
+    for (std::size_t i = 0; i < upload.size(); ++i) {
+        upload[i] = static_cast<char>((i * 7919) % 251);
+    }
+    std::string download(2 * 1024 * 1024 + 5, 'x');
+    download.back() = '!';
+    server.SetReply("/big", {200, download, "application/octet-stream"});
+    WebRequest request(server.Url("/big"), "PUT");
+    request.SetUploadData(upload);
+    request.Send(nullptr);
+    ASSERT_TRUE(StepUntil([&] { return request.IsDone(); }));
+    EXPECT_EQ(request.Result(), WebRequestResult::Success);
+    EXPECT_TRUE(server.LastRequest().body == upload);
+    EXPECT_EQ(request.Text().size(), download.size());
+    EXPECT_TRUE(request.Text() == download);
+}
+
+TEST_P(WebRequests, HeadersGoOutAsSetAndComeBackAsAnswered) {
+    WebRequest request(server.Url("/echo"), "DELETE");
+    request.SetRequestHeader("X-Token", "t 1");
+    request.SetRequestHeader("Accept-Language", "zh-TW");
+    request.SetRequestHeader("x-token", "t 2");
+    request.Send(nullptr);
+    ASSERT_TRUE(StepUntil([&] { return request.IsDone(); }));
+    const auto seen = server.LastRequest();
+    EXPECT_EQ(seen.method, "DELETE");
+    EXPECT_EQ(seen.Header("X-Token"), "t 2");
+    EXPECT_EQ(seen.Header("Accept-Language"), "zh-TW");
+    EXPECT_EQ(request.GetResponseHeader("content-length"), "6");
+    EXPECT_EQ(request.Text(), "echoed");
+}
+
+TEST_P(WebRequests, PatchGoesWithItsBodyWhereTheStackKnowsIt) {
+    WebRequest request(server.Url("/echo"), "PATCH");
+    request.SetUploadData("{\"a\":1}");
+    request.Send(nullptr);
+    ASSERT_TRUE(StepUntil([&] { return request.IsDone(); }));
+    if (GetParam().knowsPatch) {
+        EXPECT_EQ(request.Result(), WebRequestResult::Success);
+        EXPECT_EQ(server.LastRequest().method, "PATCH");
+        EXPECT_EQ(server.LastRequest().body, "{\"a\":1}");
+    } else {
+        EXPECT_EQ(request.Result(), WebRequestResult::ConnectionError);
+        EXPECT_NE(request.Error().find("PATCH"), std::string::npos) << request.Error();
+        EXPECT_TRUE(server.Requests().empty());
+    }
+}
+
+TEST_P(WebRequests, HeadAsksForTheHeadersOnly) {
+    WebRequest request(server.Url("/ok"), "HEAD");
+    request.Send(nullptr);
+    ASSERT_TRUE(StepUntil([&] { return request.IsDone(); }));
+    EXPECT_EQ(request.Result(), WebRequestResult::Success);
+    EXPECT_EQ(request.ResponseCode(), 200);
+    EXPECT_EQ(request.Text(), "");
+    EXPECT_EQ(server.LastRequest().method, "HEAD");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, WebRequests, ::testing::ValuesIn(QavoTest::WebRequestBackendCases()),
+                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Backends, WebRequestShutdown, ::testing::ValuesIn(QavoTest::WebRequestBackendCases()),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace

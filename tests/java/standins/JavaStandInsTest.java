@@ -560,7 +560,7 @@ public final class JavaStandInsTest {
         Window window = activity.getWindow();
         Check.eq(WindowManager.LayoutParams.FLAG_FULLSCREEN, window.getFlags(), "starts full-screen");
         Check.eq(WindowManager.LayoutParams.LAYOUT_IN_DISPLAY_CUTOUT_MODE_DEFAULT,
-                window.getAttributes().layoutInDisplayCutoutMode, "default cutout mode");
+                window.appliedAttributes().layoutInDisplayCutoutMode, "default cutout mode");
         activity.runOnUiThread(() -> {
             Window w = activity.getWindow();
             w.clearFlags(1024);
@@ -569,11 +569,18 @@ public final class JavaStandInsTest {
                     WindowManager.LayoutParams.LAYOUT_IN_DISPLAY_CUTOUT_MODE_SHORT_EDGES;
         });
         Check.isTrue(AndroidStandIn.awaitUiIdle(10_000), "ui idle");
-        Check.eq(2048, window.getFlags(), "flags after setup");
-        Check.eq(2048, window.getAttributes().flags, "the attributes are the live ones");
-        Check.eq(1, window.getAttributes().layoutInDisplayCutoutMode, "cutout mode");
-        Check.lines(new String[] {"clearFlags(1024)", "addFlags(2048)"}, AndroidStandIn.events(), "events");
-        Check.lines(new String[] {UI_THREAD, UI_THREAD}, AndroidStandIn.eventThreads(), "event threads");
+        Check.eq(2048, window.getFlags(), "flags apply at once");
+        Check.eq(0, window.appliedAttributes().layoutInDisplayCutoutMode, "a written field alone applies nothing");
+        activity.runOnUiThread(() -> {
+            Window w = activity.getWindow();
+            w.setAttributes(w.getAttributes());
+        });
+        Check.isTrue(AndroidStandIn.awaitUiIdle(10_000), "ui idle");
+        Check.eq(1, window.appliedAttributes().layoutInDisplayCutoutMode, "cutout mode applied by setAttributes");
+        Check.eq(2048, window.appliedAttributes().flags, "flags kept");
+        Check.lines(new String[] {"clearFlags(1024)", "addFlags(2048)", "setAttributes(layoutInDisplayCutoutMode=1)"},
+                AndroidStandIn.events(), "events");
+        Check.lines(new String[] {UI_THREAD, UI_THREAD, UI_THREAD}, AndroidStandIn.eventThreads(), "event threads");
     }
 
     private static void dialogButtonRunsOnUiThread() throws Exception {

@@ -1,6 +1,7 @@
 package android.app;
 
 import android.content.Context;
+import android.content.res.Configuration;
 import android.host.AndroidStandIn;
 import android.host.UiThread;
 import android.os.Bundle;
@@ -77,6 +78,10 @@ public class Activity extends Context {
     }
 
     public void onWindowFocusChanged(boolean hasFocus) {
+    }
+
+    /** A configuration change the manifest keeps the activity across (rotation, window size). */
+    public void onConfigurationChanged(Configuration newConfig) {
     }
 
     /** The back key; an activity that does not handle it finishes. */

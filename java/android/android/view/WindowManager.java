@@ -3,7 +3,7 @@ package android.view;
 /** Stand-in of Android's window manager; only its layout parameters are used. */
 public interface WindowManager {
 
-    /** A window's layout parameters; the window hands out its live instance. */
+    /** A window's layout parameters; a window applies them through setAttributes. */
     class LayoutParams {
         public static final int FLAG_FULLSCREEN = 1024;
         public static final int FLAG_FORCE_NOT_FULLSCREEN = 2048;

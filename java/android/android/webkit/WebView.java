@@ -1,5 +1,7 @@
 package android.webkit;
 
+import android.host.AndroidStandIn;
+
 import android.content.Context;
 import android.host.UiThread;
 import android.host.WebPage;
@@ -112,9 +114,16 @@ public class WebView extends AbsoluteLayout {
         }
     }
 
-    /** Ends the view's page; nothing else may be called on the view afterwards. */
+    /**
+     * Ends the view's page; nothing else may be called on the view afterwards. Android asks
+     * for the view to have left the view system first; a view still attached is recorded as a
+     * warning.
+     */
     public void destroy() {
         checkThread("destroy");
+        if (isAttachedToWindow()) {
+            AndroidStandIn.record("warning(WebView.destroy() while attached to a window)");
+        }
         if (!destroyed) {
             destroyed = true;
             page.destroy();

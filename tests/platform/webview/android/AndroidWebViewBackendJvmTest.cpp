@@ -361,6 +361,7 @@ TEST_F(AndroidWebViewBackendTest, ClosingRefusesAWaitingQuestionAndDestroysTheVi
     EXPECT_TRUE(heard.empty()) << "nothing is raised once the view closes";
     EXPECT_FALSE(views->SendBackKey()) << "no view is left to ask";
     EXPECT_TRUE(Events("uncaught(").empty());
+    EXPECT_EQ(Events("warning("), std::vector<std::string>{}) << "the view left its parent before destroy()";
 }
 
 }  // namespace

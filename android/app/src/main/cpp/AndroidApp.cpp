@@ -1,4 +1,5 @@
 #include "AndroidApp.h"
+#include "GameActivityClass.h"
 
 #include "app/AppSettings.h"
 #include "app/AppStart.h"
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <string>
+#include <tuple>
 
 #if defined(__ANDROID__)
 #include <android/log.h>
@@ -22,11 +24,6 @@ namespace AndroidApp {
 namespace {
 
 using Platform::Java::LocalRef;
-
-#define QAVO_GAME_ACTIVITY_METHODS(X)                                                     \
-    X(ReadAssetText, "readAssetText", "(Ljava/lang/String;)Ljava/lang/String;", Instance) \
-    X(RequestFrame, "requestFrame", "()V", Instance)
-QAVO_JAVA_CLASS(GameActivityClass, "engine/bridge/GameActivity", QAVO_GAME_ACTIVITY_METHODS, QAVO_JAVA_NO_MEMBERS);
 
 #define QAVO_DISPLAY_METRICS_FIELDS(X)           \
     X(WidthPixels, "widthPixels", "I", Instance) \
@@ -69,11 +66,7 @@ AppHost::AppHost(jobject activity)
     Engine::Log::SetSink(std::make_shared<LogcatSink>());
 #endif
     auto& platform = m_runtime->Platform();
-    LocalRef<jobject> resources = ContextClass::Call<LocalRef<jobject>>(m_activity, ContextClass::Method::GetResources);
-    LocalRef<jobject> metrics =
-        ResourcesClass::Call<LocalRef<jobject>>(resources, ResourcesClass::Method::GetDisplayMetrics);
-    platform.screenWidth = DisplayMetricsClass::Get<std::int32_t>(metrics, DisplayMetricsClass::Field::WidthPixels);
-    platform.screenHeight = DisplayMetricsClass::Get<std::int32_t>(metrics, DisplayMetricsClass::Field::HeightPixels);
+    std::tie(platform.screenWidth, platform.screenHeight) = ScreenSize();
     platform.isDevelopmentBuild = DEVELOPMENT_BUILD;
     LoadResources();
 
@@ -121,10 +114,11 @@ std::int64_t AppHost::Frame(std::int64_t frameTimeNanos) {
     m_lastFrameNanos = frameTimeNanos;
     m_runtime->Step(delta);
 
-    // The next frame only when something waits for one. The choreographer cannot watch the web
-    // requests' sockets, so frames go on while requests are open.
+    // The next frame only when something waits for one. The choreographer watches no sockets:
+    // the web requests, the one facility with any here, wake the engine (MainLoopWaker) when an
+    // answer arrives, and their timeouts are in the demand's wake time.
     const Engine::FrameDemand demand = m_runtime->Demand();
-    if (demand.now || demand.nextFrame || !demand.sockets.empty()) {
+    if (demand.now || demand.nextFrame) {
         return 0;
     }
     std::optional<double> seconds;
@@ -151,6 +145,19 @@ void AppHost::Pause(bool paused) {
 
 void AppHost::Focus(bool hasFocus) {
     m_runtime->SendFocus(hasFocus);
+}
+
+std::pair<int, int> AppHost::ScreenSize() const {
+    LocalRef<jobject> resources = ContextClass::Call<LocalRef<jobject>>(m_activity, ContextClass::Method::GetResources);
+    LocalRef<jobject> metrics =
+        ResourcesClass::Call<LocalRef<jobject>>(resources, ResourcesClass::Method::GetDisplayMetrics);
+    return {DisplayMetricsClass::Get<std::int32_t>(metrics, DisplayMetricsClass::Field::WidthPixels),
+            DisplayMetricsClass::Get<std::int32_t>(metrics, DisplayMetricsClass::Field::HeightPixels)};
+}
+
+void AppHost::ScreenChanged() {
+    const auto [width, height] = ScreenSize();
+    m_runtime->SetScreenSize(width, height);
 }
 
 void AppHost::BackPressed() {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace AndroidApp {
 
@@ -27,10 +28,14 @@ public:
     std::int64_t Frame(std::int64_t frameTimeNanos);
     void Pause(bool paused);
     void Focus(bool hasFocus);
+    // After a configuration change: the screen's size is read again.
+    void ScreenChanged();
     void BackPressed();
 
 private:
     void LoadResources();
+    // The activity's display size in pixels.
+    std::pair<int, int> ScreenSize() const;
 
     Platform::Java::GlobalRef m_activity;
     std::unique_ptr<Engine::Runtime> m_runtime;

@@ -34,6 +34,11 @@ struct NavigationRequest {
     // False when an iframe navigates: its own page is not known to the backend, only the main
     // frame's (`pageUrl`).
     bool mainFrame = true;
+    // The key of the top document the backend vouches the request for ("" when it vouches for
+    // none).
+    std::string documentKey;
+    // The navigation was started by the user (a tap or a key), not by script alone.
+    bool userGesture = false;
 };
 
 // The one way back from a backend to its component. Every call comes on the main thread; none

@@ -13,6 +13,10 @@ struct Message {
     std::map<std::string, std::string> args;  // form-decoded; repeated keys joined with ","
     // The page that was shown when the message was sent; hosts check its origin.
     std::string pageUrl;
+    // The key of the document that sent it, as the backend vouched it: the key the message
+    // carried when it matched, or the current key for a keyless message the backend vouches
+    // comes from the top document.
+    std::string documentKey;
 
     bool operator==(const Message&) const = default;
 };

@@ -289,6 +289,7 @@ bool WebView::DecideNavigation(const NavigationRequest& request) {
     if (!message) {
         return false;
     }
+    message->documentKey = request.documentKey;
     if (!m_closing) {
         m_messageReceived.Raise(Self(), *message);
     }

@@ -62,6 +62,7 @@ void ScriptedWebViewBackend::GoBack() {
     ++m_goBacks;
     if (CanGoBack()) {
         --m_historyIndex;
+        ++m_documents;
     }
 }
 
@@ -131,6 +132,7 @@ void ScriptedWebViewBackend::CompleteEvaluations() {
 void ScriptedWebViewBackend::SetHistory(std::vector<std::string> urls) {
     m_history = std::move(urls);
     m_historyIndex = m_history.empty() ? 0 : m_history.size() - 1;
+    ++m_documents;
 }
 
 void ScriptedWebViewBackend::StartPage(std::optional<std::string> url) {
@@ -146,7 +148,9 @@ void ScriptedWebViewBackend::FailPage(int errorCode, const std::string& message,
 }
 
 bool ScriptedWebViewBackend::Navigate(const std::string& url) {
-    if (m_sink.DecideNavigation({url, Url()})) {
+    NavigationRequest request{url, Url()};
+    request.documentKey = DocumentKey();
+    if (m_sink.DecideNavigation(request)) {
         return true;
     }
     Visit(url);
@@ -180,6 +184,7 @@ void ScriptedWebViewBackend::Visit(const std::string& url) {
     }
     m_history.push_back(url);
     m_historyIndex = m_history.size() - 1;
+    ++m_documents;
     if (m_autoFinish) {
         m_autoFinishQueue.push_back(url);
     }

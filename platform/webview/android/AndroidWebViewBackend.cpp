@@ -593,12 +593,17 @@ bool AndroidWebViewBackend::OnNavigation(const NavigationRequest& request) {
 void AndroidWebViewBackend::DeliverMessage(const NavigationRequest& request) {
     const auto keyed = SplitFrameKey(request.url);
     if (request.mainFrame || (!m_frameKey.empty() && keyed.key == m_frameKey)) {
-        m_sink.DecideNavigation({keyed.url, request.pageUrl, request.mainFrame});
+        NavigationRequest vouched{keyed.url, request.pageUrl, request.mainFrame};
+        vouched.documentKey = m_frameKey;
+        m_sink.DecideNavigation(vouched);
         return;
     }
-    EvaluateJavaScript(SameOriginFramesScript(), [this, url = keyed.url, page = request.pageUrl](Payload result) {
-        const bool ownPage = result.Succeeded() && result.data == "true" && page == m_url;
-        m_sink.DecideNavigation({url, ownPage ? page : std::string(), false});
+    EvaluateJavaScript(SameOriginFramesScript(), [this, url = keyed.url, page = request.pageUrl,
+                                                  key = m_frameKey](Payload result) {
+        const bool ownPage = result.Succeeded() && result.data == "true" && page == m_url && key == m_frameKey;
+        NavigationRequest checked{url, ownPage ? page : std::string(), false};
+        checked.documentKey = ownPage ? key : std::string();
+        m_sink.DecideNavigation(checked);
     });
 }
 

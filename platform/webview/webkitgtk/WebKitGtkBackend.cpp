@@ -259,7 +259,7 @@ gboolean WebKitGtkBackend::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* 
 // shows another origin; a new window never is.
 void WebKitGtkBackend::DeliverMessage(const std::string& url, bool newWindow) {
     const auto keyed = SplitFrameKey(url);
-    PendingMessage message{++m_lastMessageId, keyed.url, m_committedUri, false};
+    PendingMessage message{++m_lastMessageId, keyed.url, m_committedUri, false, m_frameKey};
     if (newWindow) {
         message.pageUrl.clear();
         message.checked = true;
@@ -298,7 +298,9 @@ void WebKitGtkBackend::DeliverCheckedMessages() {
     while (!m_pendingMessages.empty() && m_pendingMessages.front().checked && m_view) {
         const PendingMessage message = std::move(m_pendingMessages.front());
         m_pendingMessages.pop_front();
-        Engine::RunGuarded([&] { m_sink.DecideNavigation({message.url, message.pageUrl}); });
+        NavigationRequest request{message.url, message.pageUrl};
+        request.documentKey = message.pageUrl.empty() ? std::string() : message.documentKey;
+        Engine::RunGuarded([&] { m_sink.DecideNavigation(request); });
     }
 }
 

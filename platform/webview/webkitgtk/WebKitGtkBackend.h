@@ -114,6 +114,7 @@ private:
         std::string url;
         std::string pageUrl;  // "" once the check found a frame of another origin
         bool checked = false;
+        std::string documentKey;  // the key of the document shown when it came
     };
     std::deque<PendingMessage> m_pendingMessages;
     std::uint64_t m_lastMessageId = 0;

@@ -1,5 +1,7 @@
 #include "desktop/TrafficPrinter.h"
 
+#include "app/PageReply.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -27,8 +29,7 @@ void TrafficPrinter::OnTraffic(const Platform::WebViewTraffic& traffic) {
     case Kind::Message:
         break;  // printed as the app judged it
     case Kind::Script:
-        m_print("[page] reply " + RedactTokens(traffic.text));
-        break;
+        break;  // replies are printed from the app's record of them, in their short form
     case Kind::Finished:
         m_print("[page] finished " + std::to_string(traffic.code) + " " + traffic.pageUrl);
         break;
@@ -41,6 +42,10 @@ void TrafficPrinter::OnTraffic(const Platform::WebViewTraffic& traffic) {
                 Platform::ConsoleLevelName(static_cast<Platform::ConsoleLevel>(traffic.code)) + " " + traffic.text);
         break;
     }
+}
+
+void TrafficPrinter::OnPageReply(const AppShell::PageReplyRecord& reply) {
+    m_print("[page] reply " + AppShell::PageReply::BuildCall(reply.callback, RedactTokens(reply.json)));
 }
 
 void TrafficPrinter::OnPageMessage(const AppShell::PageMessageRecord& message) {

@@ -148,7 +148,9 @@ void ScriptedWebViewBackend::FailPage(int errorCode, const std::string& message,
 }
 
 bool ScriptedWebViewBackend::Navigate(const std::string& url) {
-    NavigationRequest request{url, Url()};
+    NavigationRequest request;
+    request.url = url;
+    request.pageUrl = Url();
     request.documentKey = DocumentKey();
     if (m_sink.DecideNavigation(request)) {
         return true;

@@ -75,9 +75,11 @@ void ExpectLogs(const std::vector<LogEntry>& actual, const std::vector<LogEntry>
 
 // Runs `script` in node with a page whose window has `callback` as a function; returns the one
 // argument the page callback received.
-std::string RunInNode(const std::string& script, const std::string& callback) {
-    return TestSupport::RunNode("const window = globalThis; let got = '<not called>';\nwindow['" + callback +
-                                "'] = (s) => { got = s; };\n" + script + ";\nprocess.stdout.write(got);\n");
+std::string RunInNode(const std::string& script, const std::string& callback, const std::string& documentKey) {
+    return TestSupport::RunNode("const window = globalThis; let got = '<not called>';\nwindow.qavoHost = { frameKey: '" +
+                                documentKey + "' };\nwindow['" + callback + "'] = (s) => { got = s; };\n" +
+                                "const result = " + script + ";\nprocess.stdout.write(result === " +
+                                "'qavo-reply:delivered' ? got : 'result: ' + result);\n");
 }
 
 class PageBridgeTest : public AppFixture {
@@ -133,10 +135,10 @@ protected:
             c.arrange(*this);
         }
         driver.ClearLogs();
-        const auto scriptsBefore = Page().Scripts().size();
+        const auto scriptsBefore = Replies().size();
         const auto openedBefore = driver.OpenedUrls().size();
         Send(c.url);
-        const auto& scripts = Page().Scripts();
+        const auto& scripts = Replies();
         EXPECT_EQ(std::vector<std::string>(scripts.begin() + static_cast<std::ptrdiff_t>(scriptsBefore), scripts.end()),
                   c.scripts);
         ExpectLogs(driver.LogEntries(), c.logs);
@@ -469,7 +471,7 @@ TEST_F(PageBridgeTest, AReplyWaitsForATrustedPage) {
     Page().Navigate("https://evil.test/phish.html");  // before the answer arrives
     driver.ClearLogs();
     driver.StepFrames(2);
-    EXPECT_TRUE(Page().Scripts().empty());
+    EXPECT_TRUE(Replies().empty());
     EXPECT_EQ(driver.LogEntries(),
               (std::vector<LogEntry>{{LogLevel::Warning, "当前页面来源不受信任，已丢弃回复: https://evil.test"}}));
 }
@@ -498,12 +500,12 @@ TEST_F(PageBridgeTest, PendingLoginsKeepTheNewestCallback) {
     Page().Navigate(MessageUrl("qavoLogin", R"({"callback":"first"})"));
     Page().Navigate(MessageUrl("qavoLogin", R"({"callback":"second"})"));
     driver.StepFrames(2);
-    EXPECT_EQ(Page().Scripts(), (std::vector<std::string>{R"(window.second('{"success":true,"token":"token-1"}'))"}));
+    EXPECT_EQ(Replies(), (std::vector<std::string>{R"(window.second('{"success":true,"token":"token-1"}'))"}));
 
     Page().SetEvaluationTiming(Platform::ScriptedWebViewBackend::EvaluationTiming::Immediate);
     int again = 0;
     Page().SetScriptHandler([&](const std::string& script) {
-        if (script.rfind("window.onceMore(", 0) == 0 && again++ == 0) {
+        if (ShownReply(script, Page().DocumentKey()).rfind("window.onceMore(", 0) == 0 && again++ == 0) {
             Page().Navigate(MessageUrl("qavoLogin", R"({"callback":"afterwards"})"));
         }
         return Platform::Payload{};
@@ -511,7 +513,7 @@ TEST_F(PageBridgeTest, PendingLoginsKeepTheNewestCallback) {
     helper->fake.loginToken = "token-2";
     Page().Navigate(MessageUrl("qavoLogin", R"({"callback":"onceMore"})"));
     driver.StepFrames(3);
-    EXPECT_EQ(Page().Scripts(),
+    EXPECT_EQ(Replies(),
               (std::vector<std::string>{R"(window.second('{"success":true,"token":"token-1"}'))",
                                         R"(window.onceMore('{"success":true,"token":"token-2"}'))",
                                         R"(window.afterwards('{"success":true,"token":"token-2"}'))"}));
@@ -532,14 +534,14 @@ TEST_F(PageBridgeTest, AwkwardTokensReachThePageUnchanged) {
     for (const char* token : AWKWARD_TEXTS) {
         SCOPED_TRACE(token);
         helper->fake.loginToken = std::string(token);
-        const auto before = Page().Scripts().size();
+        const auto before = Replies().size();
         Send(MessageUrl("qavoLogin", R"({"callback":"cb"})"));
-        ASSERT_EQ(Page().Scripts().size(), before + 1);
-        const std::string& script = Page().Scripts().back();
+        ASSERT_EQ(Replies().size(), before + 1);
+        const std::string script = Page().Scripts().back();
         const std::string json = Json{{"success", true}, {"token", token}}.dump();
-        EXPECT_EQ(script.rfind("window.cb('", 0), 0u) << script;
+        EXPECT_EQ(Replies().back().rfind("window.cb('", 0), 0u) << script;
         if (node) {
-            const std::string received = RunInNode(script, "cb");
+            const std::string received = RunInNode(script, "cb", Page().DocumentKey());
             EXPECT_EQ(received, json);
             EXPECT_EQ(Engine::Json::Parse(received)["token"], token);
         }
@@ -554,18 +556,18 @@ TEST_F(PageBridgeTest, AwkwardFailureMessagesReachThePageUnchanged) {
     for (const char* message : AWKWARD_TEXTS) {
         SCOPED_TRACE(message);
         helper->fake.loginFailure = std::string(message);
-        const auto before = Page().Scripts().size();
+        const auto before = Replies().size();
         Send(MessageUrl("qavoLogin", std::nullopt));
-        ASSERT_EQ(Page().Scripts().size(), before + 1);
+        ASSERT_EQ(Replies().size(), before + 1);
         const std::string json = Json{{"success", false}, {"message", message}}.dump();
         if (node) {
-            EXPECT_EQ(RunInNode(Page().Scripts().back(), "onVeylCallback"), json);
+            EXPECT_EQ(RunInNode(Page().Scripts().back(), "onVeylCallback", Page().DocumentKey()), json);
         }
     }
     // The one escape the reply call must make, seen in the text itself.
     helper->fake.loginFailure = std::string("it's");
     Send(MessageUrl("qavoLogin", std::nullopt));
-    EXPECT_EQ(Page().Scripts().back(), R"(window.onVeylCallback('{"success":false,"message":"it\'s"}'))");
+    EXPECT_EQ(Replies().back(), R"(window.onVeylCallback('{"success":false,"message":"it\'s"}'))");
 }
 
 // ---- Hostile pages ----
@@ -600,7 +602,7 @@ TEST_F(PageBridgeTest, ParamsBeyondTheLimitsFailLikeUnparsableText) {
         EXPECT_EQ(logs[1], (LogEntry{LogLevel::Error, c.failure}));
         EXPECT_LE(logs[0].text.size(), 2200u) << "the received line is cut";
         EXPECT_TRUE(Calls().empty());
-        EXPECT_TRUE(Page().Scripts().empty());
+        EXPECT_TRUE(Replies().empty());
     }
     const std::string received = driver.LogEntries()[0].text;
     EXPECT_EQ(received.rfind("收到 H5 消息 - 方法: qavoLogin, 参数: {\"callback\":\"cb\",\"item\":5}", 0), 0u);
@@ -611,10 +613,10 @@ TEST_F(PageBridgeTest, ParamsAtTheLimitsAreHandledWithTheIndentedLogCut) {
          {NestedParams(64), R"({"callback":"cb","a":")" + std::string(1024 * 1024 - 24, 'x') + "\"}"}) {
         SCOPED_TRACE(params.size());
         driver.ClearLogs();
-        const auto scripts = Page().Scripts().size();
+        const auto scripts = Replies().size();
         Send(MessageUrl("qavoLogin", params));
-        ASSERT_EQ(Page().Scripts().size(), scripts + 1);
-        EXPECT_EQ(Page().Scripts().back(), R"(window.cb('{"success":true,"token":"token-1"}'))");
+        ASSERT_EQ(Replies().size(), scripts + 1);
+        EXPECT_EQ(Replies().back(), R"(window.cb('{"success":true,"token":"token-1"}'))");
         const auto info = driver.LogTexts(LogLevel::Info);
         ASSERT_GE(info.size(), 2u);
         std::string full = Engine::Json::DumpIndented(Engine::Json::ParseObject(params));
@@ -673,7 +675,7 @@ TEST_F(PayTest, ASuccessfulPaymentRepliesOnResumeWithTheOrderIdThePageSent) {
     driver.StepFrames(2);
     EXPECT_EQ(helper->fake.calls,
               (std::vector<std::string>{"Pay(game-order-9,null)", "OpenPaymentURL(https://pay.test/pay-1,pay-'1')"}));
-    EXPECT_TRUE(Page().Scripts().empty()) << "the user has not come back from the payment page yet";
+    EXPECT_TRUE(Replies().empty()) << "the user has not come back from the payment page yet";
 
     driver.ClearLogs();
     driver.PauseAndResume();
@@ -681,7 +683,7 @@ TEST_F(PayTest, ASuccessfulPaymentRepliesOnResumeWithTheOrderIdThePageSent) {
     const std::string reply =
         R"({"success":true,"orderId":"game-order-9","paymentId":"pay-'1'","transactionUrl":"https://pay.test/pay-1"})";
     EXPECT_EQ(
-        Page().Scripts(),
+        Replies(),
         (std::vector<std::string>{
             R"(window.qavoBridge._reply.pay1('{"success":true,"orderId":"game-order-9","paymentId":"pay-\'1\'","transactionUrl":"https://pay.test/pay-1"}'))"}));
     const auto logs = driver.LogEntries();
@@ -761,7 +763,7 @@ TEST_F(PayTest, PaymentOutcomesAndTheirLines) {
         {"a failure quotes no more than an excerpt of the page's text",
          R"({"callback":"cb","item":{"unitPrice":"<img src=x onerror=alert(document.cookie)>"}})",
          {},
-         {R"(window.cb('{"success":false,"error":"\\"unitPrice\\" is not a number: \\"<img src=x onerror=alert(documen…\\""}'))"},
+         {R"(window.cb('{"success":false,"error":"\\"unitPrice\\" is not a number: \\"\\u003cimg src=x onerror=alert(documen…\\""}'))"},
          {"支付处理异常: \"unitPrice\" is not a number: \"<img src=x onerror=alert(documen…\""},
          {}},
         {"an item that is not an object",
@@ -778,10 +780,10 @@ TEST_F(PayTest, PaymentOutcomesAndTheirLines) {
             c.arrange(*this);
         }
         driver.ClearLogs();
-        const auto before = Page().Scripts().size();
+        const auto before = Replies().size();
         Send(MessageUrl("qavoPay", c.params));
-        EXPECT_EQ(std::vector<std::string>(Page().Scripts().begin() + static_cast<std::ptrdiff_t>(before),
-                                           Page().Scripts().end()),
+        const auto replies = Replies();
+        EXPECT_EQ(std::vector<std::string>(replies.begin() + static_cast<std::ptrdiff_t>(before), replies.end()),
                   c.scripts);
         std::vector<LogEntry> expected = Received("qavoPay", c.params);
         for (const auto& text : c.logTexts) {

@@ -593,7 +593,8 @@ bool AndroidWebViewBackend::OnNavigation(const NavigationRequest& request) {
 void AndroidWebViewBackend::DeliverMessage(const NavigationRequest& request) {
     const auto keyed = SplitFrameKey(request.url);
     if (request.mainFrame || (!m_frameKey.empty() && keyed.key == m_frameKey)) {
-        NavigationRequest vouched{keyed.url, request.pageUrl, request.mainFrame};
+        NavigationRequest vouched = request;
+        vouched.url = keyed.url;
         vouched.documentKey = m_frameKey;
         m_sink.DecideNavigation(vouched);
         return;
@@ -601,7 +602,10 @@ void AndroidWebViewBackend::DeliverMessage(const NavigationRequest& request) {
     EvaluateJavaScript(SameOriginFramesScript(), [this, url = keyed.url, page = request.pageUrl,
                                                   key = m_frameKey](Payload result) {
         const bool ownPage = result.Succeeded() && result.data == "true" && page == m_url && key == m_frameKey;
-        NavigationRequest checked{url, ownPage ? page : std::string(), false};
+        NavigationRequest checked;
+        checked.url = url;
+        checked.pageUrl = ownPage ? page : std::string();
+        checked.mainFrame = false;
         checked.documentKey = ownPage ? key : std::string();
         m_sink.DecideNavigation(checked);
     });

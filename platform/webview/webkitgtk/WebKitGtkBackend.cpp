@@ -298,7 +298,9 @@ void WebKitGtkBackend::DeliverCheckedMessages() {
     while (!m_pendingMessages.empty() && m_pendingMessages.front().checked && m_view) {
         const PendingMessage message = std::move(m_pendingMessages.front());
         m_pendingMessages.pop_front();
-        NavigationRequest request{message.url, message.pageUrl};
+        NavigationRequest request;
+        request.url = message.url;
+        request.pageUrl = message.pageUrl;
         request.documentKey = message.pageUrl.empty() ? std::string() : message.documentKey;
         Engine::RunGuarded([&] { m_sink.DecideNavigation(request); });
     }

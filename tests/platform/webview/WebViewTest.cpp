@@ -306,7 +306,8 @@ TEST_F(WebViewTest, MessageNavigationsAreRaisedNotLoaded) {
                                     "webpane",
                                     "qavoLogin",
                                     {{"method", "qavoLogin"}, {"params", "{}"}},
-                                    "https://game.example/index.html"}));
+                                    "https://game.example/index.html",
+                                    "doc-1"}));
     EXPECT_EQ(backend.History(), (std::vector<std::string>{"https://game.example/index.html"}));
 
     EXPECT_FALSE(backend.Navigate("https://game.example/level2.html"));

@@ -494,6 +494,64 @@ TEST_F(PageBridgeTest, AReplyIsDroppedOnceTheWebViewIsGone) {
     EXPECT_EQ(driver.LogTexts(LogLevel::Info)[1].rfind("支付成功: ", 0), 0u);
 }
 
+// The reply is addressed to the document that asked; the page says whether it ran, and the
+// host logs what went wrong.
+TEST_F(PageBridgeTest, AReplyIsAddressedToTheAskingDocumentAndItsResultIsLogged) {
+    const std::string asking = Page().DocumentKey();
+    Page().Navigate(MessageUrl("qavoLogin", R"({"callback":"cb"})"));
+    Page().Navigate("https://game.test/other.html");  // the same origin, another document
+    ASSERT_NE(Page().DocumentKey(), asking);
+    driver.StepFrames(2);
+    EXPECT_EQ(Replies(), (std::vector<std::string>{"[to " + asking + R"(] window.cb('{"success":true,"token":"token-1"}'))"}));
+
+    struct Case {
+        const char* name;
+        std::string callback;
+        Platform::Payload result;  // what the script evaluated to
+        std::vector<LogEntry> logs;
+    };
+    const Case cases[] = {
+        {"delivered", "cb", {0, "qavo-reply:delivered", {}}, {}},
+        {"a backend without a value", "cb", {0, "", {}}, {}},
+        {"the document is gone", "cb", {0, "qavo-reply:gone", {}},
+         {{LogLevel::Warning, "发出请求的页面已不在，已丢弃回复: cb"}}},
+        {"an element id on the way", "log.ownerDocument.write", {0, "qavo-reply:refused:object:0", {}},
+         {{LogLevel::Error,
+           "页面回调无效，已丢弃回复: log.ownerDocument.write (\"log\" is not a plain object of the page's own (it is "
+           "a DOM node, the window, the document, the location or a built-in object))"}}},
+        {"the callback threw, its message on one line", "cb", {1, "TypeError: no\nmore", {}},
+         {{LogLevel::Error, "页面回调出错: cb: TypeError: no more"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Page().SetScriptHandler([&](const std::string&) { return c.result; });
+        Page().Navigate(MessageUrl("qavoLogout", Json{{"callback", c.callback}}.dump()));
+        driver.ClearLogs();
+        driver.StepFrames(3);
+        ExpectLogs(driver.LogEntries(), c.logs);
+    }
+}
+
+// Back pressed twice: the view closes, its destruction waits for the end of the frame, and the
+// answers already queued for this frame find it closing.
+TEST_F(PageBridgeTest, RepliesToAClosingViewAreDroppedAndTheRestOfTheFrameGoesOn) {
+    Page().Navigate(MessageUrl("qavoLogin", R"({"callback":"a"})"));
+    Page().Navigate(MessageUrl("qavoLogout", R"({"callback":"b"})"));
+    // The app's own answer finishes the activity, which needs the JVM: this view closes on its own.
+    auto& shouldClose = app->WebView()->OnShouldClose();
+    for (int id = 0; shouldClose.Count() > 0 && id < 1000; ++id) {
+        shouldClose.Unsubscribe(id);
+    }
+    shouldClose.Subscribe([](auto) { return true; });
+    ASSERT_TRUE(Page().PressBack());
+    ASSERT_TRUE(app->WebView()->IsClosing());
+    driver.ClearLogs();
+    driver.StepFrames(2);
+    EXPECT_EQ(driver.LogTexts(LogLevel::Warning),
+              (std::vector<std::string>{"网页视图正在关闭，已丢弃回复: a", "网页视图正在关闭，已丢弃回复: b"}));
+    EXPECT_TRUE(driver.LogTexts(LogLevel::Error).empty()) << ::testing::PrintToString(driver.LogEntries());
+}
+
 // A second login sent before the first is answered takes its place; a page callback that logs in
 // again from inside its reply gets the answer to that new login.
 TEST_F(PageBridgeTest, PendingLoginsKeepTheNewestCallback) {

@@ -49,7 +49,7 @@ TEST(TrafficPrinter, PrintsPageLinesAndRemembersAFailedLoad) {
     printer.OnPageMessage({1, "qavoLogin", R"({"callback":"rec"})", "http://127.0.0.1:1", true, {}, {}, {}});
     // The script that delivers a reply is long; the line shows the reply as the page reads it.
     printer.OnTraffic({Kind::Script, 0, R"((function () { 'use strict'; ... })())", ""});
-    printer.OnPageReply({1, "game.rec", R"({"success":true,"token":"s3cret","note":"it's <b>"})", 12.0});
+    printer.OnPageReply({1, "game.rec", R"({"success":true,"token":"s3cret","note":"it's \u003cb\u003e"})", 12.0});
     printer.OnTraffic({Kind::Finished, 200, "", "http://127.0.0.1:1/g.html"});
     EXPECT_FALSE(printer.PageFailed());
     printer.OnTraffic({Kind::Error, 2, "Connection refused", "http://127.0.0.1:2/"});

@@ -16,6 +16,7 @@
 #include "engine/TextEncoding.h"
 #include "platform/webview/SystemLinks.h"
 
+#include <algorithm>
 #include <array>
 
 namespace AppShell {
@@ -79,11 +80,45 @@ double FrameClock() {
 std::string ShownToObservers(const Value& reply) {
     const auto token = reply.find("token");
     if (token == reply.end() || !token->is_string()) {
-        return Engine::Json::Dump(reply);
+        return PageReply::JsonText(reply);
     }
+    // Redacted after the escaping, so that the placeholder reads as itself.
     Value shown = reply;
-    shown["token"] = "<redacted>";
-    return Engine::Json::Dump(shown);
+    shown["token"] = "";
+    std::string text = PageReply::JsonText(shown);
+    const std::string empty = R"("token":"")";
+    text.replace(text.find(empty), empty.size(), R"("token":"<redacted>")");
+    return text;
+}
+
+// A page's text in one log line.
+std::string OneLine(const std::string& text) {
+    std::string line = PageParameters::Excerpt(text, METHOD_EXCERPT_BYTES * 4);
+    std::replace_if(line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    return line;
+}
+
+// What the page made of a reply, once its script has run.
+void LogReplyResult(const std::string& callback, const Platform::Payload& result) {
+    if (Engine::PathTimes::Enabled()) {
+        Engine::PathTimes::Mark(Engine::PathTimes::Stage::ScriptRan);
+    }
+    if (!result.Succeeded()) {
+        Engine::Log::Error("页面回调出错: " + callback + ": " + OneLine(result.data));
+        return;
+    }
+    const auto reading = PageReply::ReadResult(callback, result.data);
+    switch (reading.outcome) {
+    case PageReply::Outcome::DocumentGone:
+        Engine::Log::Warning("发出请求的页面已不在，已丢弃回复: " + callback);
+        break;
+    case PageReply::Outcome::CallbackRefused:
+        Engine::Log::Error("页面回调无效，已丢弃回复: " + callback + " (" + reading.why + ")");
+        break;
+    case PageReply::Outcome::Delivered:
+    case PageReply::Outcome::Unknown:
+        break;
+    }
 }
 
 }  // namespace
@@ -192,7 +227,7 @@ void PageBridge::OnMessageReceived(const Platform::Message& message) {
                    "use one of the request names, compared case-sensitively");
             return;
         }
-        Request request{record.id, FrameClock(), {}};
+        Request request{record.id, FrameClock(), {}, message.documentKey};
         if (route->defaultCallback) {
             request.callback = PageParameters::MemberTextOr(parameters, "callback", route->defaultCallback);
             if (!request.callback.empty() && !PageReply::IsValidCallbackName(request.callback)) {
@@ -365,7 +400,7 @@ void PageBridge::HandlePay(const Request& request, const Value& payJsonData) {
             reply["orderId"] = data ? TextOrNull(data->orderId) : Value(nullptr);
             reply["paymentId"] = TextOrNull(info->PaymentId());
             reply["transactionUrl"] = TextOrNull(info->TransactionUrl());
-            Engine::Log::Info("支付成功: " + Engine::Json::Dump(reply));
+            Engine::Log::Info("支付成功: " + PageReply::JsonText(reply));
             ReplyLater(bridge, request, callbackName, reply);
         });
     } catch (...) {
@@ -394,16 +429,28 @@ void PageBridge::Reply(const Request& request, const std::string& callbackName, 
     if (!m_webView) {
         return;  // the web view is gone: the reply is dropped
     }
+    if (m_webView->IsClosing()) {
+        Engine::Log::Warning("网页视图正在关闭，已丢弃回复: " + callbackName);
+        return;
+    }
     const std::string pageUrl = m_webView->Url();
     if (!m_trustedOrigins.IsTrusted(pageUrl)) {
         Engine::Log::Warning("当前页面来源不受信任，已丢弃回复: " + OriginText(pageUrl));
         return;
     }
-    if (PathTimes::Enabled()) {
-        m_webView->EvaluateJavaScript(PageReply::BuildCall(callbackName, Engine::Json::Dump(reply)),
-                                      [](Platform::Payload) { PathTimes::Mark(PathTimes::Stage::ScriptRan); });
-    } else {
-        m_webView->EvaluateJavaScript(PageReply::BuildCall(callbackName, Engine::Json::Dump(reply)));
+    if (request.documentKey.empty()) {
+        Engine::Log::Warning("无法确认发出请求的页面，已丢弃回复: " + callbackName);
+        return;
+    }
+    const std::string script = PageReply::BuildScript(request.documentKey, callbackName, PageReply::JsonText(reply));
+    try {
+        m_webView->EvaluateJavaScript(script,
+                                      [callbackName](Platform::Payload result) { LogReplyResult(callbackName, result); });
+    } catch (...) {
+        // Replies are delivered from the dispatcher's drain: a view that cannot run the script
+        // must not hold up what else is queued.
+        Engine::Log::Error("回复未能发送，已丢弃: " + callbackName + ": " + Engine::CurrentExceptionMessage());
+        return;
     }
     PathTimes::Mark(PathTimes::Stage::Evaluated);
     m_traffic.Replies().Raise(PageReplyRecord{request.id, callbackName, ShownToObservers(reply),

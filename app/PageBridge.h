@@ -45,6 +45,8 @@ private:
         std::uint64_t id = 0;
         double receivedAt = 0;  // frame clock, seconds
         std::string callback;   // checked; empty when the request has none or the page gave none
+        // The document that sent it, as the view vouched it: its reply goes there or nowhere.
+        std::string documentKey;
     };
     using Handler = void (PageBridge::*)(const Request&, const Engine::Json::Value&);
     struct Route {
@@ -68,7 +70,8 @@ private:
     void AnswerAuthRequest(const Request& request, const std::string& callbackName, const std::exception_ptr& failure,
                            Engine::Json::Value successReply, const char* successNote, const char* failureNote);
 
-    // Runs window.<callback>('<json>') in the page, if a trusted page is still shown.
+    // Hands the reply to the callback in the document that asked, if that document is still
+    // shown; what the page made of it is logged when the script has run.
     void Reply(const Request& request, const std::string& callbackName, const Engine::Json::Value& reply);
     // The same, later, if this bridge still exists then.
     static void ReplyLater(const std::weak_ptr<PageBridge>& bridge, const Request& request,

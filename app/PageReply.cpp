@@ -5,7 +5,9 @@
 #include "engine/Exception.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
+#include <vector>
 
 namespace AppShell {
 namespace {
@@ -163,6 +165,76 @@ constexpr std::string_view PROTOTYPE_SEGMENTS[] = {
     "__lookupGetter__", "__lookupSetter__", "caller",    "callee",           "arguments",
 };
 
+// Checks in the page, then the call. Until the key matched, only operators touch page values
+// (no call a page could have replaced sees the key); strict mode keeps every function of this
+// script out of reach of the page's (no `caller`, no stack frames that give functions away).
+// A prototype without a constructor of its own is a plain object of the page's; every built-in
+// object, DOM nodes and the window included, has a built-in constructor on its chain.
+// A bound function passes as the page's own when its name says it is one ("bound ..."): the
+// language does not show what it was bound to, and it can only sit where the page's own script
+// put it, among the page's own objects.
+constexpr std::string_view REPLY_SCRIPT_HEAD = R"js((function () {
+'use strict';
+var host = window.qavoHost;
+if (typeof host !== 'object' || host === null || host.frameKey !== '@KEY@') { return 'qavo-reply:gone'; }
+var path = [@PATH@];
+var getPrototype = Object.getPrototypeOf, describe = Object.getOwnPropertyDescriptor;
+var objectPrototype = Object.prototype, functionText = Function.prototype.toString, apply = Function.prototype.apply;
+var nativeCode = /^function\b[^(]*\(\)\s*\{\s*\[native code\]\s*\}$/;
+function isPageFunction(f) {
+  if (typeof f !== 'function') { return false; }
+  var text;
+  try { text = functionText.call(f); } catch (e) { return false; }
+  if (!nativeCode.test(text)) { return true; }
+  var name = describe(f, 'name');
+  return !!name && typeof name.value === 'string' && name.value.indexOf('bound ') === 0 && !describe(f, 'prototype');
+}
+function isPageObject(o) {
+  if (typeof o === 'function') { return isPageFunction(o); }
+  if (typeof o !== 'object' || o === null || o === window || o === window.document || o === window.location) { return false; }
+  for (var p = getPrototype(o), depth = 0; p !== null; p = getPrototype(p), depth++) {
+    if (depth > 64) { return false; }
+    if (p === objectPrototype) { continue; }
+    var made = describe(p, 'constructor');
+    if (made && (!describe(made, 'value') || !isPageFunction(made.value))) { return false; }
+  }
+  return true;
+}
+function lookUp(o, name) {
+  for (var depth = 0; o !== null && depth <= 64; o = getPrototype(o), depth++) {
+    var slot = describe(o, name);
+    if (slot) { return slot; }
+  }
+  return undefined;
+}
+var holder = window, value;
+for (var i = 0; i < path.length; i++) {
+  var slot = lookUp(holder, path[i]);
+  if (!slot) { return 'qavo-reply:refused:missing:' + i; }
+  if (!describe(slot, 'value')) { return 'qavo-reply:refused:getter:' + i; }
+  value = slot.value;
+  if (i + 1 < path.length) {
+    if (!isPageObject(value)) { return 'qavo-reply:refused:object:' + i; }
+    holder = value;
+  }
+}
+if (!isPageFunction(value)) { return 'qavo-reply:refused:function:' + (path.length - 1); }
+apply.call(value, holder, [')js";
+constexpr std::string_view REPLY_SCRIPT_TAIL = R"js(']);
+return 'qavo-reply:delivered';
+})())js";
+
+std::vector<std::string_view> Segments(std::string_view path) {
+    std::vector<std::string_view> segments;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t dot = std::min(path.find('.', start), path.size());
+        segments.push_back(path.substr(start, dot - start));
+        start = dot + 1;
+    }
+    return segments;
+}
+
 template <std::size_t N>
 bool IsOneOf(std::string_view segment, const std::string_view (&names)[N]) {
     for (const auto name : names) {
@@ -239,6 +311,86 @@ Engine::Json::Value PageReply::Failure(std::string_view member, const std::excep
         reply["reason"] = *reason;
     }
     return reply;
+}
+
+std::string PageReply::BuildScript(std::string_view documentKey, std::string_view callback,
+                                   std::string_view json) {
+    std::string pathList;
+    for (const auto segment : Segments(callback)) {
+        pathList += pathList.empty() ? "'" : ", '";
+        pathList += EscapeForSingleQuotedLiteral(segment);
+        pathList += "'";
+    }
+    std::string script(REPLY_SCRIPT_HEAD);
+    script.replace(script.find("@KEY@"), 5, EscapeForSingleQuotedLiteral(documentKey));
+    script.replace(script.find("@PATH@"), 6, pathList);
+    script += EscapeForSingleQuotedLiteral(json);
+    script += REPLY_SCRIPT_TAIL;
+    return script;
+}
+
+std::string PageReply::JsonText(const Engine::Json::Value& reply) {
+    std::string text = Engine::Json::Dump(reply);
+    // Outside strings compact JSON has none of the three: every one is inside a string.
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '<':
+            out += "\\u003c";
+            break;
+        case '>':
+            out += "\\u003e";
+            break;
+        case '&':
+            out += "\\u0026";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+PageReply::Reading PageReply::ReadResult(std::string_view callback, std::string_view result) {
+    if (result == DELIVERED) {
+        return {Outcome::Delivered, {}};
+    }
+    if (result == DOCUMENT_GONE) {
+        return {Outcome::DocumentGone, {}};
+    }
+    if (result.substr(0, REFUSED.size()) != REFUSED) {
+        return {Outcome::Unknown, {}};
+    }
+    const std::string_view detail = result.substr(REFUSED.size());
+    const auto colon = detail.find(':');
+    const std::string_view what = detail.substr(0, colon);
+    std::size_t index = 0;
+    const auto segments = Segments(callback);
+    const std::string_view digits = colon == std::string_view::npos ? std::string_view() : detail.substr(colon + 1);
+    const auto parsed = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+    if (digits.empty() || parsed.ec != std::errc() || parsed.ptr != digits.data() + digits.size() ||
+        index >= segments.size()) {
+        return {Outcome::CallbackRefused, "the page refused it"};
+    }
+    const std::string prefix =
+        "\"" + std::string(callback.substr(0, static_cast<std::size_t>(segments[index].data() - callback.data()) +
+                                                    segments[index].size())) +
+        "\"";
+    if (what == "missing") {
+        return {Outcome::CallbackRefused, prefix + " is not defined in the page"};
+    }
+    if (what == "getter") {
+        return {Outcome::CallbackRefused, prefix + " is a getter, not a value the page stored"};
+    }
+    if (what == "object") {
+        return {Outcome::CallbackRefused, prefix + " is not a plain object of the page's own (it is a DOM node, "
+                                                   "the window, the document, the location or a built-in object)"};
+    }
+    if (what == "function") {
+        return {Outcome::CallbackRefused, prefix + " is not a function the page's script defined"};
+    }
+    return {Outcome::CallbackRefused, "the page refused it"};
 }
 
 std::string PageReply::BuildCall(std::string_view callback, std::string_view json) {

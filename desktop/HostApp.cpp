@@ -153,6 +153,8 @@ int HostApp::Run() {
     PrintLine("[host] inspector " + m_platformUrl + "/inspector");
     app->Traffic().Messages().Subscribe(
         [this](const AppShell::PageMessageRecord& message) { m_traffic->OnPageMessage(message); });
+    app->Traffic().Replies().Subscribe(
+        [this](const AppShell::PageReplyRecord& reply) { m_traffic->OnPageReply(reply); });
     if (m_options.autoplay) {
         m_autoplay = std::make_unique<AutoplayCheck>(
             [this] { return m_quitting ? nullptr : GameView(); },

@@ -1,6 +1,7 @@
 #include "desktop/TrafficPrinter.h"
 
 #include "engine/TextEncoding.h"
+#include "app/PageReply.h"
 
 #include <algorithm>
 #include <utility>
@@ -29,8 +30,7 @@ void TrafficPrinter::OnTraffic(const Platform::WebViewTraffic& traffic) {
     case Kind::Message:
         break;  // printed as the app judged it
     case Kind::Script:
-        m_print("[page] reply " + RedactTokens(traffic.text));
-        break;
+        break;  // replies are printed from the app's record of them, in their short form
     case Kind::Finished:
         m_print("[page] finished " + std::to_string(traffic.code) + " " + traffic.pageUrl);
         break;
@@ -44,6 +44,10 @@ void TrafficPrinter::OnTraffic(const Platform::WebViewTraffic& traffic) {
                 Platform::ConsoleLevelName(static_cast<Platform::ConsoleLevel>(traffic.code)) + " " + traffic.text);
         break;
     }
+}
+
+void TrafficPrinter::OnPageReply(const AppShell::PageReplyRecord& reply) {
+    m_print("[page] reply " + AppShell::PageReply::BuildCall(reply.callback, RedactTokens(reply.json)));
 }
 
 // What the page sent is printed on one line: valid JSON may hold line breaks between its values,

@@ -16,9 +16,12 @@ class TrafficPrinter {
 public:
     explicit TrafficPrinter(std::function<void(const std::string& line)> print);
 
-    // A script run in the page (replies), a finished load or a failed one. Page messages come
-    // from the app, which judges them (OnPageMessage), not from the view.
+    // A finished load or a failed one, the page's console. Page messages and replies come from
+    // the app, which judges and sends them (OnPageMessage, OnPageReply), not from the view.
     void OnTraffic(const Platform::WebViewTraffic& traffic);
+    // "[page] reply window.<callback>('<json>')", tokens redacted: what the page was answered,
+    // not the longer script that delivers it.
+    void OnPageReply(const AppShell::PageReplyRecord& reply);
     // "[page] message ..." for a message the app accepted; "[page] refused: why (what to do)"
     // for one it refused.
     void OnPageMessage(const AppShell::PageMessageRecord& message);

@@ -64,6 +64,7 @@ void ScriptedWebViewBackend::GoBack() {
     ++m_goBacks;
     if (CanGoBack()) {
         --m_historyIndex;
+        ++m_documents;
     }
 }
 
@@ -133,6 +134,7 @@ void ScriptedWebViewBackend::CompleteEvaluations() {
 void ScriptedWebViewBackend::SetHistory(std::vector<std::string> urls) {
     m_history = std::move(urls);
     m_historyIndex = m_history.empty() ? 0 : m_history.size() - 1;
+    ++m_documents;
 }
 
 void ScriptedWebViewBackend::StartPage(std::optional<std::string> url) {
@@ -153,6 +155,7 @@ bool ScriptedWebViewBackend::Navigate(const std::string& url, bool userGesture) 
     request.url = m_sink.IsMessageUrl(url) ? SplitFrameKey(url).url : url;
     request.pageUrl = Url();
     request.userGesture = userGesture;
+    request.documentKey = DocumentKey();
     if (m_sink.DecideNavigation(request)) {
         return true;
     }
@@ -191,6 +194,7 @@ void ScriptedWebViewBackend::Visit(const std::string& url) {
     }
     m_history.push_back(url);
     m_historyIndex = m_history.size() - 1;
+    ++m_documents;
     if (m_autoFinish) {
         m_autoFinishQueue.push_back(url);
     }

@@ -108,6 +108,9 @@ public:
     // The page history; the last entry is the page now shown.
     void SetHistory(std::vector<std::string> urls);
     const std::vector<std::string>& History() const { return m_history; }
+    // The key of the document now shown: every page shown, also from the history, is a new
+    // document with a key of its own ("doc-1", "doc-2", ...). Messages carry it.
+    std::string DocumentKey() const { return "doc-" + std::to_string(m_documents); }
     // With a status code, every load and page navigation finishes by itself on the next
     // frame: page started, then page finished with that code.
     void SetAutoFinishLoads(std::optional<int> statusCode) { m_autoFinish = statusCode; }
@@ -172,6 +175,7 @@ private:
 
     std::vector<std::string> m_history;
     std::size_t m_historyIndex = 0;
+    std::size_t m_documents = 0;
     std::optional<int> m_autoFinish;
     std::vector<std::string> m_autoFinishQueue;
 };

@@ -22,6 +22,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -106,6 +107,46 @@ public:
     }
 
     Platform::ScriptedWebViewBackend& Page() { return Platform::ScriptedWebViewBackend::Of(app->WebView()); }
+
+    // The scripts the page was asked to run, each reply in the form a reader knows,
+    // window.<callback>('<json>'); a reply addressed to another document than the one now
+    // shown starts "[to <key>] ". Other scripts as they are.
+    std::vector<std::string> Replies() { return ShownReplies(Page().Scripts(), Page().DocumentKey()); }
+
+    static std::vector<std::string> ShownReplies(const std::vector<std::string>& scripts, const std::string& key) {
+        std::vector<std::string> shown;
+        for (const auto& script : scripts) {
+            shown.push_back(ShownReply(script, key));
+        }
+        return shown;
+    }
+
+    static std::string ShownReply(const std::string& script, const std::string& documentKey) {
+        const auto between = [&](const std::string& open, const std::string& close) -> std::optional<std::string> {
+            const auto start = script.find(open);
+            const auto end = start == std::string::npos ? start : script.find(close, start + open.size());
+            if (end == std::string::npos) {
+                return std::nullopt;
+            }
+            return script.substr(start + open.size(), end - start - open.size());
+        };
+        const auto key = between("host.frameKey !== '", "'");
+        const auto path = between("var path = [", "];");
+        const auto json = between("apply.call(value, holder, ['", "']);\nreturn 'qavo-reply:delivered';");
+        if (!key || !path || !json) {
+            return script;
+        }
+        std::string callback;
+        for (char c : *path) {
+            if (c == ',') {
+                callback += '.';
+            } else if (c != '\'' && c != ' ') {
+                callback += c;
+            }
+        }
+        const std::string to = *key == documentKey ? std::string() : "[to " + *key + "] ";
+        return to + "window." + callback + "('" + *json + "')";
+    }
 
     // From now on every SDK accessor fails with this exception: the root is gone and cannot be
     // built again.

@@ -133,9 +133,11 @@ void ExpectLogs(const std::vector<LogEntry>& actual, const std::vector<LogEntry>
 
 // Runs `script` in node with a page whose window has `callback` as a function; returns the one
 // argument the page callback received.
-std::string RunInNode(const std::string& script, const std::string& callback) {
-    return TestSupport::RunNode("const window = globalThis; let got = '<not called>';\nwindow['" + callback +
-                                "'] = (s) => { got = s; };\n" + script + ";\nprocess.stdout.write(got);\n");
+std::string RunInNode(const std::string& script, const std::string& callback, const std::string& documentKey) {
+    return TestSupport::RunNode("const window = globalThis; let got = '<not called>';\nwindow.qavoHost = { frameKey: '" +
+                                documentKey + "' };\nwindow['" + callback + "'] = (s) => { got = s; };\n" +
+                                "const result = " + script + ";\nprocess.stdout.write(result === " +
+                                "'qavo-reply:delivered' ? got : 'result: ' + result);\n");
 }
 
 class PageBridgeTest : public AppFixture {
@@ -193,10 +195,10 @@ protected:
             c.arrange(*this);
         }
         driver.ClearLogs();
-        const auto scriptsBefore = Page().Scripts().size();
+        const auto scriptsBefore = Replies().size();
         const auto openedBefore = driver.OpenedUrls().size();
         Send(c.url);
-        const auto& scripts = Page().Scripts();
+        const auto& scripts = Replies();
         EXPECT_EQ(std::vector<std::string>(scripts.begin() + static_cast<std::ptrdiff_t>(scriptsBefore), scripts.end()),
                   c.scripts);
         ExpectLogs(driver.LogEntries(), c.logs);
@@ -544,7 +546,7 @@ TEST_F(PageBridgeTest, AReplyWaitsForATrustedPage) {
     Page().Navigate("https://evil.test/phish.html");  // before the answer arrives
     driver.ClearLogs();
     driver.StepFrames(2);
-    EXPECT_TRUE(Page().Scripts().empty());
+    EXPECT_TRUE(Replies().empty());
     EXPECT_EQ(driver.LogEntries(),
               (std::vector<LogEntry>{{LogLevel::Warning, "当前页面来源不受信任，已丢弃回复: https://evil.test"}}));
 }
@@ -567,18 +569,76 @@ TEST_F(PageBridgeTest, AReplyIsDroppedOnceTheWebViewIsGone) {
     EXPECT_EQ(driver.LogTexts(LogLevel::Info)[1].rfind("支付成功: ", 0), 0u);
 }
 
+// The reply is addressed to the document that asked; the page says whether it ran, and the
+// host logs what went wrong.
+TEST_F(PageBridgeTest, AReplyIsAddressedToTheAskingDocumentAndItsResultIsLogged) {
+    const std::string asking = Page().DocumentKey();
+    Page().Navigate(MessageUrl("qavoLogin", R"({"callback":"cb"})"));
+    Page().Navigate("https://game.test/other.html");  // the same origin, another document
+    ASSERT_NE(Page().DocumentKey(), asking);
+    driver.StepFrames(2);
+    EXPECT_EQ(Replies(), (std::vector<std::string>{"[to " + asking + R"(] window.cb('{"success":true,"token":"token-1"}'))"}));
+
+    struct Case {
+        const char* name;
+        std::string callback;
+        Platform::Payload result;  // what the script evaluated to
+        std::vector<LogEntry> logs;
+    };
+    const Case cases[] = {
+        {"delivered", "cb", {0, "qavo-reply:delivered", {}}, {}},
+        {"a backend without a value", "cb", {0, "", {}}, {}},
+        {"the document is gone", "cb", {0, "qavo-reply:gone", {}},
+         {{LogLevel::Warning, "发出请求的页面已不在，已丢弃回复: cb"}}},
+        {"an element id on the way", "log.ownerDocument.write", {0, "qavo-reply:refused:object:0", {}},
+         {{LogLevel::Error,
+           "页面回调无效，已丢弃回复: log.ownerDocument.write (\"log\" is not a plain object of the page's own (it is "
+           "a DOM node, the window, the document, the location or a built-in object))"}}},
+        {"the callback threw, its message on one line", "cb", {1, "TypeError: no\nmore", {}},
+         {{LogLevel::Error, "页面回调出错: cb: TypeError: no more"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Page().SetScriptHandler([&](const std::string&) { return c.result; });
+        Page().Navigate(MessageUrl("qavoLogout", Json{{"callback", c.callback}}.dump()));
+        driver.ClearLogs();
+        driver.StepFrames(3);
+        ExpectLogs(driver.LogEntries(), c.logs);
+    }
+}
+
+// Back pressed twice: the view closes, its destruction waits for the end of the frame, and the
+// answers already queued for this frame find it closing.
+TEST_F(PageBridgeTest, RepliesToAClosingViewAreDroppedAndTheRestOfTheFrameGoesOn) {
+    Page().Navigate(MessageUrl("qavoLogin", R"({"callback":"a"})"));
+    Page().Navigate(MessageUrl("qavoLogout", R"({"callback":"b"})"));
+    // The app's own answer finishes the activity, which needs the JVM: this view closes on its own.
+    auto& shouldClose = app->WebView()->OnShouldClose();
+    for (int id = 0; shouldClose.Count() > 0 && id < 1000; ++id) {
+        shouldClose.Unsubscribe(id);
+    }
+    shouldClose.Subscribe([](auto) { return true; });
+    ASSERT_TRUE(Page().PressBack());
+    ASSERT_TRUE(app->WebView()->IsClosing());
+    driver.ClearLogs();
+    driver.StepFrames(2);
+    EXPECT_EQ(driver.LogTexts(LogLevel::Warning),
+              (std::vector<std::string>{"网页视图正在关闭，已丢弃回复: a", "网页视图正在关闭，已丢弃回复: b"}));
+    EXPECT_TRUE(driver.LogTexts(LogLevel::Error).empty()) << ::testing::PrintToString(driver.LogEntries());
+}
+
 // A second login sent before the first is answered takes its place; a page callback that logs in
 // again from inside its reply gets the answer to that new login.
 TEST_F(PageBridgeTest, PendingLoginsKeepTheNewestCallback) {
     Page().Navigate(MessageUrl("qavoLogin", R"({"callback":"first"})"));
     Page().Navigate(MessageUrl("qavoLogin", R"({"callback":"second"})"));
     driver.StepFrames(2);
-    EXPECT_EQ(Page().Scripts(), (std::vector<std::string>{R"(window.second('{"success":true,"token":"token-1"}'))"}));
+    EXPECT_EQ(Replies(), (std::vector<std::string>{R"(window.second('{"success":true,"token":"token-1"}'))"}));
 
     Page().SetEvaluationTiming(Platform::ScriptedWebViewBackend::EvaluationTiming::Immediate);
     int again = 0;
     Page().SetScriptHandler([&](const std::string& script) {
-        if (script.rfind("window.onceMore(", 0) == 0 && again++ == 0) {
+        if (ShownReply(script, Page().DocumentKey()).rfind("window.onceMore(", 0) == 0 && again++ == 0) {
             Page().Navigate(MessageUrl("qavoLogin", R"({"callback":"afterwards"})"));
         }
         return Platform::Payload{};
@@ -586,7 +646,7 @@ TEST_F(PageBridgeTest, PendingLoginsKeepTheNewestCallback) {
     helper->fake.loginToken = "token-2";
     Page().Navigate(MessageUrl("qavoLogin", R"({"callback":"onceMore"})"));
     driver.StepFrames(3);
-    EXPECT_EQ(Page().Scripts(),
+    EXPECT_EQ(Replies(),
               (std::vector<std::string>{R"(window.second('{"success":true,"token":"token-1"}'))",
                                         R"(window.onceMore('{"success":true,"token":"token-2"}'))",
                                         R"(window.afterwards('{"success":true,"token":"token-2"}'))"}));
@@ -607,14 +667,14 @@ TEST_F(PageBridgeTest, AwkwardTokensReachThePageUnchanged) {
     for (const char* token : AWKWARD_TEXTS) {
         SCOPED_TRACE(token);
         helper->fake.loginToken = std::string(token);
-        const auto before = Page().Scripts().size();
+        const auto before = Replies().size();
         Send(MessageUrl("qavoLogin", R"({"callback":"cb"})"));
-        ASSERT_EQ(Page().Scripts().size(), before + 1);
-        const std::string& script = Page().Scripts().back();
+        ASSERT_EQ(Replies().size(), before + 1);
+        const std::string script = Page().Scripts().back();
         const std::string json = Json{{"success", true}, {"token", token}}.dump();
-        EXPECT_EQ(script.rfind("window.cb('", 0), 0u) << script;
+        EXPECT_EQ(Replies().back().rfind("window.cb('", 0), 0u) << script;
         if (node) {
-            const std::string received = RunInNode(script, "cb");
+            const std::string received = RunInNode(script, "cb", Page().DocumentKey());
             EXPECT_EQ(received, json);
             EXPECT_EQ(Engine::Json::Parse(received)["token"], token);
         }
@@ -629,18 +689,18 @@ TEST_F(PageBridgeTest, AwkwardFailureMessagesReachThePageUnchanged) {
     for (const char* message : AWKWARD_TEXTS) {
         SCOPED_TRACE(message);
         helper->fake.loginFailure = std::string(message);
-        const auto before = Page().Scripts().size();
+        const auto before = Replies().size();
         Send(MessageUrl("qavoLogin", std::nullopt));
-        ASSERT_EQ(Page().Scripts().size(), before + 1);
+        ASSERT_EQ(Replies().size(), before + 1);
         const std::string json = Json{{"success", false}, {"message", message}}.dump();
         if (node) {
-            EXPECT_EQ(RunInNode(Page().Scripts().back(), "onVeylCallback"), json);
+            EXPECT_EQ(RunInNode(Page().Scripts().back(), "onVeylCallback", Page().DocumentKey()), json);
         }
     }
     // The one escape the reply call must make, seen in the text itself.
     helper->fake.loginFailure = std::string("it's");
     Send(MessageUrl("qavoLogin", std::nullopt));
-    EXPECT_EQ(Page().Scripts().back(), R"(window.onVeylCallback('{"success":false,"message":"it\'s"}'))");
+    EXPECT_EQ(Replies().back(), R"(window.onVeylCallback('{"success":false,"message":"it\'s"}'))");
 }
 
 // ---- Hostile pages ----
@@ -675,7 +735,7 @@ TEST_F(PageBridgeTest, ParamsBeyondTheLimitsFailLikeUnparsableText) {
         EXPECT_EQ(logs[1], (LogEntry{LogLevel::Error, c.failure}));
         EXPECT_LE(logs[0].text.size(), 2200u) << "the received line is cut";
         EXPECT_TRUE(Calls().empty());
-        EXPECT_TRUE(Page().Scripts().empty());
+        EXPECT_TRUE(Replies().empty());
     }
     const std::string received = driver.LogEntries()[0].text;
     EXPECT_EQ(received.rfind("收到 H5 消息 - 方法: qavoLogin, 参数: {\"callback\":\"cb\",\"item\":5}", 0), 0u);
@@ -707,10 +767,10 @@ TEST_F(PageBridgeTest, ParamsAtTheLimitsAreHandledWithTheIndentedLogCut) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.params.size());
         driver.ClearLogs();
-        const auto scripts = Page().Scripts().size();
+        const auto scripts = Replies().size();
         Send(MessageUrl("qavoLogin", c.params));
-        ASSERT_EQ(Page().Scripts().size(), scripts + 1);
-        EXPECT_EQ(Page().Scripts().back(), R"(window.cb('{"success":true,"token":"token-1"}'))");
+        ASSERT_EQ(Replies().size(), scripts + 1);
+        EXPECT_EQ(Replies().back(), R"(window.cb('{"success":true,"token":"token-1"}'))");
         const auto info = driver.LogTexts(LogLevel::Info);
         ASSERT_GE(info.size(), 2u);
         ASSERT_GT(c.shown.size(), 2048u);
@@ -765,7 +825,7 @@ TEST_F(PayTest, ASuccessfulPaymentRepliesOnResumeWithTheOrderIdThePageSent) {
     driver.StepFrames(2);
     EXPECT_EQ(helper->fake.calls,
               (std::vector<std::string>{"Pay(game-order-9,null)", "OpenPaymentURL(https://pay.test/pay-1,pay-'1')"}));
-    EXPECT_TRUE(Page().Scripts().empty()) << "the user has not come back from the payment page yet";
+    EXPECT_TRUE(Replies().empty()) << "the user has not come back from the payment page yet";
 
     driver.ClearLogs();
     driver.PauseAndResume();
@@ -773,7 +833,7 @@ TEST_F(PayTest, ASuccessfulPaymentRepliesOnResumeWithTheOrderIdThePageSent) {
     const std::string reply =
         R"({"success":true,"orderId":"game-order-9","paymentId":"pay-'1'","transactionUrl":"https://pay.test/pay-1"})";
     EXPECT_EQ(
-        Page().Scripts(),
+        Replies(),
         (std::vector<std::string>{
             R"(window.qavoBridge._reply.pay1('{"success":true,"orderId":"game-order-9","paymentId":"pay-\'1\'","transactionUrl":"https://pay.test/pay-1"}'))"}));
     const auto logs = driver.LogEntries();
@@ -853,7 +913,7 @@ TEST_F(PayTest, PaymentOutcomesAndTheirLines) {
         {"a failure quotes no more than an excerpt of the page's text",
          R"({"callback":"cb","item":{"unitPrice":"<img src=x onerror=alert(document.cookie)>"}})",
          {},
-         {R"(window.cb('{"success":false,"error":"\\"unitPrice\\" is not a number: \\"<img src=x onerror=alert(documen…\\""}'))"},
+         {R"(window.cb('{"success":false,"error":"\\"unitPrice\\" is not a number: \\"\\u003cimg src=x onerror=alert(documen…\\""}'))"},
          {"支付处理异常: \"unitPrice\" is not a number: \"<img src=x onerror=alert(documen…\""},
          {}},
         {"an item that is not an object",
@@ -870,10 +930,10 @@ TEST_F(PayTest, PaymentOutcomesAndTheirLines) {
             c.arrange(*this);
         }
         driver.ClearLogs();
-        const auto before = Page().Scripts().size();
+        const auto before = Replies().size();
         Send(MessageUrl("qavoPay", c.params));
-        EXPECT_EQ(std::vector<std::string>(Page().Scripts().begin() + static_cast<std::ptrdiff_t>(before),
-                                           Page().Scripts().end()),
+        const auto replies = Replies();
+        EXPECT_EQ(std::vector<std::string>(replies.begin() + static_cast<std::ptrdiff_t>(before), replies.end()),
                   c.scripts);
         std::vector<LogEntry> expected = Received("qavoPay", c.params);
         for (const auto& text : c.logTexts) {

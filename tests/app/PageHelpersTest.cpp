@@ -66,6 +66,184 @@ TEST(PageReplyCall, ThePageReceivesTheJsonTextUnchanged) {
     EXPECT_EQ(RunInNode(PageReply::BuildCall("cb", json)), json);
 }
 
+TEST(PageReplyCall, RepliesAreHtmlSafeAndStillTheSameJsonValue) {
+    const Engine::Json::Value reply{{"success", false}, {"error", "<script src=//127.1></script> & 'x'"}};
+    const std::string text = PageReply::JsonText(reply);
+    EXPECT_EQ(text, R"({"success":false,"error":"\u003cscript src=//127.1\u003e\u003c/script\u003e \u0026 'x'"})");
+    EXPECT_EQ(Engine::Json::Parse(text), reply);
+}
+
+// The whole text the page runs for a reply: the document's key checked first, with operators
+// only; the reply text last, after every check.
+TEST(PageReplyCall, TheReplyScriptChecksTheDocumentThenTheCallbackThenCalls) {
+    EXPECT_EQ(PageReply::BuildScript("k1", "game.onReply", R"({"m":"it's"})"), R"js((function () {
+'use strict';
+var host = window.qavoHost;
+if (typeof host !== 'object' || host === null || host.frameKey !== 'k1') { return 'qavo-reply:gone'; }
+var path = ['game', 'onReply'];
+var getPrototype = Object.getPrototypeOf, describe = Object.getOwnPropertyDescriptor;
+var objectPrototype = Object.prototype, functionText = Function.prototype.toString, apply = Function.prototype.apply;
+var nativeCode = /^function\b[^(]*\(\)\s*\{\s*\[native code\]\s*\}$/;
+function isPageFunction(f) {
+  if (typeof f !== 'function') { return false; }
+  var text;
+  try { text = functionText.call(f); } catch (e) { return false; }
+  if (!nativeCode.test(text)) { return true; }
+  var name = describe(f, 'name');
+  return !!name && typeof name.value === 'string' && name.value.indexOf('bound ') === 0 && !describe(f, 'prototype');
+}
+function isPageObject(o) {
+  if (typeof o === 'function') { return isPageFunction(o); }
+  if (typeof o !== 'object' || o === null || o === window || o === window.document || o === window.location) { return false; }
+  for (var p = getPrototype(o), depth = 0; p !== null; p = getPrototype(p), depth++) {
+    if (depth > 64) { return false; }
+    if (p === objectPrototype) { continue; }
+    var made = describe(p, 'constructor');
+    if (made && (!describe(made, 'value') || !isPageFunction(made.value))) { return false; }
+  }
+  return true;
+}
+function lookUp(o, name) {
+  for (var depth = 0; o !== null && depth <= 64; o = getPrototype(o), depth++) {
+    var slot = describe(o, name);
+    if (slot) { return slot; }
+  }
+  return undefined;
+}
+var holder = window, value;
+for (var i = 0; i < path.length; i++) {
+  var slot = lookUp(holder, path[i]);
+  if (!slot) { return 'qavo-reply:refused:missing:' + i; }
+  if (!describe(slot, 'value')) { return 'qavo-reply:refused:getter:' + i; }
+  value = slot.value;
+  if (i + 1 < path.length) {
+    if (!isPageObject(value)) { return 'qavo-reply:refused:object:' + i; }
+    holder = value;
+  }
+}
+if (!isPageFunction(value)) { return 'qavo-reply:refused:function:' + (path.length - 1); }
+apply.call(value, holder, ['{"m":"it\'s"}']);
+return 'qavo-reply:delivered';
+})())js");
+}
+
+// What a reply script does in a page, run in a real JavaScript engine: `setup` builds the page's
+// globals; the result is what the script evaluated to, then what the page recorded.
+std::string RunReply(const std::string& setup, const std::string& callback, const std::string& key = "k1") {
+    return TestSupport::RunNode("const window = globalThis; const got = [];\n" +
+                                std::string("window.qavoHost = { frameKey: 'k1' };\n") + setup + ";\nconst result = " +
+                                PageReply::BuildScript(key, callback, R"({"token":"t\u003c1"})") +
+                                ";\nprocess.stdout.write(result + ' ' + JSON.stringify(got));\n");
+}
+
+TEST(PageReplyScript, OnlyTheAskingDocumentsOwnFunctionsGetTheReply) {
+    if (!TestSupport::HaveNode()) {
+        GTEST_SKIP() << "node is not installed";
+    }
+    struct Case {
+        const char* name;
+        std::string setup;
+        std::string callback;
+        std::string outcome;  // what the script evaluated to, and what the page recorded
+    };
+    const std::string delivered = R"(qavo-reply:delivered [["\"{\\\"token\\\":\\\"t\\\\u003c1\\\"}\"",true]])";
+    const Case cases[] = {
+        {"a plain function", "window.rec = function (s) { got.push([JSON.stringify(s), this === window]); }", "rec",
+         delivered},
+        {"a class method, called on its object",
+         "class Game { onReply(s) { got.push([JSON.stringify(s), this === window.game]); } } window.game = new Game()",
+         "game.onReply", delivered},
+        {"an arrow function in a plain object, through a prototype-held member",
+         "const base = { cb: (s) => got.push([JSON.stringify(s), true]) }; window.ns = Object.create(base)", "ns.cb",
+         delivered},
+        {"a page function standing as a namespace, and a bound function",
+         "const me = {}; function Ns() {} Ns.cb = function (s) { got.push([JSON.stringify(s), this === me]); }.bind(me); "
+         "window.Ns = Ns",
+         "Ns.cb", delivered},
+        {"an object without a prototype", "window.bare = Object.create(null); window.bare.cb = (s) => got.push([JSON.stringify(s), true])",
+         "bare.cb", delivered},
+        {"another document: its key differs", "window.rec = (s) => got.push(s)", "rec",
+         "qavo-reply:gone []"},
+        {"a document without a key", "delete window.qavoHost; window.rec = (s) => got.push(s)", "rec",
+         "qavo-reply:gone []"},
+        {"a name the page does not define", "", "nothing", "qavo-reply:refused:missing:0 []"},
+        {"a getter on the way",
+         "window.game = { get cb() { got.push('getter ran'); return (s) => got.push(s); } }", "game.cb",
+         "qavo-reply:refused:getter:1 []"},
+        {"a built-in object on the way (as a DOM node is)", "window.log = new Map()", "log.set",
+         "qavo-reply:refused:object:0 []"},
+        {"an object of a class built on a built-in", "class List extends Array {} window.list = new List(); "
+                                                     "window.list.cb = (s) => got.push(s)",
+         "list.cb", "qavo-reply:refused:object:0 []"},
+        {"the window under another name", "window.rec = (s) => got.push(s); window.w = { win: globalThis }",
+         "w.win.rec", "qavo-reply:refused:object:1 []"},
+        {"a built-in function at the end", "window.game = { write: JSON.parse }", "game.write",
+         "qavo-reply:refused:function:1 []"},
+        {"something that is not a function", "window.game = { cb: 'text' }", "game.cb",
+         "qavo-reply:refused:function:1 []"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool otherDocument = std::string(c.name).rfind("another document", 0) == 0;
+        EXPECT_EQ(RunReply(c.setup, c.callback, otherDocument ? "k2" : "k1"), c.outcome);
+    }
+}
+
+// Another document's code may run while the key is read (a getter, a proxy), but strict mode
+// hides the script from it: it reaches neither the script's functions nor the reply text.
+TEST(PageReplyScript, AnotherDocumentsCodeReachesNothingOfTheReply) {
+    if (!TestSupport::HaveNode()) {
+        GTEST_SKIP() << "node is not installed";
+    }
+    const std::string spy = R"(
+      function look(getter) {
+        const seen = [String(getter.caller)];
+        Error.prepareStackTrace = (e, frames) => frames.map((f) => String(f.getFunction()));
+        seen.push(new Error().stack.filter((text) => text.startsWith('function () {') &&
+                                                     text.indexOf('qavo-reply') >= 0).length);
+        delete Error.prepareStackTrace;
+        got.push(seen.join('|'));
+        return 'guess';
+      }
+      window.rec = (s) => got.push(s);
+      window.qavoHost = Object.defineProperty({}, 'frameKey', { get: function () { return look(arguments.callee); } }))";
+    EXPECT_EQ(RunReply(spy, "rec"), R"(qavo-reply:gone ["null|0"])");
+    const std::string proxy = "window.rec = (s) => got.push(s); window.qavoHost = new Proxy({}, { get(t, name, r) { "
+                              "got.push(String(name)); return 'k1x'; } })";
+    EXPECT_EQ(RunReply(proxy, "rec"), R"(qavo-reply:gone ["frameKey"])");
+}
+
+TEST(PageReplyScript, ResultsReadAsOutcomesWithTheSegmentNamed) {
+    using Outcome = PageReply::Outcome;
+    struct Case {
+        const char* result;
+        Outcome outcome;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"qavo-reply:delivered", Outcome::Delivered, ""},
+        {"qavo-reply:gone", Outcome::DocumentGone, ""},
+        {"qavo-reply:refused:missing:0", Outcome::CallbackRefused, "\"log\" is not defined in the page"},
+        {"qavo-reply:refused:object:0", Outcome::CallbackRefused,
+         "\"log\" is not a plain object of the page's own (it is a DOM node, the window, the document, the location "
+         "or a built-in object)"},
+        {"qavo-reply:refused:getter:1", Outcome::CallbackRefused,
+         "\"log.ownerDocument\" is a getter, not a value the page stored"},
+        {"qavo-reply:refused:function:2", Outcome::CallbackRefused,
+         "\"log.ownerDocument.write\" is not a function the page's script defined"},
+        {"qavo-reply:refused:object:3", Outcome::CallbackRefused, "the page refused it"},
+        {"qavo-reply:refused:object:x", Outcome::CallbackRefused, "the page refused it"},
+        {"", Outcome::Unknown, ""},
+        {"null", Outcome::Unknown, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.result);
+        const auto reading = PageReply::ReadResult("log.ownerDocument.write", c.result);
+        EXPECT_EQ(reading.outcome, c.outcome);
+        EXPECT_EQ(reading.why, c.why);
+    }
+}
+
 TEST(Origins, ComparedAsParsedSchemeHostAndPortNeverByPrefix) {
     const TrustedOrigins trusted("https://game.example.com/index.html?x=1", {"http://127.0.0.1:8080", "nonsense"});
     struct Case {

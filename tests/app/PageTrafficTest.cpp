@@ -154,7 +154,7 @@ TEST_F(PageTrafficTest, AMessageFromAFrameTheViewCannotVouchForIsRefusedWithoutA
     EXPECT_EQ(messages[0].advice,
               "send it from the game page with the page's key, window.qavoHost.frameKey, as the frameKey argument, as "
               "qavo-bridge.js does");
-    EXPECT_TRUE(Page().Scripts().empty());
+    EXPECT_TRUE(Replies().empty());
     EXPECT_TRUE(replies.empty());
 }
 
@@ -165,7 +165,7 @@ TEST_F(PageTrafficTest, UnparsableParamsAreRefusedWithTheParsersMessage) {
     EXPECT_EQ(messages[0].refusal, PageRefusal::Unparsable);
     EXPECT_EQ(messages[0].reason.rfind("params of \"qavoLogin\" are not a JSON object: ", 0), 0u) << messages[0].reason;
     EXPECT_EQ(messages[0].advice, "send params as the percent-encoded text of one JSON object");
-    EXPECT_TRUE(Page().Scripts().empty());
+    EXPECT_TRUE(Replies().empty());
 }
 
 TEST_F(PageTrafficTest, RepliesCarryTheirMessageCallbackJsonAndTimeButNoToken) {
@@ -181,7 +181,7 @@ TEST_F(PageTrafficTest, RepliesCarryTheirMessageCallbackJsonAndTimeButNoToken) {
     EXPECT_GT(replies[0].elapsedMs, 0.0);
     EXPECT_LE(replies[0].elapsedMs, 3 * 1000.0 * Engine::TestDriver::FRAME_TIME + 0.01);
     // The page itself gets the token.
-    EXPECT_EQ(Page().Scripts()[0], R"(window.cb('{"success":true,"token":"token-1"}'))");
+    EXPECT_EQ(Replies()[0], R"(window.cb('{"success":true,"token":"token-1"}'))");
 
     EXPECT_EQ(replies[1].id, messages[1].id);
     EXPECT_EQ(replies[1].callback, "pay");
@@ -196,7 +196,7 @@ TEST_F(PageTrafficTest, AFailingObserverDisturbsNeitherTheBridgeNorOtherObserver
     Page().Navigate("webpane://qavo?method=qavoLogin");
     driver.StepFrames(2);
     EXPECT_EQ(later, 1);
-    EXPECT_EQ(Page().Scripts(),
+    EXPECT_EQ(Replies(),
               std::vector<std::string>{R"(window.onVeylCallback('{"success":true,"token":"token-1"}'))"});
 }
 

@@ -47,14 +47,16 @@ TEST(TrafficPrinter, PrintsPageLinesAndRemembersAFailedLoad) {
     using Kind = Platform::WebViewTrafficKind;
     printer.OnTraffic({Kind::Message, 0, "webpane://qavo?method=qavoLogin", "http://127.0.0.1:1/g.html"});
     printer.OnPageMessage({1, "qavoLogin", R"({"callback":"rec"})", "http://127.0.0.1:1", true, {}, {}, {}});
-    printer.OnTraffic({Kind::Script, 0, R"(rec('{"token":"s3cret"}'))", ""});
+    // The script that delivers a reply is long; the line shows the reply as the page reads it.
+    printer.OnTraffic({Kind::Script, 0, R"((function () { 'use strict'; ... })())", ""});
+    printer.OnPageReply({1, "game.rec", R"({"success":true,"token":"s3cret","note":"it's \u003cb\u003e"})", 12.0});
     printer.OnTraffic({Kind::Finished, 200, "", "http://127.0.0.1:1/g.html"});
     EXPECT_FALSE(printer.PageFailed());
     printer.OnTraffic({Kind::Error, 2, "Connection refused", "http://127.0.0.1:2/"});
     EXPECT_TRUE(printer.PageFailed());
     EXPECT_EQ(lines, (std::vector<std::string>{
                          R"([page] message qavoLogin {"callback":"rec"} (from http://127.0.0.1:1))",
-                         R"([page] reply rec('{"token":"<redacted>"}'))",
+                         R"([page] reply window.game.rec('{"success":true,"token":"<redacted>","note":"it\'s \\u003cb\\u003e"}'))",
                          "[page] finished 200 http://127.0.0.1:1/g.html",
                          "[page] error 2 Connection refused http://127.0.0.1:2/",
                      }));

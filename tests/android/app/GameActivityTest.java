@@ -61,10 +61,14 @@ public final class GameActivityTest {
         // A page message from the trusted page is not loaded, and its reply runs in the page.
         page.navigation(1, "webpane://qavo?method=qavoLogin&params=%7B%22callback%22%3A%22rec%22%7D", true, false, true);
         await(e -> e.equals("webView.navigationDecided(decision=1,overridden=true)"), "the message is not loaded");
-        await(e -> e.startsWith("webView.evaluate(") && e.contains("script=window.rec("), "the reply runs in the page");
-        check(last("webView.evaluate(").endsWith(
-                ",script=window.rec('{\"success\":true,\"token\":\"tok-1\"}'))"),
-                "reply: " + last("webView.evaluate("));
+        // It is addressed to the document that asked, by the key the page was handed.
+        await(e -> e.startsWith("webView.evaluate(") && e.contains("var path = ['rec'];"), "the reply runs in the page");
+        String handed = events("webView.evaluate(")[0];
+        String key = handed.substring(handed.indexOf("frameKey = '") + 12, handed.indexOf("'; })();"));
+        String reply = last("webView.evaluate(");
+        check(key.length() == 32 && reply.contains("host.frameKey !== '" + key + "'"), "to the page's key: " + reply);
+        check(reply.contains("apply.call(value, holder, ['{\"success\":true,\"token\":\"tok-1\"}']);"),
+                "reply: " + reply);
         // An ordinary link loads.
         page.navigation(2, "https://game.test/level2.html", true, false, true);
         await(e -> e.equals("webView.navigationDecided(decision=2,overridden=false)"), "a web link loads");

@@ -307,7 +307,7 @@ TEST_F(WebViewTest, MessageNavigationsAreRaisedNotLoaded) {
                                     "qavoLogin",
                                     {{"method", "qavoLogin"}, {"params", "{}"}},
                                     "https://game.example/index.html",
-                                    ""}));
+                                    "doc-1"}));
     EXPECT_EQ(backend.History(), (std::vector<std::string>{"https://game.example/index.html"}));
 
     EXPECT_FALSE(backend.Navigate("https://game.example/level2.html"));

@@ -14,6 +14,7 @@
 #include "app/AppStart.h"
 
 #include "engine/Exception.h"
+#include "sdk/PlatformEnvironment.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/MainLoopWaker.h"
@@ -57,14 +58,35 @@ void OpenDisplay() {
     }
 }
 
-std::string ReadFile(const std::string& path) {
+constexpr int PORTAL_FAILED = 3;
+
+std::string ReadFile(const std::string& path, const std::string& what, const std::string& option) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        throw HostStartError("cannot read the config file \"" + path + "\"", "check the path given to --config");
+        throw HostStartError("cannot read the " + what + " \"" + path + "\"", "check the path given to " + option);
     }
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The SDK refuses to start on any other environment name, and then fails every call the game
+// makes: a config naming one is a start-up failure here.
+void CheckEnvironment(const Engine::Json::Value& config, const std::string& file) {
+    using Qavo::Sdk::Veyl::PlatformEnvironment;
+    const auto member = config.find("environment");
+    const Qavo::Sdk::Veyl::Text name =
+        member != config.end() && member->is_string() ? std::optional(member->get<std::string>()) : std::nullopt;
+    try {
+        PlatformEnvironment{name};
+    } catch (const Engine::ArgumentException&) {
+        const std::string given = member == config.end() ? "no \"environment\""
+                                                         : "\"environment\": " + Engine::Json::Dump(*member);
+        throw HostStartError("the config file \"" + file + "\" has " + given + ", not one of \"" +
+                                 std::string(PlatformEnvironment::PRODUCTION_ENVIRONMENT) + "\" and \"" +
+                                 std::string(PlatformEnvironment::SANDBOX_ENVIRONMENT) + "\"",
+                             "set \"environment\" to \"sandbox\" for the sandbox platform");
+    }
 }
 
 }  // namespace
@@ -75,7 +97,7 @@ HostApp::~HostApp() {
     Engine::MainLoopWaker::Set(nullptr);
     m_frames.reset();
     m_control.reset();
-    m_autoplay.reset();
+    m_script.reset();
     m_watch.reset();
     if (m_exitTimer) {
         m_exitTimer.Reset();
@@ -95,6 +117,8 @@ HostApp::~HostApp() {
 }
 
 int HostApp::Run() {
+    // A script that cannot be read fails the start before anything else starts.
+    StartScript();
     if (OPEN_DISPLAY_FIRST) {
         OpenDisplay();
     }
@@ -149,19 +173,11 @@ int HostApp::Run() {
     PrintLine("[host] inspector " + m_platformUrl + "/inspector");
     app->Traffic().Messages().Subscribe(
         [this](const AppShell::PageMessageRecord& message) { m_traffic->OnPageMessage(message); });
-    if (m_options.autoplay) {
-        m_autoplay = std::make_unique<AutoplayCheck>(
-            [this] { return m_quitting ? nullptr : GameView(); },
-            [this](const AutoplayVerdict& verdict) {
-                if (m_quitting) {
-                    return;
-                }
-                m_autoplayPassed = verdict.passed;
-                PrintLine("[autoplay] " + verdict.report);
-                PrintLine(std::string("[autoplay] ") + (verdict.passed ? "passed" : "failed"));
-                Quit(verdict.passed ? 0 : 1);
-            });
-    }
+    app->Traffic().Messages().Subscribe([this](const AppShell::PageMessageRecord& message) {
+        if (m_script) {
+            m_script->OnPageMessage(message);
+        }
+    });
     if (m_options.exitAfterSeconds) {
         m_exitTimer.Reset(g_timeout_add(
             static_cast<guint>(*m_options.exitAfterSeconds * 1000.0),
@@ -169,18 +185,25 @@ int HostApp::Run() {
                 auto* app = static_cast<HostApp*>(self);
                 app->m_exitTimer.Forget();
                 PrintLine("[host] exit after " + std::to_string(*app->m_options.exitAfterSeconds) + " s");
-                app->Quit(app->m_options.autoplay ? 1 : 0);
+                if (app->m_script && !app->m_script->Finished()) {
+                    PrintLine(app->m_scriptTag + " failed: no verdict before the time was up");
+                }
+                app->Quit(app->EndCode());
                 return G_SOURCE_REMOVE;
             },
             this));
     }
     if (m_options.control) {
         m_control = std::make_unique<ControlChannel>(
-            0, [this](const ControlCommand& command) { HandleControl(command); }, [this] { Quit(m_exitCode); });
+            0, [this](const ControlCommand& command) { HandleControl(command); },
+            [this] {
+                PrintLine("[control] end of input, quitting");
+                Quit(m_exitCode);
+            });
     }
     if (m_options.watch) {
         m_watch = std::make_unique<FolderWatch>(*m_options.serveDir,
-                                                [this](const std::string& changed) { Reload("changed " + changed); });
+                                                [this](const FolderChange& change) { Reload(change.Describe()); });
     }
     PrintLine("[host] portal " + m_portalUrl);
     gtk_main();
@@ -251,14 +274,16 @@ void HostApp::PrepareResources() {
     }
     std::string config;
     if (m_options.configFile) {
-        config = ReadFile(*m_options.configFile);
+        config = ReadFile(*m_options.configFile, "config file", "--config");
+        Engine::Json::Value object;
         try {
-            Engine::Json::ParseObject(config);
+            object = Engine::Json::ParseObject(config);
         } catch (const std::exception& error) {
             throw HostStartError(
                 "the config file \"" + *m_options.configFile + "\" is not a JSON object: " + error.what(),
                 "fix the file, or leave out --config for the sandbox's defaults");
         }
+        CheckEnvironment(object, *m_options.configFile);
     } else {
         config = DefaultConfig(m_ids);
     }
@@ -289,7 +314,7 @@ void HostApp::BuildWindow() {
     g_signal_connect(m_window, "focus-out-event", G_CALLBACK(OnFocusChange), this);
     g_signal_connect(m_window, "window-state-event", G_CALLBACK(OnWindowState), this);
     g_signal_connect(m_window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
-                         static_cast<HostApp*>(self)->Quit(static_cast<HostApp*>(self)->m_options.autoplay ? 1 : 0);
+                         static_cast<HostApp*>(self)->Quit(static_cast<HostApp*>(self)->EndCode());
                          return TRUE;
                      }),
                      this);
@@ -337,8 +362,20 @@ void HostApp::StartJava() {
 
 void HostApp::TraceTraffic() {
     m_traffic = std::make_unique<TrafficPrinter>(&PrintLine);
-    Platform::WebViewEnvironment::Current().OnTraffic().Subscribe(
-        [this](const Platform::WebViewTraffic& traffic) { m_traffic->OnTraffic(traffic); });
+    Platform::WebViewEnvironment::Current().OnTraffic().Subscribe([this](const Platform::WebViewTraffic& traffic) {
+        m_traffic->OnTraffic(traffic);
+        if (traffic.kind == Platform::WebViewTrafficKind::Finished) {
+            m_pageReady = true;
+            if (m_script) {
+                m_script->OnPageLoaded();
+            }
+        }
+        // With no one to press the load-error dialog's button, the run ends here.
+        if (traffic.kind == Platform::WebViewTrafficKind::Error && Unattended() && !m_quitting) {
+            PrintLine("[host] the portal could not be loaded");
+            Quit(PORTAL_FAILED);
+        }
+    });
 }
 
 Engine::Handle<Platform::WebView> HostApp::GameView() const {
@@ -352,6 +389,7 @@ bool HostApp::Reload(const std::string& why) {
         return false;
     }
     PrintLine("[host] reload (" + why + ")");
+    m_pageReady = false;
     // The page the game is on now, which need not be the portal; the sandbox's files are
     // served with no-cache, so the reload fetches what changed.
     EvaluateInView(*view, "location.reload(); 'reloading'", [](bool ok, const std::string& text) {
@@ -377,10 +415,46 @@ void HostApp::OnActivityFinished() {
     PrintLine("[host] activity finished");
     if (m_traffic && m_traffic->PageFailed()) {
         PrintLine("[host] the portal could not be loaded");
-        Quit(1);
+        Quit(PORTAL_FAILED);
         return;
     }
-    Quit(m_options.autoplay && !m_autoplayPassed ? 1 : 0);
+    Quit(EndCode());
+}
+
+bool HostApp::Unattended() const {
+    return m_options.exitAfterSeconds || m_options.autoplay || m_options.scriptFile;
+}
+
+int HostApp::EndCode() const {
+    return m_script && !m_scriptPassed ? 1 : 0;
+}
+
+void HostApp::StartScript() {
+    std::string file;
+    if (m_options.scriptFile) {
+        file = *m_options.scriptFile;
+        m_scriptTag = "[script]";
+    } else if (m_options.autoplay) {
+        file = (std::filesystem::path(m_options.webRoot.value_or(DefaultWebRoot())) / "sample-game" /
+                "autoplay-script.js")
+                   .string();
+        m_scriptTag = "[autoplay]";
+    } else {
+        return;
+    }
+    const std::string source =
+        ReadFile(file, "script", m_options.scriptFile ? "--script" : "--web-root (its sample-game/autoplay-script.js)");
+    m_script = std::make_unique<ScriptSession>(
+        source, [this] { return m_quitting ? nullptr : GameView(); },
+        [this](const std::string& line) { PrintLine(m_scriptTag + " " + line); },
+        [this](bool passed, const std::string& detail) {
+            if (m_quitting) {
+                return;
+            }
+            m_scriptPassed = passed;
+            PrintLine(m_scriptTag + (passed ? " passed" : " failed") + (detail.empty() ? "" : ": " + detail));
+            Quit(passed ? 0 : 1);
+        });
 }
 
 void HostApp::OpenPaymentPage(const std::string& url, const std::string& paymentId) {
@@ -400,6 +474,10 @@ void HostApp::HandleControl(const ControlCommand& control) {
         const auto view = GameView();
         if (!view) {
             PrintLine("[control] eval-error no page");
+            return;
+        }
+        if (!m_pageReady) {
+            PrintLine("[control] eval-error the page has not finished loading");
             return;
         }
         EvaluateInView(*view, argument, [](bool ok, std::string text) {

@@ -92,6 +92,7 @@ HostOptions ParseHostOptions(const std::vector<std::string>& args) {
         {"--java-classpath", [&](const std::string& v) { options.javaClassPath = v; }},
         {"--size", [&](const std::string& v) { ParseSize(v, options); }},
         {"--screenshot", [&](const std::string& v) { options.screenshotFile = v; }},
+        {"--script", [&](const std::string& v) { options.scriptFile = v; }},
         {"--exit-after", [&](const std::string& v) { options.exitAfterSeconds = ParseSeconds(v); }},
         {"--web-root", [&](const std::string& v) { options.webRoot = v; }},
         {"--language", [&](const std::string& v) { options.language = LocaleName(v); }},
@@ -152,6 +153,9 @@ HostOptions ParseHostOptions(const std::vector<std::string>& args) {
     if (options.serveDir && options.platformUrl) {
         throw HostOptionsError("--serve needs the embedded sandbox: leave out --platform");
     }
+    if (options.scriptFile && options.autoplay) {
+        throw HostOptionsError("--autoplay runs the sample game's own script: leave out --script");
+    }
     if (options.watch && !options.serveDir) {
         throw HostOptionsError("--watch needs --serve DIR");
     }
@@ -177,9 +181,13 @@ std::string HostHelpText() {
            "  --backend NAME          the web view backend: webkitgtk (default) or android (the Android\n"
            "                          backend over the stand-in android.webkit.WebView, drawn with WebKitGTK)\n"
            "  --size WxH              the window (the device's screen) in pixels (default 1280x720)\n"
-           "  --autoplay              play the sample session unattended; exit 0 when it passed, 1 otherwise\n"
+           "  --autoplay              play the sample session unattended (the script sample-game/autoplay-script.js\n"
+           "                          of the web folder); exit 0 when it passed, 1 otherwise\n"
+           "  --script FILE           run FILE in the game's page once it has loaded, as the body of an async\n"
+           "                          function of the API `qavo` (see the README); exit 0 when it calls\n"
+           "                          qavo.done(true, ...), 1 with its reason otherwise\n"
            "  --screenshot FILE       write a PNG of the page before exit\n"
-           "  --exit-after SECONDS    quit after this time (with --autoplay: a failure)\n"
+           "  --exit-after SECONDS    quit after this time (with --autoplay or --script: a failure)\n"
            "  --web-root DIR          the folder the embedded sandbox serves under /game (default:\n"
            "                          <prefix>/share/qavo/web when installed, else web/ of the source tree)\n"
            "  --serve DIR             serve your game folder on the sandbox's origin under /serve/ and open its\n"
@@ -193,8 +201,8 @@ std::string HostHelpText() {
            "  --version               print the version and exit\n"
            "  --help                  this text\n"
            "\n"
-           "Exit status: 0 when the app finished (or --autoplay passed), 1 when it failed or could not\n"
-           "start, 2 for a wrong command line.\n";
+           "Exit status: 0 when the app finished (or --autoplay or --script passed), 1 when it failed or\n"
+           "could not start, 2 for a wrong command line, 3 when the portal could not be loaded.\n";
 }
 
 std::string HostVersionText() {

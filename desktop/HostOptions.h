@@ -33,6 +33,7 @@ struct HostOptions {
     int width = 1280;
     int height = 720;
     bool autoplay = false;
+    std::optional<std::string> scriptFile;  // a script run in the game's page once it has loaded
     std::optional<std::string> screenshotFile;
     std::optional<double> exitAfterSeconds;
     std::optional<std::string> webRoot;   // the folder served under /game

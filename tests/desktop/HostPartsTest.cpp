@@ -6,6 +6,7 @@
 #include "desktop/InspectorFeed.h"
 #include "desktop/JavaHost.h"
 #include "desktop/PageProbes.h"
+#include "desktop/ScriptSession.h"
 #include "desktop/TrafficPrinter.h"
 
 #include "sandbox/SandboxOptions.h"
@@ -100,25 +101,29 @@ TEST(ControlCommand, SplitsTheNameFromTheRestOfTheLine) {
     EXPECT_EQ(ControlCommand::Parse("back\n").argument, "");
 }
 
-TEST(AutoplayState, OnlyAFinishedSessionHasAVerdict) {
-    EXPECT_FALSE(ReadAutoplayState("null"));
-    EXPECT_FALSE(ReadAutoplayState("not json"));
-    EXPECT_FALSE(ReadAutoplayState(R"({"done":false,"ok":true})"));
-    EXPECT_FALSE(ReadAutoplayState(R"([1])"));
-    ASSERT_TRUE(ReadAutoplayState(R"({"done":true,"ok":true})"));
-    EXPECT_TRUE(ReadAutoplayState(R"({"done":true,"ok":true})")->passed);
-    EXPECT_FALSE(ReadAutoplayState(R"({"done":true,"ok":false})")->passed);
-    EXPECT_FALSE(ReadAutoplayState(R"({"done":true,"ok":"yes"})")->passed);
-    EXPECT_EQ(ReadAutoplayState(R"({"done":true})")->report, R"({"done":true})");
+TEST(ScriptReport, ReadsWhatThePageSaidAndNothingElse) {
+    EXPECT_FALSE(ReadScriptReport("null"));
+    EXPECT_FALSE(ReadScriptReport("not json"));
+    EXPECT_FALSE(ReadScriptReport(R"([1])"));
+    const auto running = ReadScriptReport(R"({"done":false,"ok":false,"detail":"","logs":["a",2]})");
+    ASSERT_TRUE(running);
+    EXPECT_FALSE(running->done);
+    EXPECT_EQ(running->logs, (std::vector<std::string>{"a", "2"}));
+    const auto passed = ReadScriptReport(R"({"done":true,"ok":true,"detail":"5 steps","logs":[]})");
+    ASSERT_TRUE(passed);
+    EXPECT_TRUE(passed->done && passed->ok);
+    EXPECT_EQ(passed->detail, "5 steps");
+    // Only a true boolean passes.
+    EXPECT_FALSE(ReadScriptReport(R"({"done":true,"ok":"yes"})")->ok);
 }
 
 TEST(HostDefaults, ThePortalAndConfigFollowTheOptionsAndTheSandbox) {
     HostOptions options;
     EXPECT_EQ(PortalUrl(options, "http://127.0.0.1:5"), "http://127.0.0.1:5/game/sample-game/index.html");
     options.autoplay = true;
-    EXPECT_EQ(PortalUrl(options, "http://127.0.0.1:5"), "http://127.0.0.1:5/game/sample-game/index.html?autoplay=1");
+    EXPECT_EQ(PortalUrl(options, "http://127.0.0.1:5"), "http://127.0.0.1:5/game/sample-game/index.html?autopilot=1");
     options.portalUrl = "http://127.0.0.1:7/g.html?x=1";
-    EXPECT_EQ(PortalUrl(options, "http://127.0.0.1:5"), "http://127.0.0.1:7/g.html?x=1&autoplay=1");
+    EXPECT_EQ(PortalUrl(options, "http://127.0.0.1:5"), "http://127.0.0.1:7/g.html?x=1&autopilot=1");
 
     const Sandbox::SandboxOptions sandbox;
     const auto config = nlohmann::json::parse(DefaultConfig(DefaultPlatformIds()));
@@ -179,17 +184,19 @@ TEST(FolderSnapshot, SeesAddedChangedAndRemovedFilesInSubfolders) {
 
     std::ofstream(root / "a" / "b" / "game.js") << "x";
     const auto added = FolderSnapshot::Take(root);
-    EXPECT_EQ(added.ChangeSince(first), "a/b/game.js");
+    EXPECT_EQ(added.ChangeSince(first), (FolderChange{FolderChange::Kind::Added, "a/b/game.js"}));
 
     // Same size, only the time moves: an editor's save of one changed character.
     std::ofstream(root / "index.html") << "v2";
     std::filesystem::last_write_time(root / "index.html",
                                      std::filesystem::last_write_time(root / "index.html") + std::chrono::seconds(1));
     const auto changed = FolderSnapshot::Take(root);
-    EXPECT_EQ(changed.ChangeSince(added), "index.html");
+    EXPECT_EQ(changed.ChangeSince(added), (FolderChange{FolderChange::Kind::Changed, "index.html"}));
 
     std::filesystem::remove(root / "a" / "b" / "game.js");
-    EXPECT_EQ(FolderSnapshot::Take(root).ChangeSince(changed), "a/b/game.js");
+    const auto removed = FolderSnapshot::Take(root).ChangeSince(changed);
+    EXPECT_EQ(removed, (FolderChange{FolderChange::Kind::Removed, "a/b/game.js"}));
+    EXPECT_EQ(removed->Describe(), "removed a/b/game.js");
 }
 
 TEST(InspectorFeed, EventsCarryTheRecordsWithoutTokens) {

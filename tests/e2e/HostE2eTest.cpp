@@ -433,7 +433,7 @@ TEST(HostSession, APortalThatCannotLoadShowsTheDialogWhoseButtonClosesTheApp) {
     ASSERT_TRUE(host.WaitForLine("[control] ok back", from, 10s));
     EXPECT_FALSE(host.WaitForLine("[android] dialog dismissed", from, 1s));
     host.Send("dialog-press");
-    EXPECT_EQ(host.Wait(20s), 1) << Dump(host.Lines());
+    EXPECT_EQ(host.Wait(20s), 3) << Dump(host.Lines());
     EXPECT_TRUE(host.WaitForLine("[android] dialog dismissed: 提示", from, 1s)) << Dump(host.Lines());
     EXPECT_TRUE(host.WaitForLine("[host] the portal could not be loaded", from, 1s));
 }

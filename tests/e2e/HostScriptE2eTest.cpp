@@ -1,0 +1,193 @@
+// Unattended runs of the host, as CI runs them: a script in the game's page and its verdict, and
+// the exit codes and lines that say why a run ended.
+#include "E2eSupport.h"
+#include "HostProcess.h"
+
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using E2e::Dump;
+using E2e::SOURCE;
+using TestSupport::TempFolder;
+
+struct Finished {
+    int code = -1;
+    std::vector<std::string> lines;
+};
+
+// Runs the host on the sample game to its end.
+Finished RunHost(std::vector<std::string> args) {
+    args.insert(args.end(), {"--web-root", SOURCE + "/web"});
+    E2e::HostProcess host(args);
+    Finished result;
+    result.code = host.Wait(120s).value_or(-1);
+    result.lines = host.Lines();
+    return result;
+}
+
+bool HasLine(const Finished& run, const std::string& line) {
+    return std::find(run.lines.begin(), run.lines.end(), line) != run.lines.end();
+}
+
+bool HasLineStarting(const Finished& run, const std::string& prefix) {
+    return std::any_of(run.lines.begin(), run.lines.end(),
+                       [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+}
+
+std::string WriteScript(const TempFolder& folder, const std::string& name, const std::string& source) {
+    const auto file = folder.Path() / name;
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << source;
+    return file.string();
+}
+
+// A loopback socket that listens and never answers: a page from it never finishes loading.
+class SilentServer {
+public:
+    SilentServer() {
+        m_fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(m_fd, 16);
+        socklen_t length = sizeof address;
+        getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+    }
+    ~SilentServer() { close(m_fd); }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    int Port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+
+// A loopback port that nothing listens on.
+int ClosedPort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+TEST(HostScript, ASessionThatSaysSoPassesWithCodeZero) {
+    const TempFolder folder("qavo-script-");
+    // The game's own button, the page message it sends, the badge it updates and a bridge call.
+    const auto script = WriteScript(folder, "login.js", R"JS(
+await qavo.waitFor('#player');
+qavo.click('[data-op=login]');
+const message = await qavo.waitForMessage('qavoLogin', { timeoutMs: 20000 });
+qavo.log('message ' + message.method + ' ' + typeof message.params.callback);
+await qavo.waitFor('#player[data-state=in]', { timeoutMs: 20000 });
+await qavo.bridge.recordLogin();
+qavo.assert(window.gameSDK.state().signedIn, 'the game does not know the player signed in');
+qavo.done(true, 'signed in as ' + document.getElementById('player').textContent);
+)JS");
+    const auto run = RunHost({"--script", script, "--exit-after", "60"});
+    EXPECT_EQ(run.code, 0) << Dump(run.lines);
+    EXPECT_TRUE(HasLine(run, "[script] message qavoLogin string")) << Dump(run.lines);
+    EXPECT_TRUE(HasLineStarting(run, "[script] passed: signed in as ")) << Dump(run.lines);
+}
+
+TEST(HostScript, ASessionThatFailsEndsWithItsReasonAndCodeOne) {
+    const TempFolder folder("qavo-script-");
+    const struct {
+        std::string source;
+        std::string line;  // the whole line, or its start when it ends with "..."
+    } cases[] = {
+        {"qavo.assert(window.gameSDK.state().gems > 0, 'no gems before paying');",
+         "[script] failed: no gems before paying"},
+        {"qavo.done(false, 'the shop is closed'); qavo.done(true, 'too late');",
+         "[script] failed: the shop is closed"},
+        {"await qavo.waitFor('#nothing', { timeoutMs: 300 });",
+         "[script] failed: waitFor #nothing timed out after 300 ms"},
+        {"qavo.click('#nothing');", "[script] failed: click: nothing matches #nothing"},
+        {"qavo.log('looked around');",
+         "[script] failed: the script returned without calling qavo.done(ok, detail)"},
+        {"this is not (javascript", "[script] failed: the script does not compile: ..."},
+        {"location.reload(); await new Promise(() => {});",
+         "[script] failed: the page was left before the script finished"},
+        {"await new Promise(() => {});", "[script] failed: no verdict before the time was up"},
+    };
+    for (const auto& failure : cases) {
+        const auto script = WriteScript(folder, "failing.js", failure.source);
+        const auto run = RunHost({"--script", script, "--exit-after", "15"});
+        EXPECT_EQ(run.code, 1) << failure.source << "\n" << Dump(run.lines);
+        const bool prefix = failure.line.size() > 3 && failure.line.substr(failure.line.size() - 3) == "...";
+        EXPECT_TRUE(prefix ? HasLineStarting(run, failure.line.substr(0, failure.line.size() - 3))
+                           : HasLine(run, failure.line))
+            << failure.source << "\n"
+            << Dump(run.lines);
+        EXPECT_FALSE(HasLineStarting(run, "[script] passed")) << failure.source;
+    }
+}
+
+TEST(HostExitCodes, APortalThatCannotLoadEndsAnUnattendedRunWithCodeThree) {
+    const TempFolder folder("qavo-script-");
+    const auto script = WriteScript(folder, "pass.js", "qavo.done(true, 'never here');");
+    const std::string portal = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/index.html";
+    const std::vector<std::string> modes[] = {
+        {"--exit-after", "60"},
+        {"--autoplay"},
+        {"--script", script},
+    };
+    for (const auto& mode : modes) {
+        std::vector<std::string> args{"--portal", portal};
+        args.insert(args.end(), mode.begin(), mode.end());
+        const auto run = RunHost(args);
+        EXPECT_EQ(run.code, 3) << Dump(mode) << Dump(run.lines);
+        EXPECT_TRUE(HasLine(run, "[host] the portal could not be loaded")) << Dump(run.lines);
+        EXPECT_FALSE(HasLineStarting(run, "[script] passed")) << Dump(run.lines);
+    }
+}
+
+TEST(HostControl, EvalBeforeThePageHasLoadedAndTheEndOfInputSaySo) {
+    const SilentServer silent;
+    const std::string portal = "http://127.0.0.1:" + std::to_string(silent.Port()) + "/index.html";
+    {
+        E2e::HostProcess host({"--portal", portal, "--web-root", SOURCE + "/web", "--control", "--exit-after", "60"});
+        ASSERT_TRUE(host.WaitForLine("[host] portal ")) << Dump(host.Lines());
+        // The game view comes with the app's first frames; until then there is no page at all.
+        std::string answer;
+        for (int i = 0; i < 100; ++i) {
+            const std::size_t from = host.LineCount();
+            host.Send("eval 1 + 1");
+            const auto line = host.WaitForLine("[control] eval", from, 10s);
+            ASSERT_TRUE(line) << Dump(host.Lines());
+            answer = host.Lines()[*line];
+            if (answer != "[control] eval-error no page") {
+                break;
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+        EXPECT_EQ(answer, "[control] eval-error the page has not finished loading") << Dump(host.Lines());
+    }
+    // Standard input at its end: the host says why it quits.
+    TestSupport::ChildProcess host({"/bin/sh", "-c", "exec \"$0\" \"$@\" </dev/null", QAVO_HOST_BINARY, "--portal",
+                                    portal, "--web-root", SOURCE + "/web", "--control", "--exit-after", "60"});
+    EXPECT_EQ(host.Wait(60s), 0);
+    const auto lines = host.Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "[control] end of input, quitting"), lines.end()) << Dump(lines);
+}
+
+}  // namespace

@@ -422,7 +422,8 @@ void HostApp::OnActivityFinished() {
 }
 
 bool HostApp::Unattended() const {
-    return m_options.exitAfterSeconds || m_options.autoplay || m_options.scriptFile;
+    // Commands on the control channel can press the dialog's button; a script cannot.
+    return m_options.autoplay || m_options.scriptFile || (m_options.exitAfterSeconds && !m_options.control);
 }
 
 int HostApp::EndCode() const {

@@ -56,7 +56,8 @@ private:
     void UseAndroidBackend();
     void TraceTraffic();
     void StartScript();
-    // An --exit-after, --autoplay or --script run: no one is there to answer the app's dialogs.
+    // An --autoplay or --script run, or --exit-after without --control: no one is there to
+    // answer the app's dialogs.
     bool Unattended() const;
     // The exit code when the app ends by itself or its window is closed.
     int EndCode() const;

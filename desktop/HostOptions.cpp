@@ -1,5 +1,7 @@
 #include "desktop/HostOptions.h"
 
+#include <CLI/CLI.hpp>
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -118,34 +120,52 @@ HostOptions ParseHostOptions(const std::vector<std::string>& args) {
         {"--help", [&] { options.help = true; }},
         {"-h", [&] { options.help = true; }},
     };
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i];
-        std::optional<std::string> value;
-        if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = name.substr(eq + 1);
-            name = name.substr(0, eq);
-        }
-        if (const auto flag = flags.find(name); flag != flags.end()) {
-            if (value) {
+    // A flag given a value ("--autoplay=yes") is a mistake, not a flag.
+    for (const auto& arg : args) {
+        if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            if (const auto name = arg.substr(0, eq); flags.count(name)) {
                 throw HostOptionsError(name + " takes no value");
             }
-            flag->second();
-            continue;
         }
-        const auto setter = valued.find(name);
-        if (setter == valued.end()) {
-            throw HostOptionsError("unknown option \"" + args[i] + "\"");
-        }
-        if (!value) {
-            if (i + 1 >= args.size()) {
-                throw HostOptionsError(name + " needs a value");
+    }
+    CLI::App app("qavo-host");
+    app.set_help_flag();
+    // What is not an option of ours is reported as ours are, by its first word.
+    app.allow_extras();
+    // Each option takes at most the next word, and never one that is an option itself:
+    // "--serve --exit-after 5" gives --serve no folder. An option given no value has an empty
+    // result; a repeated one keeps each value in order (the last --platform wins).
+    std::vector<std::pair<const Setter*, CLI::Option*>> given;
+    for (const auto& [name, setter] : valued) {
+        given.emplace_back(&setter,
+                           app.add_option(name)->expected(0, 1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll));
+    }
+    std::vector<std::pair<const std::function<void()>*, CLI::Option*>> set;
+    for (const auto& [name, flag] : flags) {
+        set.emplace_back(&flag, app.add_flag(name));
+    }
+    // CLI11 takes the words last first.
+    std::vector<std::string> words(args.rbegin(), args.rend());
+    try {
+        app.parse(words);
+    } catch (const CLI::ParseError& error) {
+        throw HostOptionsError(error.what());
+    }
+    if (const auto extras = app.remaining(); !extras.empty()) {
+        throw HostOptionsError("unknown option \"" + extras.front() + "\"");
+    }
+    for (const auto& [setter, option] : given) {
+        for (const auto& value : option->results()) {
+            if (value.empty()) {
+                throw HostOptionsError(option->get_name() + " needs a value");
             }
-            value = args[++i];
+            (*setter)(value);
         }
-        if (value->empty()) {
-            throw HostOptionsError(name + " needs a value");
+    }
+    for (const auto& [flag, option] : set) {
+        if (option->count() > 0) {
+            (*flag)();
         }
-        setter->second(*value);
     }
     if (options.serveDir && options.portalUrl) {
         throw HostOptionsError("--serve opens the folder's index.html: leave out --portal");
@@ -202,7 +222,8 @@ std::string HostHelpText() {
            "  --help                  this text\n"
            "\n"
            "Exit status: 0 when the app finished (or --autoplay or --script passed), 1 when it failed or\n"
-           "could not start, 2 for a wrong command line, 3 when the portal could not be loaded.\n";
+           "could not start, 2 for a wrong command line, 3 when the portal could not be loaded (with\n"
+           "--autoplay, --script, or --exit-after without --control: at once, without the app's dialog).\n";
 }
 
 std::string HostVersionText() {

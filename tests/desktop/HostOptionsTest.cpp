@@ -51,6 +51,45 @@ TEST(HostOptions, RejectsBadCommandLines) {
     }
 }
 
+// An option never takes the next option as its value, and every mistake is named in our words.
+TEST(HostOptions, SaysWhatIsWrongInItsOwnWords) {
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--serve", "--exit-after", "5"}, "--serve needs a value"},
+        {{"--portal"}, "--portal needs a value"},
+        {{"--config="}, "--config needs a value"},
+        {{"--platform", "--watch"}, "--platform needs a value"},
+        {{"--frobnicate"}, "unknown option \"--frobnicate\""},
+        {{"--nope=3"}, "unknown option \"--nope=3\""},
+        {{"game-folder"}, "unknown option \"game-folder\""},
+        {{"--serve", "a", "b"}, "unknown option \"b\""},
+        {{"--autoplay=yes"}, "--autoplay takes no value"},
+        {{"--exit-after", "-1"}, "--exit-after needs a positive number of seconds, not \"-1\""},
+        {{"--script", "s.js", "--autoplay"}, "--autoplay runs the sample game's own script: leave out --script"},
+    };
+    for (const auto& bad : cases) {
+        try {
+            ParseHostOptions(bad.args);
+            ADD_FAILURE() << "accepted " << bad.args[0];
+        } catch (const HostOptionsError& error) {
+            EXPECT_EQ(std::string(error.what()), bad.message) << bad.args[0];
+        }
+    }
+    // Both spellings of a value, a value that looks like a number below zero, the last one given.
+    const auto spaced = ParseHostOptions({"--serve", "game", "--exit-after", "5", "--script", "ci.js"});
+    const auto joined = ParseHostOptions({"--serve=game", "--exit-after=5", "--script=ci.js"});
+    for (const auto& o : {spaced, joined}) {
+        EXPECT_EQ(o.serveDir, "game");
+        EXPECT_EQ(o.exitAfterSeconds, 5.0);
+        EXPECT_EQ(o.scriptFile, "ci.js");
+    }
+    EXPECT_EQ(ParseHostOptions({"--user", "a", "--user=b"}).user, "b");
+    EXPECT_TRUE(ParseHostOptions({"-h"}).help);
+    EXPECT_TRUE(ParseHostOptions({"--help"}).help);
+}
+
 TEST(HostOptions, ReadsTheDeveloperOptions) {
     const auto o = ParseHostOptions({"--serve", "game", "--watch", "--user", "alice", "--language", "zh_TW.UTF-8"});
     EXPECT_EQ(o.serveDir, "game");

@@ -538,5 +538,5 @@ TEST(HostSession, APortalOnAPortTheEngineRefusesIsAPageError) {
     EXPECT_TRUE(WaitForLineWith(host, "[page] error ", portal, 0, 1s)) << Dump(host.Lines());
     EXPECT_FALSE(host.WaitForLine("[page] finished", 0, 1s)) << Dump(host.Lines());
     host.Send("dialog-press");
-    EXPECT_EQ(host.Wait(20s), 1) << Dump(host.Lines());
+    EXPECT_EQ(host.Wait(20s), 3) << Dump(host.Lines());
 }

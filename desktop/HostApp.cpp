@@ -228,7 +228,10 @@ void HostApp::StartPlatform() {
     } else {
         EmbeddedPlatform::Settings settings;
         settings.webRoot = m_options.webRoot.value_or(DefaultWebRoot());
-        settings.autoConfirm = m_options.autoplay;
+        settings.autoConfirm = m_options.autoplay || m_options.autoConfirm;
+        settings.webhookSecret = m_options.webhookSecret.value_or("");
+        settings.callbackHosts = m_options.callbackHosts;
+        settings.faults = m_options.faults;
         settings.serveDir = m_options.serveDir;
         // Each folder is checked here, where the option that names it is known.
         if (!std::filesystem::is_directory(settings.webRoot)) {
@@ -256,6 +259,7 @@ void HostApp::StartPlatform() {
         m_platformUrl = m_platform->BaseUrl();
         m_ids = PlatformIds{m_platform->MerchantId(), m_platform->ServiceId()};
         PrintLine("[host] sandbox " + m_platformUrl);
+        PrintLine("[host] webhook secret " + m_platform->WebhookSecret());
         if (m_options.scriptedPlatform) {
             PrintLine("[host] platform scripted (login, logout, validate and pay answered in process)");
         }

@@ -100,6 +100,16 @@ HostOptions ParseHostOptions(const std::vector<std::string>& args) {
         {"--language", [&](const std::string& v) { options.language = LocaleName(v); }},
         {"--user", [&](const std::string& v) { options.user = UserName(v); }},
         {"--serve", [&](const std::string& v) { options.serveDir = v; }},
+        {"--webhook-secret", [&](const std::string& v) { options.webhookSecret = v; }},
+        {"--callback-host", [&](const std::string& v) { options.callbackHosts.push_back(v); }},
+        {"--fault",
+         [&](const std::string& v) {
+             try {
+                 options.faults.push_back(Sandbox::Fault::ParseSpec(v));
+             } catch (const std::invalid_argument& error) {
+                 throw HostOptionsError(std::string("--fault: ") + error.what());
+             }
+         }},
         {"--backend",
          [&](const std::string& v) {
              if (v == "webkitgtk") {
@@ -116,6 +126,7 @@ HostOptions ParseHostOptions(const std::vector<std::string>& args) {
         {"--autoplay", [&] { options.autoplay = true; }},
         {"--control", [&] { options.control = true; }},
         {"--watch", [&] { options.watch = true; }},
+        {"--auto-confirm", [&] { options.autoConfirm = true; }},
         {"--version", [&] { options.version = true; }},
         {"--help", [&] { options.help = true; }},
         {"-h", [&] { options.help = true; }},
@@ -173,6 +184,19 @@ HostOptions ParseHostOptions(const std::vector<std::string>& args) {
     if (options.serveDir && options.platformUrl) {
         throw HostOptionsError("--serve needs the embedded sandbox: leave out --platform");
     }
+    if (options.platformUrl) {
+        const std::pair<bool, const char*> sandboxOnly[] = {{options.webhookSecret.has_value(), "--webhook-secret"},
+                                                            {options.autoConfirm, "--auto-confirm"},
+                                                            {!options.faults.empty(), "--fault"},
+                                                            {!options.callbackHosts.empty(), "--callback-host"}};
+        for (const auto& [given, name] : sandboxOnly) {
+            if (given) {
+                throw HostOptionsError(std::string(name) +
+                                       " sets up the embedded sandbox: leave out --platform, or give it to the "
+                                       "sandbox you run");
+            }
+        }
+    }
     if (options.scriptFile && options.autoplay) {
         throw HostOptionsError("--autoplay runs the sample game's own script: leave out --script");
     }
@@ -214,6 +238,12 @@ std::string HostHelpText() {
            "                          index.html (its page messages are trusted)\n"
            "  --watch                 with --serve: reload the page when a file under DIR changes\n"
            "  --user NAME             the sandbox test account to sign in as (default: player1)\n"
+           "  --auto-confirm          the embedded sandbox's payment pages confirm themselves as they load\n"
+           "  --fault ENDPOINT:SETTINGS  a fault of the embedded sandbox, e.g. validate:delay=500,status=503\n"
+           "                          or payment:drop (repeatable; as qavo-sandbox --fault)\n"
+           "  --webhook-secret SECRET the key that signs the embedded sandbox's payment outcomes (default: a\n"
+           "                          random one, printed as [host] webhook secret ...)\n"
+           "  --callback-host HOST    the embedded sandbox also sends payment outcomes to HOST (repeatable)\n"
            "  --language CODE         the device language as a locale name (zh_TW, zh_CN, ja_JP, en_US, C);\n"
            "                          default: LANGUAGE, LC_ALL, LC_MESSAGES or LANG, as gettext reads them\n"
            "  --control               read test commands from standard input, one a line:\n"

@@ -3,7 +3,10 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "sandbox/Fault.h"
 
 namespace Desktop {
 
@@ -42,6 +45,11 @@ struct HostOptions {
     std::optional<std::string> user;      // the sandbox test account the platform SDK signs in as
     std::optional<std::string> serveDir;  // a game folder served on the sandbox's origin
     bool watch = false;                   // reload the page when a file under serveDir changes
+    // The embedded sandbox's settings that matter to a game under test.
+    std::optional<std::string> webhookSecret;
+    bool autoConfirm = false;
+    std::vector<std::pair<std::string, Sandbox::Fault>> faults;
+    std::vector<std::string> callbackHosts;
     bool help = false;
     bool version = false;
 };

@@ -68,6 +68,9 @@ TEST(HostOptions, SaysWhatIsWrongInItsOwnWords) {
         {{"--autoplay=yes"}, "--autoplay takes no value"},
         {{"--exit-after", "-1"}, "--exit-after needs a positive number of seconds, not \"-1\""},
         {{"--script", "s.js", "--autoplay"}, "--autoplay runs the sample game's own script: leave out --script"},
+        {{"--fault", "login:delay=500", "--platform", "http://127.0.0.1:1"},
+         "--fault sets up the embedded sandbox: leave out --platform, or give it to the sandbox you run"},
+        {{"--fault", "nowhere:drop"}, "--fault: Unknown fault endpoint: nowhere"},
     };
     for (const auto& bad : cases) {
         try {
@@ -86,6 +89,15 @@ TEST(HostOptions, SaysWhatIsWrongInItsOwnWords) {
         EXPECT_EQ(o.scriptFile, "ci.js");
     }
     EXPECT_EQ(ParseHostOptions({"--user", "a", "--user=b"}).user, "b");
+    const auto sandbox = ParseHostOptions({"--fault", "login:status=503", "--fault=payment:drop", "--auto-confirm",
+                                           "--webhook-secret", "s", "--callback-host", "a.test"});
+    ASSERT_EQ(sandbox.faults.size(), 2u);
+    EXPECT_EQ(sandbox.faults[0].first, "login");
+    EXPECT_EQ(sandbox.faults[0].second.status, 503);
+    EXPECT_TRUE(sandbox.faults[1].second.drop);
+    EXPECT_TRUE(sandbox.autoConfirm);
+    EXPECT_EQ(sandbox.webhookSecret, "s");
+    EXPECT_EQ(sandbox.callbackHosts, (std::vector<std::string>{"a.test"}));
     EXPECT_TRUE(ParseHostOptions({"-h"}).help);
     EXPECT_TRUE(ParseHostOptions({"--help"}).help);
 }

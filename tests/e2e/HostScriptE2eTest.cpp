@@ -6,6 +6,8 @@
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -188,6 +190,54 @@ TEST(HostControl, EvalBeforeThePageHasLoadedAndTheEndOfInputSaySo) {
     EXPECT_EQ(host.Wait(60s), 0);
     const auto lines = host.Lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "[control] end of input, quitting"), lines.end()) << Dump(lines);
+}
+
+// The embedded sandbox set up from the host's command line, as a game's CI needs it: a known
+// webhook secret, payments that confirm themselves, a fault, a game server's host.
+TEST(HostSandboxOptions, ReachTheEmbeddedSandboxAndTheSecretIsPrinted) {
+    const TempFolder folder("qavo-script-");
+    const auto script = WriteScript(folder, "pay.js", R"JS(
+await qavo.waitFor(() => window.QavoAutoplay);
+await qavo.bridge.login();
+const paid = await qavo.bridge.pay(QavoAutoplay.sampleOrder(Date.now()), { timeoutMs: 60000 });
+qavo.log('paid ' + paid.paymentId);
+const logout = await qavo.bridge.logout().then(() => 'answered', (error) => 'failed');
+qavo.log('logout ' + logout);
+await new Promise(() => {});
+)JS");
+    E2e::HostProcess host({"--web-root", SOURCE + "/web", "--script", script, "--control", "--exit-after", "90",
+                           "--webhook-secret", "ci-secret", "--auto-confirm", "--fault=logout:status=503",
+                           "--callback-host", "game.test"});
+    ASSERT_TRUE(host.WaitForLine("[host] webhook secret ci-secret", 0, 60s)) << Dump(host.Lines());
+    const auto sandboxLine = host.WaitForLine("[host] sandbox http://127.0.0.1:");
+    ASSERT_TRUE(sandboxLine);
+    const std::string base = host.Lines()[*sandboxLine].substr(std::string("[host] sandbox ").size());
+    ASSERT_TRUE(host.WaitForLine("[script] logout failed", 0, 60s)) << Dump(host.Lines());
+
+    httplib::Client client(base);
+    const auto answer = client.Get("/api/status");
+    ASSERT_TRUE(answer);
+    const auto status = nlohmann::json::parse(answer->body);
+    EXPECT_EQ(status["webhookSecret"], "ci-secret");
+    EXPECT_EQ(status["autoConfirm"], true);
+    EXPECT_EQ(status["callbackHosts"], nlohmann::json::array({"game.test"}));
+    EXPECT_EQ(status["faults"]["logout"]["status"], 503);
+    ASSERT_EQ(status["payments"].size(), 1u) << status.dump();
+    EXPECT_EQ(status["payments"][0]["paymentStatus"], 1) << status.dump();  // confirmed
+}
+
+TEST(HostSandboxOptions, TheRandomSecretIsTheOneTheSandboxSigns) {
+    E2e::HostProcess host({"--web-root", SOURCE + "/web", "--control", "--exit-after", "60"});
+    const auto secretLine = host.WaitForLine("[host] webhook secret ");
+    const auto sandboxLine = host.WaitForLine("[host] sandbox http://127.0.0.1:");
+    ASSERT_TRUE(secretLine && sandboxLine) << Dump(host.Lines());
+    const std::string secret = host.Lines()[*secretLine].substr(std::string("[host] webhook secret ").size());
+    const std::string base = host.Lines()[*sandboxLine].substr(std::string("[host] sandbox ").size());
+    httplib::Client client(base);
+    const auto answer = client.Get("/api/status");
+    ASSERT_TRUE(answer);
+    EXPECT_FALSE(secret.empty());
+    EXPECT_EQ(nlohmann::json::parse(answer->body)["webhookSecret"], secret);
 }
 
 }  // namespace

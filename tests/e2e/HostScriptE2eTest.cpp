@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace {
@@ -109,6 +110,30 @@ qavo.done(true, 'signed in as ' + document.getElementById('player').textContent)
     EXPECT_EQ(run.code, 0) << Dump(run.lines);
     EXPECT_TRUE(HasLine(run, "[script] message qavoLogin string")) << Dump(run.lines);
     EXPECT_TRUE(HasLineStarting(run, "[script] passed: signed in as ")) << Dump(run.lines);
+}
+
+// The README's quick-start game, as a developer copies it: served with its bridge beside it,
+// logged in and paid for by a CI script.
+TEST(HostScript, TheReadmeQuickStartGameLogsInAndPaysInTheHost) {
+    std::ifstream readmeFile(SOURCE + "/README.md", std::ios::binary);
+    const std::string readme((std::istreambuf_iterator<char>(readmeFile)), std::istreambuf_iterator<char>());
+    const auto start = readme.find("```html\n");
+    ASSERT_NE(start, std::string::npos);
+    const auto end = readme.find("```", start + 8);
+    ASSERT_NE(end, std::string::npos);
+    const TempFolder game("qavo-quick-");
+    std::ofstream(game.Path() / "index.html", std::ios::binary) << readme.substr(start + 8, end - start - 8);
+    std::filesystem::copy_file(SOURCE + "/web/qavo-bridge.js", game.Path() / "qavo-bridge.js");
+    const auto script = WriteScript(game, "buy.js", R"JS(
+qavo.click('#login');
+await qavo.waitFor(() => document.getElementById('log').textContent.includes('signed in'), { timeoutMs: 20000 });
+qavo.click('#buy');
+await qavo.waitFor(() => document.getElementById('log').textContent.includes('paymentId'), { timeoutMs: 60000 });
+qavo.done(true, document.getElementById('log').textContent.trim().split('\n').length + ' replies');
+)JS");
+    const auto run = RunHost({"--serve", game.Path().string(), "--auto-confirm", "--script", script, "--exit-after", "90"});
+    EXPECT_EQ(run.code, 0) << Dump(run.lines);
+    EXPECT_TRUE(HasLine(run, "[script] passed: 2 replies")) << Dump(run.lines);
 }
 
 TEST(HostScript, ASessionThatFailsEndsWithItsReasonAndCodeOne) {

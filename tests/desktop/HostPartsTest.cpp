@@ -49,6 +49,9 @@ TEST(TrafficPrinter, PrintsPageLinesAndRemembersAFailedLoad) {
     printer.OnTraffic({Kind::Message, 0, "webpane://qavo?method=qavoLogin", "http://127.0.0.1:1/g.html"});
     printer.OnPageMessage({1, "qavoLogin", R"({"callback":"rec"})", "http://127.0.0.1:1", true, {}, {}, {}});
     printer.OnTraffic({Kind::Script, 0, R"(rec('{"token":"s3cret"}'))", ""});
+    // A resource of the page is no failed load of the page.
+    printer.OnTraffic({Kind::ResourceError, 404, "http://127.0.0.1:1/missing.js", "http://127.0.0.1:1/g.html"});
+    printer.OnTraffic({Kind::ResourceError, 0, "http://127.0.0.1:3/x.js (Connection refused)", ""});
     printer.OnTraffic({Kind::Finished, 200, "", "http://127.0.0.1:1/g.html"});
     EXPECT_FALSE(printer.PageFailed());
     printer.OnTraffic({Kind::Error, 2, "Connection refused", "http://127.0.0.1:2/"});
@@ -56,6 +59,8 @@ TEST(TrafficPrinter, PrintsPageLinesAndRemembersAFailedLoad) {
     EXPECT_EQ(lines, (std::vector<std::string>{
                          R"([page] message qavoLogin {"callback":"rec"} (from http://127.0.0.1:1))",
                          R"([page] reply rec('{"token":"<redacted>"}'))",
+                         "[page] error 404 http://127.0.0.1:1/missing.js",
+                         "[page] error failed http://127.0.0.1:3/x.js (Connection refused)",
                          "[page] finished 200 http://127.0.0.1:1/g.html",
                          "[page] error 2 Connection refused http://127.0.0.1:2/",
                      }));

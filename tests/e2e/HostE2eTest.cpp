@@ -311,8 +311,14 @@ TEST_F(PageMessages, LinksTheViewCannotShowGoToTheSystemAndAreNoPageError) {
         host->Eval("var i = document.createElement('img'); i.src = '" + nowhere +
                    "/a.png'; document.body.appendChild(i); var f = document.createElement('iframe'); f.src = '" +
                    nowhere + "/f.html'; document.body.appendChild(f); 'added'"));
-    EXPECT_FALSE(host->WaitForLine("[page] error", from, 1s)) << Dump(host->Lines());
-    EXPECT_FALSE(host->WaitForLine("[android] dialog", from, 1s));
+    // Each may be a line of its own ("[page] error failed URL (why)"), never the page's error.
+    EXPECT_FALSE(host->WaitForLine("[android] dialog", from, 2s));
+    const auto lines = host->Lines();
+    for (std::size_t i = from; i < lines.size(); ++i) {
+        if (lines[i].rfind("[page] error ", 0) == 0) {
+            EXPECT_EQ(lines[i].rfind("[page] error failed " + nowhere + "/", 0), 0u) << Dump(lines);
+        }
+    }
     EXPECT_EQ(host->Eval("location.pathname"), "/e2e/bridge.html") << "the game page stays";
     ASSERT_TRUE(host->Eval("i.remove(); f.remove(); 'removed'"));  // the next cases want a frameless page
 }

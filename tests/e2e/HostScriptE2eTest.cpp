@@ -217,6 +217,26 @@ TEST(HostControl, EvalBeforeThePageHasLoadedAndTheEndOfInputSaySo) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "[control] end of input, quitting"), lines.end()) << Dump(lines);
 }
 
+// A missing script and one from a server that is not there: each a line, neither a page error.
+TEST(HostPageLines, ASubResourceThatFailsOrAnswers404IsALine) {
+    const TempFolder game("qavo-resources-");
+    const std::string closed = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/gone.js";
+    std::ofstream(game.Path() / "index.html", std::ios::binary)
+        << "<!doctype html><meta charset=\"utf-8\"><title>resources</title>"
+           "<script src=\"missing.js\"></script><script src=\"" + closed + "\"></script><p>still here</p>";
+    const auto script = WriteScript(game, "check.js", "qavo.done(document.querySelector('p') !== null, 'shown');");
+    const auto run = RunHost({"--serve", game.Path().string(), "--script", script, "--exit-after", "60"});
+    EXPECT_EQ(run.code, 0) << Dump(run.lines);
+    EXPECT_TRUE(HasLine(run, "[script] passed: shown")) << Dump(run.lines);
+    const auto missing = std::find_if(run.lines.begin(), run.lines.end(), [](const std::string& line) {
+        return line.rfind("[page] error 404 http://127.0.0.1:", 0) == 0 && line.ends_with("/serve/missing.js");
+    });
+    EXPECT_NE(missing, run.lines.end()) << Dump(run.lines);
+    EXPECT_TRUE(HasLineStarting(run, "[page] error failed " + closed + " (")) << Dump(run.lines);
+    EXPECT_FALSE(HasLine(run, "[host] the portal could not be loaded")) << Dump(run.lines);
+    EXPECT_FALSE(HasLineStarting(run, "[android] dialog")) << Dump(run.lines);
+}
+
 // The embedded sandbox set up from the host's command line, as a game's CI needs it: a known
 // webhook secret, payments that confirm themselves, a fault, a game server's host.
 TEST(HostSandboxOptions, ReachTheEmbeddedSandboxAndTheSecretIsPrinted) {

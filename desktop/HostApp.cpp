@@ -14,7 +14,6 @@
 #include "app/AppStart.h"
 
 #include "engine/Exception.h"
-#include "sdk/PlatformEnvironment.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/MainLoopWaker.h"
@@ -22,6 +21,7 @@
 #include "platform/webview/SystemLinks.h"
 #include "platform/webview/WebView.h"
 #include "platform/webview/WebViewEnvironment.h"
+#include "sdk/PlatformEnvironment.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -80,8 +80,8 @@ void CheckEnvironment(const Engine::Json::Value& config, const std::string& file
     try {
         PlatformEnvironment{name};
     } catch (const Engine::ArgumentException&) {
-        const std::string given = member == config.end() ? "no \"environment\""
-                                                         : "\"environment\": " + Engine::Json::Dump(*member);
+        const std::string given =
+            member == config.end() ? "no \"environment\"" : "\"environment\": " + Engine::Json::Dump(*member);
         throw HostStartError("the config file \"" + file + "\" has " + given + ", not one of \"" +
                                  std::string(PlatformEnvironment::PRODUCTION_ENVIRONMENT) + "\" and \"" +
                                  std::string(PlatformEnvironment::SANDBOX_ENVIRONMENT) + "\"",
@@ -171,9 +171,8 @@ int HostApp::Run() {
         std::make_unique<InspectorFeed>(m_platformUrl, [](const std::string& note) { PrintLine("[host] " + note); });
     m_feed->Watch(app->Traffic());
     PrintLine("[host] inspector " + m_platformUrl + "/inspector");
-    app->Traffic().Messages().Subscribe(
-        [this](const AppShell::PageMessageRecord& message) { m_traffic->OnPageMessage(message); });
     app->Traffic().Messages().Subscribe([this](const AppShell::PageMessageRecord& message) {
+        m_traffic->OnPageMessage(message);
         if (m_script) {
             m_script->OnPageMessage(message);
         }
@@ -440,9 +439,9 @@ void HostApp::StartScript() {
         file = *m_options.scriptFile;
         m_scriptTag = "[script]";
     } else if (m_options.autoplay) {
-        file = (std::filesystem::path(m_options.webRoot.value_or(DefaultWebRoot())) / "sample-game" /
-                "autoplay-script.js")
-                   .string();
+        file =
+            (std::filesystem::path(m_options.webRoot.value_or(DefaultWebRoot())) / "sample-game" / "autoplay-script.js")
+                .string();
         m_scriptTag = "[autoplay]";
     } else {
         return;

@@ -131,7 +131,8 @@ qavo.click('#buy');
 await qavo.waitFor(() => document.getElementById('log').textContent.includes('paymentId'), { timeoutMs: 60000 });
 qavo.done(true, document.getElementById('log').textContent.trim().split('\n').length + ' replies');
 )JS");
-    const auto run = RunHost({"--serve", game.Path().string(), "--auto-confirm", "--script", script, "--exit-after", "90"});
+    const auto run =
+        RunHost({"--serve", game.Path().string(), "--auto-confirm", "--script", script, "--exit-after", "90"});
     EXPECT_EQ(run.code, 0) << Dump(run.lines);
     EXPECT_TRUE(HasLine(run, "[script] passed: 2 replies")) << Dump(run.lines);
 }
@@ -144,13 +145,11 @@ TEST(HostScript, ASessionThatFailsEndsWithItsReasonAndCodeOne) {
     } cases[] = {
         {"qavo.assert(window.gameSDK.state().gems > 0, 'no gems before paying');",
          "[script] failed: no gems before paying"},
-        {"qavo.done(false, 'the shop is closed'); qavo.done(true, 'too late');",
-         "[script] failed: the shop is closed"},
+        {"qavo.done(false, 'the shop is closed'); qavo.done(true, 'too late');", "[script] failed: the shop is closed"},
         {"await qavo.waitFor('#nothing', { timeoutMs: 300 });",
          "[script] failed: waitFor #nothing timed out after 300 ms"},
         {"qavo.click('#nothing');", "[script] failed: click: nothing matches #nothing"},
-        {"qavo.log('looked around');",
-         "[script] failed: the script returned without calling qavo.done(ok, detail)"},
+        {"qavo.log('looked around');", "[script] failed: the script returned without calling qavo.done(ok, detail)"},
         {"this is not (javascript", "[script] failed: the script does not compile: ..."},
         {"location.reload(); await new Promise(() => {});",
          "[script] failed: the page was left before the script finished"},
@@ -223,7 +222,8 @@ TEST(HostPageLines, ASubResourceThatFailsOrAnswers404IsALine) {
     const std::string closed = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/gone.js";
     std::ofstream(game.Path() / "index.html", std::ios::binary)
         << "<!doctype html><meta charset=\"utf-8\"><title>resources</title>"
-           "<script src=\"missing.js\"></script><script src=\"" + closed + "\"></script><p>still here</p>";
+           "<script src=\"missing.js\"></script><script src=\"" +
+               closed + "\"></script><p>still here</p>";
     const auto script = WriteScript(game, "check.js", "qavo.done(document.querySelector('p') !== null, 'shown');");
     const auto run = RunHost({"--serve", game.Path().string(), "--script", script, "--exit-after", "60"});
     EXPECT_EQ(run.code, 0) << Dump(run.lines);

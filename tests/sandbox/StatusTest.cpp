@@ -53,10 +53,9 @@ TEST_F(StatusRoutes, ResetForgetsUsersTokensPaymentsAndRecords) {
     auto status = Get("/api/status");
     EXPECT_EQ(status["webhookSecret"].get<std::string>().size(), 64u);
     status.erase("webhookSecret");
-    EXPECT_EQ(status.dump(),
-              R"({"users":[],"payments":[],"events":[],"tracks":[],"deliveries":[],)"
-              R"("dropped":{"payments":0,"events":0,"tracks":0,"deliveries":0},"autoConfirm":false,)"
-              R"("callbackHosts":[],"account":null,"faults":{}})");
+    EXPECT_EQ(status.dump(), R"({"users":[],"payments":[],"events":[],"tracks":[],"deliveries":[],)"
+                             R"("dropped":{"payments":0,"events":0,"tracks":0,"deliveries":0},"autoConfirm":false,)"
+                             R"("callbackHosts":[],"account":null,"faults":{}})");
     auto validate = Ids();
     validate["token"] = token;
     EXPECT_EQ(Post("/api/auth/validate", validate)["code"], 401);

@@ -117,8 +117,9 @@ HostApp::~HostApp() {
 }
 
 int HostApp::Run() {
-    // A script that cannot be read fails the start before anything else starts.
+    // A script or recording that cannot be read fails the start before anything else starts.
     StartScript();
+    ReadExpected();
     if (OPEN_DISPLAY_FIRST) {
         OpenDisplay();
     }
@@ -173,10 +174,16 @@ int HostApp::Run() {
     PrintLine("[host] inspector " + m_platformUrl + "/inspector");
     app->Traffic().Messages().Subscribe([this](const AppShell::PageMessageRecord& message) {
         m_traffic->OnPageMessage(message);
+        if (m_recording) {
+            m_recording->Add(message);
+        }
         if (m_script) {
             m_script->OnPageMessage(message);
         }
     });
+    if (m_recording) {
+        app->Traffic().Replies().Subscribe([this](const AppShell::PageReplyRecord& reply) { m_recording->Add(reply); });
+    }
     if (m_options.exitAfterSeconds) {
         m_exitTimer.Reset(g_timeout_add(
             static_cast<guint>(*m_options.exitAfterSeconds * 1000.0),
@@ -217,7 +224,7 @@ int HostApp::Run() {
     while (g_main_context_pending(nullptr)) {
         g_main_context_iteration(nullptr, FALSE);
     }
-    return m_exitCode;
+    return FinishRecording(m_exitCode);
 }
 
 void HostApp::StartPlatform() {
@@ -431,6 +438,53 @@ bool HostApp::Unattended() const {
 
 int HostApp::EndCode() const {
     return m_script && !m_scriptPassed ? 1 : 0;
+}
+
+void HostApp::ReadExpected() {
+    if (m_options.recordFile || m_options.expectFile) {
+        m_recording = std::make_unique<TrafficRecording>();
+    }
+    if (!m_options.expectFile) {
+        return;
+    }
+    const std::string text = ReadFile(*m_options.expectFile, "recording", "--expect");
+    try {
+        m_expected = TrafficRecording::Parse(text);
+    } catch (const std::exception& error) {
+        throw HostStartError("the recording \"" + *m_options.expectFile + "\" is not one: " + error.what(),
+                             "give --expect a file that --record wrote");
+    }
+}
+
+int HostApp::FinishRecording(int exitCode) {
+    if (!m_recording) {
+        return exitCode;
+    }
+    if (m_options.recordFile) {
+        std::ofstream out(*m_options.recordFile, std::ios::binary | std::ios::trunc);
+        out << m_recording->Text();
+        if (!out.flush()) {
+            PrintLine("[host] cannot write the recording " + *m_options.recordFile);
+            exitCode = exitCode == 0 ? 1 : exitCode;
+        } else {
+            PrintLine("[host] recorded " + std::to_string(m_recording->Lines().size()) + " lines to " +
+                      *m_options.recordFile);
+        }
+    }
+    if (m_options.expectFile) {
+        const auto differences = TrafficRecording::Differences(m_expected, m_recording->Lines());
+        for (const auto& difference : differences) {
+            PrintLine("[expect] " + difference);
+        }
+        if (differences.empty()) {
+            PrintLine("[expect] passed: " + std::to_string(m_recording->Lines().size()) + " lines as recorded");
+        } else {
+            PrintLine("[expect] failed: " + std::to_string(differences.size()) + " difference" +
+                      (differences.size() == 1 ? "" : "s") + " from " + *m_options.expectFile);
+            exitCode = exitCode == 0 ? 1 : exitCode;
+        }
+    }
+    return exitCode;
 }
 
 void HostApp::StartScript() {

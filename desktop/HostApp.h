@@ -14,6 +14,7 @@
 #include "desktop/ScriptSession.h"
 #include "desktop/StandInWebViews.h"
 #include "desktop/TrafficPrinter.h"
+#include "desktop/TrafficRecording.h"
 #include "platform/webview/webkitgtk/GLibSource.h"
 
 #include "engine/RealTimeDriver.h"
@@ -56,6 +57,9 @@ private:
     void UseAndroidBackend();
     void TraceTraffic();
     void StartScript();
+    void ReadExpected();
+    // Writes the --record file and checks the --expect one; the exit code they leave.
+    int FinishRecording(int exitCode);
     // An --autoplay or --script run, or --exit-after without --control: no one is there to
     // answer the app's dialogs.
     bool Unattended() const;
@@ -97,6 +101,8 @@ private:
     std::unique_ptr<FrameScheduler> m_frames;
     std::unique_ptr<TrafficPrinter> m_traffic;
     std::unique_ptr<ScriptSession> m_script;
+    std::unique_ptr<TrafficRecording> m_recording;  // with --record or --expect
+    std::vector<Engine::Json::Value> m_expected;
     std::string m_scriptTag;  // "[script]" or "[autoplay]"
     std::unique_ptr<ControlChannel> m_control;
     std::unique_ptr<FolderWatch> m_watch;

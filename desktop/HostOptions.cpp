@@ -95,6 +95,8 @@ HostOptions ParseHostOptions(const std::vector<std::string>& args) {
         {"--size", [&](const std::string& v) { ParseSize(v, options); }},
         {"--screenshot", [&](const std::string& v) { options.screenshotFile = v; }},
         {"--script", [&](const std::string& v) { options.scriptFile = v; }},
+        {"--record", [&](const std::string& v) { options.recordFile = v; }},
+        {"--expect", [&](const std::string& v) { options.expectFile = v; }},
         {"--exit-after", [&](const std::string& v) { options.exitAfterSeconds = ParseSeconds(v); }},
         {"--web-root", [&](const std::string& v) { options.webRoot = v; }},
         {"--language", [&](const std::string& v) { options.language = LocaleName(v); }},
@@ -230,6 +232,11 @@ std::string HostHelpText() {
            "  --script FILE           run FILE in the game's page once it has loaded, as the body of an async\n"
            "                          function of the API `qavo` (see the README); exit 0 when it calls\n"
            "                          qavo.done(true, ...), 1 with its reason otherwise\n"
+           "  --record FILE           write the session's page messages and replies to FILE as JSON lines\n"
+           "                          (tokens redacted, members that change from run to run listed as volatile)\n"
+           "  --expect FILE           compare the session's messages and replies with a --record FILE at the\n"
+           "                          end, method by method, volatile members skipped; print the differences\n"
+           "                          and exit 1 when there are any\n"
            "  --screenshot FILE       write a PNG of the page before exit\n"
            "  --exit-after SECONDS    quit after this time (with --autoplay or --script: a failure)\n"
            "  --web-root DIR          the folder the embedded sandbox serves under /game (default:\n"

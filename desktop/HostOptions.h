@@ -37,6 +37,8 @@ struct HostOptions {
     int height = 720;
     bool autoplay = false;
     std::optional<std::string> scriptFile;  // a script run in the game's page once it has loaded
+    std::optional<std::string> recordFile;  // the session's page traffic, written as JSON lines
+    std::optional<std::string> expectFile;  // a recording the session's traffic must agree with
     std::optional<std::string> screenshotFile;
     std::optional<double> exitAfterSeconds;
     std::optional<std::string> webRoot;   // the folder served under /game

@@ -8,6 +8,7 @@
 #include "desktop/PageProbes.h"
 #include "desktop/ScriptSession.h"
 #include "desktop/TrafficPrinter.h"
+#include "desktop/TrafficRecording.h"
 
 #include "sandbox/SandboxOptions.h"
 #include "tests/support/TempFolder.h"
@@ -120,6 +121,59 @@ TEST(ScriptReport, ReadsWhatThePageSaidAndNothingElse) {
     EXPECT_EQ(passed->detail, "5 steps");
     // Only a true boolean passes.
     EXPECT_FALSE(ReadScriptReport(R"({"done":true,"ok":"yes"})")->ok);
+}
+
+// A session recorded, read back, and compared with sessions that differ in what matters, in
+// what changes every run, and in the order of unrelated calls.
+TEST(TrafficRecording, ComparesMethodByMethodAndSkipsWhatChangesEveryRun) {
+    const auto session = [](const std::string& payReply, bool logoutFirst) {
+        TrafficRecording recording;
+        const auto login = [&] {
+            recording.Add(AppShell::PageMessageRecord{1, "qavoLogin", R"({"callback":"a"})", "http://o", true});
+            recording.Add(AppShell::PageReplyRecord{1, "a", R"({"success":true,"token":"s3cret"})"});
+        };
+        const auto pay = [&] {
+            recording.Add(
+                AppShell::PageMessageRecord{2, "qavoPay", R"({"callback":"b","orderId":"o-1"})", "http://o", true});
+            recording.Add(AppShell::PageReplyRecord{2, "b", payReply});
+        };
+        if (logoutFirst) {
+            pay();
+            login();
+        } else {
+            login();
+            pay();
+        }
+        return recording;
+    };
+    const auto recorded = session(R"({"success":true,"paymentId":"p-1"})", false);
+    EXPECT_EQ(recorded.Text().find("s3cret"), std::string::npos) << recorded.Text();
+    const auto expected = TrafficRecording::Parse(recorded.Text() + "\n");
+    ASSERT_EQ(expected.size(), 4u);
+    EXPECT_EQ(expected[3]["volatile"], Engine::Json::Value::array({"/reply/paymentId"}));
+
+    const struct {
+        std::string payReply;
+        bool otherOrder;
+        std::vector<std::string> differences;
+    } cases[] = {
+        {R"({"success":true,"paymentId":"p-2"})", true, {}},
+        {R"({"success":false,"paymentId":"p-1"})",
+         false,
+         {"qavoPay #1 reply: /reply/success is false, the recording has true"}},
+        {R"({"success":true})", false, {R"(qavoPay #1 reply: /reply/paymentId is missing, the recording has "p-1")"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TrafficRecording::Differences(expected, session(c.payReply, c.otherOrder).Lines()), c.differences)
+            << c.payReply;
+    }
+    const auto shorter = std::vector<Engine::Json::Value>(expected.begin(), expected.begin() + 2);
+    EXPECT_EQ(
+        TrafficRecording::Differences(shorter, recorded.Lines()),
+        (std::vector<std::string>{
+            R"(qavoPay #1 message: not in the recording: {"type":"message","method":"qavoPay","params":{"callback":"b","orderId":"o-1"}})",
+            R"(qavoPay #1 reply: not in the recording: {"type":"reply","method":"qavoPay","callback":"b","reply":{"success":true,"paymentId":"p-1"}})"}));
+    EXPECT_THROW(TrafficRecording::Parse("{}\nnot json\n"), std::runtime_error);
 }
 
 TEST(HostDefaults, ThePortalAndConfigFollowTheOptionsAndTheSandbox) {

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -112,29 +113,68 @@ qavo.done(true, 'signed in as ' + document.getElementById('player').textContent)
     EXPECT_TRUE(HasLineStarting(run, "[script] passed: signed in as ")) << Dump(run.lines);
 }
 
-// The README's quick-start game, as a developer copies it: served with its bridge beside it,
-// logged in and paid for by a CI script.
-TEST(HostScript, TheReadmeQuickStartGameLogsInAndPaysInTheHost) {
+// The README's quick-start game as a developer copies it, with its bridge beside it, and a CI
+// script that logs in and pays through its buttons.
+std::string QuickStartGame(const TempFolder& game) {
     std::ifstream readmeFile(SOURCE + "/README.md", std::ios::binary);
     const std::string readme((std::istreambuf_iterator<char>(readmeFile)), std::istreambuf_iterator<char>());
     const auto start = readme.find("```html\n");
-    ASSERT_NE(start, std::string::npos);
     const auto end = readme.find("```", start + 8);
-    ASSERT_NE(end, std::string::npos);
-    const TempFolder game("qavo-quick-");
+    if (start == std::string::npos || end == std::string::npos) {
+        throw std::runtime_error("the README has no quick-start page");
+    }
     std::ofstream(game.Path() / "index.html", std::ios::binary) << readme.substr(start + 8, end - start - 8);
     std::filesystem::copy_file(SOURCE + "/web/qavo-bridge.js", game.Path() / "qavo-bridge.js");
-    const auto script = WriteScript(game, "buy.js", R"JS(
+    return WriteScript(game, "buy.js", R"JS(
 qavo.click('#login');
 await qavo.waitFor(() => document.getElementById('log').textContent.includes('signed in'), { timeoutMs: 20000 });
 qavo.click('#buy');
 await qavo.waitFor(() => document.getElementById('log').textContent.includes('paymentId'), { timeoutMs: 60000 });
 qavo.done(true, document.getElementById('log').textContent.trim().split('\n').length + ' replies');
 )JS");
+}
+
+TEST(HostScript, TheReadmeQuickStartGameLogsInAndPaysInTheHost) {
+    const TempFolder game("qavo-quick-");
+    const auto script = QuickStartGame(game);
     const auto run =
         RunHost({"--serve", game.Path().string(), "--auto-confirm", "--script", script, "--exit-after", "90"});
     EXPECT_EQ(run.code, 0) << Dump(run.lines);
     EXPECT_TRUE(HasLine(run, "[script] passed: 2 replies")) << Dump(run.lines);
+}
+
+// A session recorded, run again against its recording, and against one whose pay reply was
+// changed: ids, times and the sandbox's port differ every run and are not differences.
+TEST(HostRecording, ASessionAgreesWithItsRecordingAndAChangedReplyIsADifference) {
+    const TempFolder game("qavo-quick-");
+    const auto script = QuickStartGame(game);
+    const std::string recording = (game.Path() / "session.jsonl").string();
+    const std::vector<std::string> session{
+        "--serve", game.Path().string(), "--auto-confirm", "--script", script, "--exit-after", "90"};
+    auto args = session;
+    args.insert(args.end(), {"--record", recording});
+    const auto recorded = RunHost(args);
+    ASSERT_EQ(recorded.code, 0) << Dump(recorded.lines);
+    ASSERT_TRUE(HasLine(recorded, "[host] recorded 4 lines to " + recording)) << Dump(recorded.lines);
+
+    args = session;
+    args.insert(args.end(), {"--expect", recording});
+    const auto again = RunHost(args);
+    EXPECT_EQ(again.code, 0) << Dump(again.lines);
+    EXPECT_TRUE(HasLine(again, "[expect] passed: 4 lines as recorded")) << Dump(again.lines);
+
+    std::ifstream in(recording, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string paid = R"("reply":{"success":true,"orderId")";
+    const auto at = text.find(paid);
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, paid.size(), R"("reply":{"success":false,"orderId")");
+    std::ofstream(recording, std::ios::binary | std::ios::trunc) << text;
+    const auto changed = RunHost(args);
+    EXPECT_EQ(changed.code, 1) << Dump(changed.lines);
+    EXPECT_TRUE(HasLine(changed, "[expect] qavoPay #1 reply: /reply/success is true, the recording has false"))
+        << Dump(changed.lines);
+    EXPECT_TRUE(HasLine(changed, "[expect] failed: 1 difference from " + recording)) << Dump(changed.lines);
 }
 
 TEST(HostScript, ASessionThatFailsEndsWithItsReasonAndCodeOne) {

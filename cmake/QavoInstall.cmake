@@ -34,9 +34,26 @@ foreach(target IN LISTS qavo_present)
     endif()
   endforeach()
   list(REMOVE_DUPLICATES mapped)
+  # The JDK's headers come with JNI::JVM (below) on the consumer's machine.
+  foreach(dir IN ITEMS ${JAVA_INCLUDE_PATH} ${JAVA_INCLUDE_PATH2})
+    list(TRANSFORM mapped REPLACE "^${dir}$" "$<BUILD_INTERFACE:${dir}>")
+  endforeach()
   list(APPEND mapped "$<INSTALL_INTERFACE:${QAVO_INSTALL_INCLUDEDIR}>")
   string(REGEX REPLACE "^qavo_" "" name ${target})
   set_target_properties(${target} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${mapped}" EXPORT_NAME ${name})
+  # No path of this machine's toolchain in the package: the consumer's compiler finds GCC's
+  # libbacktrace by name, and its own find_package(JNI) finds the JVM.
+  get_target_property(links ${target} INTERFACE_LINK_LIBRARIES)
+  if(links)
+    if(QAVO_LIBBACKTRACE)
+      list(TRANSFORM links REPLACE "^${QAVO_LIBBACKTRACE}$"
+        "$<BUILD_INTERFACE:${QAVO_LIBBACKTRACE}>$<INSTALL_INTERFACE:backtrace>")
+    endif()
+    if(JAVA_JVM_LIBRARY)
+      list(TRANSFORM links REPLACE "^${JAVA_JVM_LIBRARY}$" "$<BUILD_INTERFACE:${JAVA_JVM_LIBRARY}>$<INSTALL_INTERFACE:JNI::JVM>")
+    endif()
+    set_target_properties(${target} PROPERTIES INTERFACE_LINK_LIBRARIES "${links}")
+  endif()
 endforeach()
 
 # The warning flags are the project's own; the static libraries name them only as a link-only
@@ -57,31 +74,46 @@ configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/QavoConfig.cmake.in
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/QavoConfigVersion.cmake
   VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/QavoConfig.cmake ${PROJECT_BINARY_DIR}/QavoConfigVersion.cmake
-  DESTINATION ${QAVO_INSTALL_CMAKEDIR})
+  ${CMAKE_CURRENT_LIST_DIR}/QavoJdk.cmake DESTINATION ${QAVO_INSTALL_CMAKEDIR})
 
-# pkg-config: the same libraries, dependents before what they use.
+# pkg-config: qavo-sandbox (the sandbox platform and the engine under it, no JVM) and qavo
+# (everything, requiring qavo-sandbox), each listing its libraries dependents first. No path of
+# this machine's toolchain: GCC's libbacktrace is found by name, and the JDK is the `jvmdir`
+# variable, which a consumer sets with pkg-config --define-variable=jvmdir=$JAVA_HOME.
+set(qavo_sandbox_libs qavo_sandbox qavo_engine_web qavo_engine)
 set(QAVO_PC_LIBS "")
+set(QAVO_SANDBOX_PC_LIBS "")
 list(REVERSE qavo_present)
 foreach(target IN LISTS qavo_present)
   get_target_property(output ${target} OUTPUT_NAME)
   if(NOT output)
     set(output ${target})
   endif()
-  string(APPEND QAVO_PC_LIBS " -l${output}")
+  if(target IN_LIST qavo_sandbox_libs)
+    string(APPEND QAVO_SANDBOX_PC_LIBS " -l${output}")
+  else()
+    string(APPEND QAVO_PC_LIBS " -l${output}")
+  endif()
 endforeach()
 # The engine names stack frames through the compiler's libbacktrace.
 if(QAVO_LIBBACKTRACE)
-  string(APPEND QAVO_PC_LIBS " ${QAVO_LIBBACKTRACE} -ldl")
+  string(APPEND QAVO_SANDBOX_PC_LIBS " -lbacktrace")
 endif()
-get_filename_component(QAVO_JVM_LIBDIR "${JAVA_JVM_LIBRARY}" DIRECTORY)
-set(QAVO_PC_CFLAGS "-std=c++20")
+string(APPEND QAVO_SANDBOX_PC_LIBS " -ldl")
+get_filename_component(QAVO_JVM_HOME "${JAVA_INCLUDE_PATH}" DIRECTORY)
+file(RELATIVE_PATH QAVO_JVM_LIBSUBDIR "${QAVO_JVM_HOME}" "${JAVA_JVM_LIBRARY}")
+get_filename_component(QAVO_JVM_LIBSUBDIR "${QAVO_JVM_LIBSUBDIR}" DIRECTORY)
+set(QAVO_PC_CFLAGS "")
 foreach(dir IN ITEMS ${JAVA_INCLUDE_PATH} ${JAVA_INCLUDE_PATH2})
-  string(APPEND QAVO_PC_CFLAGS " -I${dir}")
+  file(RELATIVE_PATH sub "${QAVO_JVM_HOME}" "${dir}")
+  string(APPEND QAVO_PC_CFLAGS " -I\${jvmdir}/${sub}")
 endforeach()
 # Relocatable: the prefix is found from where the file lies.
 string(REGEX REPLACE "[^/]+" ".." QAVO_PC_TO_PREFIX "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/qavo.pc.in ${PROJECT_BINARY_DIR}/qavo.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/qavo.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/qavo-sandbox.pc.in ${PROJECT_BINARY_DIR}/qavo-sandbox.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/qavo.pc ${PROJECT_BINARY_DIR}/qavo-sandbox.pc
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
 # The programs and their data.
 foreach(program qavo-host qavo-sandbox)

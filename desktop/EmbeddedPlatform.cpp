@@ -17,6 +17,7 @@ public:
     std::string BaseUrl() const override { return m_server.BaseUrl(); }
     std::string MerchantId() const override { return m_options.merchantId; }
     std::string ServiceId() const override { return m_options.serviceId; }
+    std::string WebhookSecret() const override { return m_server.WebhookSecret(); }
 
 private:
     Sandbox::SandboxOptions m_options;
@@ -34,6 +35,11 @@ bool EmbeddedPlatform::Available() {
 std::unique_ptr<EmbeddedPlatform> EmbeddedPlatform::Start(const Settings& settings) {
     Sandbox::SandboxOptions options;
     options.autoConfirm = settings.autoConfirm;
+    options.webhookSecret = settings.webhookSecret;
+    options.callbackHosts = settings.callbackHosts;
+    for (const auto& [endpoint, fault] : settings.faults) {
+        options.faults[endpoint] = fault;
+    }
     options.staticMounts.push_back(Sandbox::StaticMount{"/game", settings.webRoot});
     if (settings.serveDir) {
         options.staticMounts.push_back(Sandbox::StaticMount{SERVE_PREFIX, *settings.serveDir});

@@ -3,6 +3,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "sandbox/Fault.h"
 
 namespace Desktop {
 
@@ -14,6 +18,9 @@ public:
         std::string webRoot;                  // served under /game
         std::optional<std::string> serveDir;  // the developer's game, served under /serve
         bool autoConfirm = false;
+        std::string webhookSecret;  // "": a random one per run
+        std::vector<std::string> callbackHosts;
+        std::vector<std::pair<std::string, Sandbox::Fault>> faults;  // by endpoint, the last one counts
     };
 
     // Where Settings::serveDir appears on the sandbox's origin.
@@ -27,6 +34,7 @@ public:
     virtual std::string BaseUrl() const = 0;
     virtual std::string MerchantId() const = 0;
     virtual std::string ServiceId() const = 0;
+    virtual std::string WebhookSecret() const = 0;
 };
 
 }  // namespace Desktop

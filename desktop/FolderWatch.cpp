@@ -24,22 +24,37 @@ FolderSnapshot FolderSnapshot::Take(const std::filesystem::path& root) {
     return snapshot;
 }
 
-std::optional<std::string> FolderSnapshot::ChangeSince(const FolderSnapshot& before) const {
+std::string FolderChange::Describe() const {
+    switch (kind) {
+    case Kind::Added:
+        return "added " + path;
+    case Kind::Removed:
+        return "removed " + path;
+    case Kind::Changed:
+        break;
+    }
+    return "changed " + path;
+}
+
+std::optional<FolderChange> FolderSnapshot::ChangeSince(const FolderSnapshot& before) const {
     for (const auto& [path, stamp] : m_files) {
         const auto old = before.m_files.find(path);
-        if (old == before.m_files.end() || !(old->second == stamp)) {
-            return path;
+        if (old == before.m_files.end()) {
+            return FolderChange{FolderChange::Kind::Added, path};
+        }
+        if (!(old->second == stamp)) {
+            return FolderChange{FolderChange::Kind::Changed, path};
         }
     }
     for (const auto& [path, stamp] : before.m_files) {
         if (!m_files.count(path)) {
-            return path;
+            return FolderChange{FolderChange::Kind::Removed, path};
         }
     }
     return std::nullopt;
 }
 
-FolderWatch::FolderWatch(std::filesystem::path root, std::function<void(const std::string&)> changed,
+FolderWatch::FolderWatch(std::filesystem::path root, std::function<void(const FolderChange&)> changed,
                          unsigned intervalMs)
     : m_root(std::move(root)), m_changed(std::move(changed)), m_last(FolderSnapshot::Take(m_root)) {
     m_timer.Reset(g_timeout_add(

@@ -13,14 +13,24 @@
 
 namespace Desktop {
 
+// One file that differs between two looks at a folder, relative to the root.
+struct FolderChange {
+    enum class Kind { Added, Changed, Removed };
+    Kind kind = Kind::Changed;
+    std::string path;
+
+    // "added a/b.js", "changed index.html", "removed old.css".
+    std::string Describe() const;
+    bool operator==(const FolderChange&) const = default;
+};
+
 // What a folder holds: every regular file below it with its size and modification time.
 class FolderSnapshot {
 public:
     static FolderSnapshot Take(const std::filesystem::path& root);
 
-    // A file that was added, removed or changed since `before`, relative to the root; absent
-    // when nothing changed.
-    std::optional<std::string> ChangeSince(const FolderSnapshot& before) const;
+    // A file that was added, removed or changed since `before`; absent when nothing changed.
+    std::optional<FolderChange> ChangeSince(const FolderSnapshot& before) const;
 
 private:
     struct Stamp {
@@ -36,7 +46,7 @@ private:
 // looks costs one reload.
 class FolderWatch {
 public:
-    FolderWatch(std::filesystem::path root, std::function<void(const std::string& changed)> changed,
+    FolderWatch(std::filesystem::path root, std::function<void(const FolderChange& change)> changed,
                 unsigned intervalMs = 300);
     ~FolderWatch();
     FolderWatch(const FolderWatch&) = delete;
@@ -46,7 +56,7 @@ private:
     void Look();
 
     std::filesystem::path m_root;
-    std::function<void(const std::string&)> m_changed;
+    std::function<void(const FolderChange&)> m_changed;
     FolderSnapshot m_last;
     Platform::GLibSource m_timer;
 };

@@ -24,6 +24,7 @@
 #include "platform/webview/SystemLinks.h"
 #include "platform/webview/WebView.h"
 #include "platform/webview/WebViewEnvironment.h"
+#include "sdk/PlatformEnvironment.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -61,14 +62,35 @@ void OpenDisplay() {
     }
 }
 
-std::string ReadFile(const std::string& path) {
+constexpr int PORTAL_FAILED = 3;
+
+std::string ReadFile(const std::string& path, const std::string& what, const std::string& option) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        throw HostStartError("cannot read the config file \"" + path + "\"", "check the path given to --config");
+        throw HostStartError("cannot read the " + what + " \"" + path + "\"", "check the path given to " + option);
     }
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The SDK refuses to start on any other environment name, and then fails every call the game
+// makes: a config naming one is a start-up failure here.
+void CheckEnvironment(const Engine::Json::Value& config, const std::string& file) {
+    using Qavo::Sdk::Veyl::PlatformEnvironment;
+    const auto member = config.find("environment");
+    const Qavo::Sdk::Veyl::Text name =
+        member != config.end() && member->is_string() ? std::optional(member->get<std::string>()) : std::nullopt;
+    try {
+        PlatformEnvironment{name};
+    } catch (const Engine::ArgumentException&) {
+        const std::string given =
+            member == config.end() ? "no \"environment\"" : "\"environment\": " + Engine::Json::Dump(*member);
+        throw HostStartError("the config file \"" + file + "\" has " + given + ", not one of \"" +
+                                 std::string(PlatformEnvironment::PRODUCTION_ENVIRONMENT) + "\" and \"" +
+                                 std::string(PlatformEnvironment::SANDBOX_ENVIRONMENT) + "\"",
+                             "set \"environment\" to \"sandbox\" for the sandbox platform");
+    }
 }
 
 }  // namespace
@@ -79,7 +101,7 @@ HostApp::~HostApp() {
     Engine::MainLoopWaker::Set(nullptr);
     m_frames.reset();
     m_control.reset();
-    m_autoplay.reset();
+    m_script.reset();
     m_watch.reset();
     if (m_exitTimer) {
         m_exitTimer.Reset();
@@ -99,6 +121,9 @@ HostApp::~HostApp() {
 }
 
 int HostApp::Run() {
+    // A script or recording that cannot be read fails the start before anything else starts.
+    StartScript();
+    ReadExpected();
     if (OPEN_DISPLAY_FIRST) {
         OpenDisplay();
     }
@@ -151,24 +176,21 @@ int HostApp::Run() {
         std::make_unique<InspectorFeed>(m_platformUrl, [](const std::string& note) { PrintLine("[host] " + note); });
     m_feed->Watch(app->Traffic());
     PrintLine("[host] inspector " + m_platformUrl + "/inspector");
-    app->Traffic().Messages().Subscribe(
-        [this](const AppShell::PageMessageRecord& message) { m_traffic->OnPageMessage(message); });
-    app->Traffic().Replies().Subscribe(
-        [this](const AppShell::PageReplyRecord& reply) { m_traffic->OnPageReply(reply); });
-    if (m_options.autoplay) {
-        m_autoplay = std::make_unique<AutoplayCheck>(
-            [this] { return m_quitting ? nullptr : GameView(); },
-            [this](const AutoplayVerdict& verdict) {
-                if (m_quitting) {
-                    return;
-                }
-                m_autoplayPassed = verdict.passed;
-                // The page's text, on one line: only the verdict line below says passed or failed.
-                PrintLine("[autoplay] " + Engine::TextEncoding::EscapeControlCharacters(verdict.report));
-                PrintLine(std::string("[autoplay] ") + (verdict.passed ? "passed" : "failed"));
-                Quit(verdict.passed ? 0 : 1);
-            });
-    }
+    app->Traffic().Messages().Subscribe([this](const AppShell::PageMessageRecord& message) {
+        m_traffic->OnPageMessage(message);
+        if (m_recording) {
+            m_recording->Add(message);
+        }
+        if (m_script) {
+            m_script->OnPageMessage(message);
+        }
+    });
+    app->Traffic().Replies().Subscribe([this](const AppShell::PageReplyRecord& reply) {
+        m_traffic->OnPageReply(reply);
+        if (m_recording) {
+            m_recording->Add(reply);
+        }
+    });
     if (m_options.exitAfterSeconds) {
         m_exitTimer.Reset(g_timeout_add(
             static_cast<guint>(*m_options.exitAfterSeconds * 1000.0),
@@ -176,18 +198,25 @@ int HostApp::Run() {
                 auto* app = static_cast<HostApp*>(self);
                 app->m_exitTimer.Forget();
                 PrintLine("[host] exit after " + std::to_string(*app->m_options.exitAfterSeconds) + " s");
-                app->Quit(app->m_options.autoplay ? 1 : 0);
+                if (app->m_script && !app->m_script->Finished()) {
+                    PrintLine(app->m_scriptTag + " failed: no verdict before the time was up");
+                }
+                app->Quit(app->EndCode());
                 return G_SOURCE_REMOVE;
             },
             this));
     }
     if (m_options.control) {
         m_control = std::make_unique<ControlChannel>(
-            0, [this](const ControlCommand& command) { HandleControl(command); }, [this] { Quit(m_exitCode); });
+            0, [this](const ControlCommand& command) { HandleControl(command); },
+            [this] {
+                PrintLine("[control] end of input, quitting");
+                Quit(m_exitCode);
+            });
     }
     if (m_options.watch) {
         m_watch = std::make_unique<FolderWatch>(*m_options.serveDir,
-                                                [this](const std::string& changed) { Reload("changed " + changed); });
+                                                [this](const FolderChange& change) { Reload(change.Describe()); });
     }
     PrintLine("[host] portal " + m_portalUrl);
     gtk_main();
@@ -202,7 +231,7 @@ int HostApp::Run() {
     while (g_main_context_pending(nullptr)) {
         g_main_context_iteration(nullptr, FALSE);
     }
-    return m_exitCode;
+    return FinishRecording(m_exitCode);
 }
 
 void HostApp::StartPlatform() {
@@ -212,7 +241,10 @@ void HostApp::StartPlatform() {
     } else {
         EmbeddedPlatform::Settings settings;
         settings.webRoot = m_options.webRoot.value_or(DefaultWebRoot());
-        settings.autoConfirm = m_options.autoplay;
+        settings.autoConfirm = m_options.autoplay || m_options.autoConfirm;
+        settings.webhookSecret = m_options.webhookSecret.value_or("");
+        settings.callbackHosts = m_options.callbackHosts;
+        settings.faults = m_options.faults;
         settings.serveDir = m_options.serveDir;
         // Each folder is checked here, where the option that names it is known.
         if (!std::filesystem::is_directory(settings.webRoot)) {
@@ -240,6 +272,7 @@ void HostApp::StartPlatform() {
         m_platformUrl = m_platform->BaseUrl();
         m_ids = PlatformIds{m_platform->MerchantId(), m_platform->ServiceId()};
         PrintLine("[host] sandbox " + m_platformUrl);
+        PrintLine("[host] webhook secret " + m_platform->WebhookSecret());
         if (m_options.scriptedPlatform) {
             PrintLine("[host] platform scripted (login, logout, validate and pay answered in process)");
         }
@@ -258,14 +291,16 @@ void HostApp::PrepareResources() {
     }
     std::string config;
     if (m_options.configFile) {
-        config = ReadFile(*m_options.configFile);
+        config = ReadFile(*m_options.configFile, "config file", "--config");
+        Engine::Json::Value object;
         try {
-            Engine::Json::ParseObject(config);
+            object = Engine::Json::ParseObject(config);
         } catch (const std::exception& error) {
             throw HostStartError(
                 "the config file \"" + *m_options.configFile + "\" is not a JSON object: " + error.what(),
                 "fix the file, or leave out --config for the sandbox's defaults");
         }
+        CheckEnvironment(object, *m_options.configFile);
     } else {
         config = DefaultConfig(m_ids);
     }
@@ -306,7 +341,7 @@ void HostApp::BuildWindow() {
     g_signal_connect(m_window, "focus-out-event", G_CALLBACK(OnFocusChange), this);
     g_signal_connect(m_window, "window-state-event", G_CALLBACK(OnWindowState), this);
     g_signal_connect(m_window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
-                         static_cast<HostApp*>(self)->Quit(static_cast<HostApp*>(self)->m_options.autoplay ? 1 : 0);
+                         static_cast<HostApp*>(self)->Quit(static_cast<HostApp*>(self)->EndCode());
                          return TRUE;
                      }),
                      this);
@@ -357,8 +392,20 @@ void HostApp::StartJava() {
 
 void HostApp::TraceTraffic() {
     m_traffic = std::make_unique<TrafficPrinter>(&PrintLine);
-    Platform::WebViewEnvironment::Current().OnTraffic().Subscribe(
-        [this](const Platform::WebViewTraffic& traffic) { m_traffic->OnTraffic(traffic); });
+    Platform::WebViewEnvironment::Current().OnTraffic().Subscribe([this](const Platform::WebViewTraffic& traffic) {
+        m_traffic->OnTraffic(traffic);
+        if (traffic.kind == Platform::WebViewTrafficKind::Finished) {
+            m_pageReady = true;
+            if (m_script) {
+                m_script->OnPageLoaded();
+            }
+        }
+        // With no one to press the load-error dialog's button, the run ends here.
+        if (traffic.kind == Platform::WebViewTrafficKind::Error && Unattended() && !m_quitting) {
+            PrintLine("[host] the portal could not be loaded");
+            Quit(PORTAL_FAILED);
+        }
+    });
 }
 
 Engine::Handle<Platform::WebView> HostApp::GameView() const {
@@ -372,6 +419,7 @@ bool HostApp::Reload(const std::string& why) {
         return false;
     }
     PrintLine("[host] reload (" + why + ")");
+    m_pageReady = false;
     // The page the game is on now, which need not be the portal; the sandbox's files are
     // served with no-cache, so the reload fetches what changed.
     EvaluateInView(*view, "location.reload(); 'reloading'", [](bool ok, const std::string& text) {
@@ -397,10 +445,94 @@ void HostApp::OnActivityFinished() {
     PrintLine("[host] activity finished");
     if (m_traffic && m_traffic->PageFailed()) {
         PrintLine("[host] the portal could not be loaded");
-        Quit(1);
+        Quit(PORTAL_FAILED);
         return;
     }
-    Quit(m_options.autoplay && !m_autoplayPassed ? 1 : 0);
+    Quit(EndCode());
+}
+
+bool HostApp::Unattended() const {
+    // Commands on the control channel can press the dialog's button; a script cannot.
+    return m_options.autoplay || m_options.scriptFile || (m_options.exitAfterSeconds && !m_options.control);
+}
+
+int HostApp::EndCode() const {
+    return m_script && !m_scriptPassed ? 1 : 0;
+}
+
+void HostApp::ReadExpected() {
+    if (m_options.recordFile || m_options.expectFile) {
+        m_recording = std::make_unique<TrafficRecording>();
+    }
+    if (!m_options.expectFile) {
+        return;
+    }
+    const std::string text = ReadFile(*m_options.expectFile, "recording", "--expect");
+    try {
+        m_expected = TrafficRecording::Parse(text);
+    } catch (const std::exception& error) {
+        throw HostStartError("the recording \"" + *m_options.expectFile + "\" is not one: " + error.what(),
+                             "give --expect a file that --record wrote");
+    }
+}
+
+int HostApp::FinishRecording(int exitCode) {
+    if (!m_recording) {
+        return exitCode;
+    }
+    if (m_options.recordFile) {
+        std::ofstream out(*m_options.recordFile, std::ios::binary | std::ios::trunc);
+        out << m_recording->Text();
+        if (!out.flush()) {
+            PrintLine("[host] cannot write the recording " + *m_options.recordFile);
+            exitCode = exitCode == 0 ? 1 : exitCode;
+        } else {
+            PrintLine("[host] recorded " + std::to_string(m_recording->Lines().size()) + " lines to " +
+                      *m_options.recordFile);
+        }
+    }
+    if (m_options.expectFile) {
+        const auto differences = TrafficRecording::Differences(m_expected, m_recording->Lines());
+        for (const auto& difference : differences) {
+            PrintLine("[expect] " + difference);
+        }
+        if (differences.empty()) {
+            PrintLine("[expect] passed: " + std::to_string(m_recording->Lines().size()) + " lines as recorded");
+        } else {
+            PrintLine("[expect] failed: " + std::to_string(differences.size()) + " difference" +
+                      (differences.size() == 1 ? "" : "s") + " from " + *m_options.expectFile);
+            exitCode = exitCode == 0 ? 1 : exitCode;
+        }
+    }
+    return exitCode;
+}
+
+void HostApp::StartScript() {
+    std::string file;
+    if (m_options.scriptFile) {
+        file = *m_options.scriptFile;
+        m_scriptTag = "[script]";
+    } else if (m_options.autoplay) {
+        file =
+            (std::filesystem::path(m_options.webRoot.value_or(DefaultWebRoot())) / "sample-game" / "autoplay-script.js")
+                .string();
+        m_scriptTag = "[autoplay]";
+    } else {
+        return;
+    }
+    const std::string source =
+        ReadFile(file, "script", m_options.scriptFile ? "--script" : "--web-root (its sample-game/autoplay-script.js)");
+    m_script = std::make_unique<ScriptSession>(
+        source, [this] { return m_quitting ? nullptr : GameView(); },
+        [this](const std::string& line) { PrintLine(m_scriptTag + " " + line); },
+        [this](bool passed, const std::string& detail) {
+            if (m_quitting) {
+                return;
+            }
+            m_scriptPassed = passed;
+            PrintLine(m_scriptTag + (passed ? " passed" : " failed") + (detail.empty() ? "" : ": " + detail));
+            Quit(passed ? 0 : 1);
+        });
 }
 
 void HostApp::OpenPaymentPage(const std::string& url, const std::string& paymentId) {
@@ -432,6 +564,10 @@ void HostApp::HandleControl(const ControlCommand& control) {
         const auto view = GameView();
         if (!view) {
             PrintLine("[control] eval-error no page");
+            return;
+        }
+        if (!m_pageReady) {
+            PrintLine("[control] eval-error the page has not finished loading");
             return;
         }
         EvaluateInView(*view, argument, [](bool ok, std::string text) {

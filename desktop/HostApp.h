@@ -11,8 +11,10 @@
 #include "desktop/InspectorFeed.h"
 #include "desktop/PageProbes.h"
 #include "desktop/PaymentWindow.h"
+#include "desktop/ScriptSession.h"
 #include "desktop/StandInWebViews.h"
 #include "desktop/TrafficPrinter.h"
+#include "desktop/TrafficRecording.h"
 #include "platform/webview/webkitgtk/GLibSource.h"
 
 #include "engine/RealTimeDriver.h"
@@ -54,6 +56,15 @@ private:
     void StartJava();
     void UseAndroidBackend();
     void TraceTraffic();
+    void StartScript();
+    void ReadExpected();
+    // Writes the --record file and checks the --expect one; the exit code they leave.
+    int FinishRecording(int exitCode);
+    // An --autoplay or --script run, or --exit-after without --control: no one is there to
+    // answer the app's dialogs.
+    bool Unattended() const;
+    // The exit code when the app ends by itself or its window is closed.
+    int EndCode() const;
     void HandleControl(const ControlCommand& command);
     // Loads the game page again, bypassing the cache; false when there is no page yet.
     bool Reload(const std::string& why);
@@ -90,13 +101,18 @@ private:
 
     std::unique_ptr<FrameScheduler> m_frames;
     std::unique_ptr<TrafficPrinter> m_traffic;
-    std::unique_ptr<AutoplayCheck> m_autoplay;
+    std::unique_ptr<ScriptSession> m_script;
+    std::unique_ptr<TrafficRecording> m_recording;  // with --record or --expect
+    std::vector<Engine::Json::Value> m_expected;
+    std::string m_scriptTag;  // "[script]" or "[autoplay]"
     std::unique_ptr<ControlChannel> m_control;
     std::unique_ptr<FolderWatch> m_watch;
     std::unique_ptr<InspectorFeed> m_feed;
     Platform::GLibSource m_exitTimer;
     bool m_minimised = false;
-    bool m_autoplayPassed = false;
+    bool m_scriptPassed = false;
+    // A page has finished loading, and no reload of the host's is under way.
+    bool m_pageReady = false;
     bool m_quitting = false;
     int m_exitCode = 0;
 };

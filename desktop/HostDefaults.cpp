@@ -21,7 +21,7 @@ std::string PortalUrl(const HostOptions& options, const std::string& platformUrl
     std::string url = options.serveDir ? platformUrl + EmbeddedPlatform::SERVE_PREFIX + "/index.html"
                                        : options.portalUrl.value_or(platformUrl + "/game/sample-game/index.html");
     if (options.autoplay) {
-        url += (url.find('?') == std::string::npos ? "?" : "&") + std::string("autoplay=1");
+        url += (url.find('?') == std::string::npos ? "?" : "&") + std::string("autopilot=1");
     }
     return url;
 }

@@ -16,7 +16,7 @@ PlatformIds DefaultPlatformIds();
 
 // The page the app shell opens: the served folder's index.html, --portal, else the sample game
 // on the platform; with
-// --autoplay it asks the page to play its session unattended.
+// --autoplay it asks the page to steer its basket itself (the session is the host's script).
 std::string PortalUrl(const HostOptions& options, const std::string& platformUrl);
 
 // The "qavo_conf" resource when no --config is given.

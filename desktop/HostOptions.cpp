@@ -1,5 +1,7 @@
 #include "desktop/HostOptions.h"
 
+#include <CLI/CLI.hpp>
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -92,6 +94,9 @@ HostOptions ParseHostOptions(const std::vector<std::string>& args) {
         {"--java-classpath", [&](const std::string& v) { options.javaClassPath = v; }},
         {"--size", [&](const std::string& v) { ParseSize(v, options); }},
         {"--screenshot", [&](const std::string& v) { options.screenshotFile = v; }},
+        {"--script", [&](const std::string& v) { options.scriptFile = v; }},
+        {"--record", [&](const std::string& v) { options.recordFile = v; }},
+        {"--expect", [&](const std::string& v) { options.expectFile = v; }},
         {"--exit-after", [&](const std::string& v) { options.exitAfterSeconds = ParseSeconds("--exit-after", v); }},
         {"--pay-timeout",
          [&](const std::string& v) { options.payTimeoutSeconds = ParseSeconds("--pay-timeout", v); }},
@@ -99,6 +104,16 @@ HostOptions ParseHostOptions(const std::vector<std::string>& args) {
         {"--language", [&](const std::string& v) { options.language = LocaleName(v); }},
         {"--user", [&](const std::string& v) { options.user = UserName(v); }},
         {"--serve", [&](const std::string& v) { options.serveDir = v; }},
+        {"--webhook-secret", [&](const std::string& v) { options.webhookSecret = v; }},
+        {"--callback-host", [&](const std::string& v) { options.callbackHosts.push_back(v); }},
+        {"--fault",
+         [&](const std::string& v) {
+             try {
+                 options.faults.push_back(Sandbox::Fault::ParseSpec(v));
+             } catch (const std::invalid_argument& error) {
+                 throw HostOptionsError(std::string("--fault: ") + error.what());
+             }
+         }},
         {"--backend",
          [&](const std::string& v) {
              if (v == "webkitgtk") {
@@ -115,44 +130,79 @@ HostOptions ParseHostOptions(const std::vector<std::string>& args) {
         {"--autoplay", [&] { options.autoplay = true; }},
         {"--control", [&] { options.control = true; }},
         {"--watch", [&] { options.watch = true; }},
+        {"--auto-confirm", [&] { options.autoConfirm = true; }},
         {"--version", [&] { options.version = true; }},
         {"--help", [&] { options.help = true; }},
         {"-h", [&] { options.help = true; }},
     };
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i];
-        std::optional<std::string> value;
-        if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = name.substr(eq + 1);
-            name = name.substr(0, eq);
-        }
-        if (const auto flag = flags.find(name); flag != flags.end()) {
-            if (value) {
+    // A flag given a value ("--autoplay=yes") is a mistake, not a flag.
+    for (const auto& arg : args) {
+        if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            if (const auto name = arg.substr(0, eq); flags.count(name)) {
                 throw HostOptionsError(name + " takes no value");
             }
-            flag->second();
-            continue;
         }
-        const auto setter = valued.find(name);
-        if (setter == valued.end()) {
-            throw HostOptionsError("unknown option \"" + args[i] + "\"");
-        }
-        if (!value) {
-            if (i + 1 >= args.size()) {
-                throw HostOptionsError(name + " needs a value");
+    }
+    CLI::App app("qavo-host");
+    app.set_help_flag();
+    // What is not an option of ours is reported as ours are, by its first word.
+    app.allow_extras();
+    // Each option takes at most the next word, and never one that is an option itself:
+    // "--serve --exit-after 5" gives --serve no folder. An option given no value has an empty
+    // result; a repeated one keeps each value in order (the last --platform wins).
+    std::vector<std::pair<const Setter*, CLI::Option*>> given;
+    for (const auto& [name, setter] : valued) {
+        given.emplace_back(&setter,
+                           app.add_option(name)->expected(0, 1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll));
+    }
+    std::vector<std::pair<const std::function<void()>*, CLI::Option*>> set;
+    for (const auto& [name, flag] : flags) {
+        set.emplace_back(&flag, app.add_flag(name));
+    }
+    // CLI11 takes the words last first.
+    std::vector<std::string> words(args.rbegin(), args.rend());
+    try {
+        app.parse(words);
+    } catch (const CLI::ParseError& error) {
+        throw HostOptionsError(error.what());
+    }
+    if (const auto extras = app.remaining(); !extras.empty()) {
+        throw HostOptionsError("unknown option \"" + extras.front() + "\"");
+    }
+    for (const auto& [setter, option] : given) {
+        for (const auto& value : option->results()) {
+            if (value.empty()) {
+                throw HostOptionsError(option->get_name() + " needs a value");
             }
-            value = args[++i];
+            (*setter)(value);
         }
-        if (value->empty()) {
-            throw HostOptionsError(name + " needs a value");
+    }
+    for (const auto& [flag, option] : set) {
+        if (option->count() > 0) {
+            (*flag)();
         }
-        setter->second(*value);
     }
     if (options.serveDir && options.portalUrl) {
         throw HostOptionsError("--serve opens the folder's index.html: leave out --portal");
     }
     if (options.serveDir && options.platformUrl) {
         throw HostOptionsError("--serve needs the embedded sandbox: leave out --platform");
+    }
+    if (options.platformUrl) {
+        const std::pair<bool, const char*> sandboxOnly[] = {{options.webhookSecret.has_value(), "--webhook-secret"},
+                                                            {options.autoConfirm, "--auto-confirm"},
+                                                            {!options.faults.empty(), "--fault"},
+                                                            {!options.callbackHosts.empty(), "--callback-host"}};
+        for (const auto& [given, name] : sandboxOnly) {
+            if (given) {
+                throw HostOptionsError(std::string(name) +
+                                       " sets up the embedded sandbox: leave out --platform, or give it to the "
+                                       "sandbox you run");
+            }
+        }
+    }
+    if (options.scriptFile && options.autoplay) {
+        throw HostOptionsError("--autoplay runs the sample game's own script: leave out --script");
     }
     if (options.watch && !options.serveDir) {
         throw HostOptionsError("--watch needs --serve DIR");
@@ -179,9 +229,18 @@ std::string HostHelpText() {
            "  --backend NAME          the web view backend: webkitgtk (default) or android (the Android\n"
            "                          backend over the stand-in android.webkit.WebView, drawn with WebKitGTK)\n"
            "  --size WxH              the window (the device's screen) in pixels (default 1280x720)\n"
-           "  --autoplay              play the sample session unattended; exit 0 when it passed, 1 otherwise\n"
+           "  --autoplay              play the sample session unattended (the script sample-game/autoplay-script.js\n"
+           "                          of the web folder); exit 0 when it passed, 1 otherwise\n"
+           "  --script FILE           run FILE in the game's page once it has loaded, as the body of an async\n"
+           "                          function of the API `qavo` (see the README); exit 0 when it calls\n"
+           "                          qavo.done(true, ...), 1 with its reason otherwise\n"
+           "  --record FILE           write the session's page messages and replies to FILE as JSON lines\n"
+           "                          (tokens redacted, members that change from run to run listed as volatile)\n"
+           "  --expect FILE           compare the session's messages and replies with a --record FILE at the\n"
+           "                          end, method by method, volatile members skipped; print the differences\n"
+           "                          and exit 1 when there are any\n"
            "  --screenshot FILE       write a PNG of the page before exit\n"
-           "  --exit-after SECONDS    quit after this time (with --autoplay: a failure)\n"
+           "  --exit-after SECONDS    quit after this time (with --autoplay or --script: a failure)\n"
            "  --pay-timeout SECONDS   how long a purchase waits for the platform to create the payment\n"
            "                          (default 60; sets payAnswerTimeoutSeconds in the \"qavo_conf\" resource)\n"
            "  --web-root DIR          the folder the embedded sandbox serves under /game (default:\n"
@@ -190,6 +249,13 @@ std::string HostHelpText() {
            "                          index.html (its page messages are trusted)\n"
            "  --watch                 with --serve: reload the page when a file under DIR changes\n"
            "  --user NAME             the sandbox test account to sign in as (default: player1)\n"
+           "  --auto-confirm          the embedded sandbox's payment pages confirm themselves as they load\n"
+           "  --fault ENDPOINT:SETTINGS\n"
+           "                          a fault of the embedded sandbox, e.g. validate:delay=500,status=503 or\n"
+           "                          payment:drop (repeatable; as qavo-sandbox --fault)\n"
+           "  --webhook-secret SECRET the key that signs the embedded sandbox's payment outcomes (default: a\n"
+           "                          random one, printed as [host] webhook secret ...)\n"
+           "  --callback-host HOST    the embedded sandbox also sends payment outcomes to HOST (repeatable)\n"
            "  --language CODE         the device language as a locale name (zh_TW, zh_CN, ja_JP, en_US, C);\n"
            "                          default: LANGUAGE, LC_ALL, LC_MESSAGES or LANG, as gettext reads them\n"
            "  --control               read test commands from standard input, one a line:\n"
@@ -198,8 +264,9 @@ std::string HostHelpText() {
            "  --version               print the version and exit\n"
            "  --help                  this text\n"
            "\n"
-           "Exit status: 0 when the app finished (or --autoplay passed), 1 when it failed or could not\n"
-           "start, 2 for a wrong command line.\n";
+           "Exit status: 0 when the app finished (or --autoplay or --script passed), 1 when it failed or\n"
+           "could not start, 2 for a wrong command line, 3 when the portal could not be loaded (with\n"
+           "--autoplay, --script, or --exit-after without --control: at once, without the app's dialog).\n";
 }
 
 std::string HostVersionText() {

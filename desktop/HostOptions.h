@@ -3,7 +3,10 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "sandbox/Fault.h"
 
 namespace Desktop {
 
@@ -33,6 +36,9 @@ struct HostOptions {
     int width = 1280;
     int height = 720;
     bool autoplay = false;
+    std::optional<std::string> scriptFile;  // a script run in the game's page once it has loaded
+    std::optional<std::string> recordFile;  // the session's page traffic, written as JSON lines
+    std::optional<std::string> expectFile;  // a recording the session's traffic must agree with
     std::optional<std::string> screenshotFile;
     std::optional<double> exitAfterSeconds;
     std::optional<double> payTimeoutSeconds;  // the SDK's wait for the platform to create a payment
@@ -42,6 +48,11 @@ struct HostOptions {
     std::optional<std::string> user;      // the sandbox test account the platform SDK signs in as
     std::optional<std::string> serveDir;  // a game folder served on the sandbox's origin
     bool watch = false;                   // reload the page when a file under serveDir changes
+    // The embedded sandbox's settings that matter to a game under test.
+    std::optional<std::string> webhookSecret;
+    bool autoConfirm = false;
+    std::vector<std::pair<std::string, Sandbox::Fault>> faults;
+    std::vector<std::string> callbackHosts;
     bool help = false;
     bool version = false;
 };

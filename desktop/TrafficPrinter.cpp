@@ -38,6 +38,10 @@ void TrafficPrinter::OnTraffic(const Platform::WebViewTraffic& traffic) {
         m_pageFailed = true;
         m_print("[page] error " + std::to_string(traffic.code) + " " + traffic.text + " " + traffic.pageUrl);
         break;
+    case Kind::ResourceError:
+        m_print("[page] error " + (traffic.code == 0 ? std::string("failed") : std::to_string(traffic.code)) + " " +
+                traffic.text);
+        break;
     case Kind::Console:
         // The component has made the text one line; escaping again here would double it.
         m_print(std::string("[console] ") +

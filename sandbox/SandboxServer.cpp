@@ -252,6 +252,9 @@ public:
         dropped["deliveries"] = m_webhooks->Dropped();
         status["dropped"] = std::move(dropped);
         status["autoConfirm"] = m_autoConfirm.load();
+        // A game server under test checks the outcomes it is sent with this.
+        status["webhookSecret"] = m_webhooks->Secret();
+        status["callbackHosts"] = m_webhooks->AllowedHosts();
         const auto account = Account();
         status["account"] = account.empty() ? Json(nullptr) : Json(account);
         Json faults = Json::object();

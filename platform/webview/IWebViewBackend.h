@@ -54,6 +54,12 @@ public:
     // blocked scheme); `payload` is what the loading error event carries: the code, the message
     // and, as `extra`, the URL that failed.
     virtual void LoadFailed(int errorCode, const std::string& message, const Payload& payload) = 0;
+    // A resource of the page (a script, a style sheet, an image, a frame's document) answered
+    // 4xx/5xx (`statusCode`) or got no answer (0, with the engine's `message`). Not a page error:
+    // the page goes on. Backends that cannot tell report nothing.
+    virtual void ResourceFailed(int statusCode, const std::string& message, const std::string& url) {
+        (void)statusCode, (void)message, (void)url;
+    }
     virtual void OrientationChanged(ScreenOrientation orientation) = 0;
     // Whether a navigation to `url` would be a page message (one of the message schemes).
     virtual bool IsMessageUrl(const std::string& url) const = 0;

@@ -262,6 +262,11 @@ void WebView::LoadFailed(int errorCode, const std::string& message, const Payloa
     }
 }
 
+// Only traced: the page still shows, so it is no loading error of the view's.
+void WebView::ResourceFailed(int statusCode, const std::string& message, const std::string& url) {
+    Trace(WebViewTrafficKind::ResourceError, statusCode, statusCode == 0 ? url + " (" + message + ")" : url, Url());
+}
+
 void WebView::OrientationChanged(ScreenOrientation orientation) {
     if (!m_closing) {
         m_orientationChanged.Raise(Self(), orientation);

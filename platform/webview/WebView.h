@@ -136,6 +136,7 @@ private:
     void PageFinished(int statusCode, const std::string& url) override;
     // One failure raises both the page error and the loading error events.
     void LoadFailed(int errorCode, const std::string& message, const Payload& payload) override;
+    void ResourceFailed(int statusCode, const std::string& message, const std::string& url) override;
     void OrientationChanged(ScreenOrientation orientation) override;
     bool IsMessageUrl(const std::string& url) const override;
     // A page message is raised; a scheme the view does not show is raised as a system link

@@ -22,6 +22,9 @@ enum class WebViewTrafficKind {
     Finished,  // a page finished loading: `code` is its status code
     Error,     // a page failed to load: `code` and `text` are the engine's
     Console,   // the page's console: `code` is the ConsoleLevel, `text` the message and its source
+    // A resource of the page failed: `code` is its HTTP status (0: no answer), `text` its URL,
+    // then the engine's message in brackets when there was no answer.
+    ResourceError,
 };
 
 struct WebViewTraffic {

@@ -53,6 +53,57 @@ TEST(HostOptions, RejectsBadCommandLines) {
     }
 }
 
+// An option never takes the next option as its value, and every mistake is named in our words.
+TEST(HostOptions, SaysWhatIsWrongInItsOwnWords) {
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--serve", "--exit-after", "5"}, "--serve needs a value"},
+        {{"--portal"}, "--portal needs a value"},
+        {{"--config="}, "--config needs a value"},
+        {{"--platform", "--watch"}, "--platform needs a value"},
+        {{"--frobnicate"}, "unknown option \"--frobnicate\""},
+        {{"--nope=3"}, "unknown option \"--nope=3\""},
+        {{"game-folder"}, "unknown option \"game-folder\""},
+        {{"--serve", "a", "b"}, "unknown option \"b\""},
+        {{"--autoplay=yes"}, "--autoplay takes no value"},
+        {{"--exit-after", "-1"}, "--exit-after needs a positive number of seconds, not \"-1\""},
+        {{"--script", "s.js", "--autoplay"}, "--autoplay runs the sample game's own script: leave out --script"},
+        {{"--fault", "login:delay=500", "--platform", "http://127.0.0.1:1"},
+         "--fault sets up the embedded sandbox: leave out --platform, or give it to the sandbox you run"},
+        {{"--fault", "nowhere:drop"}, "--fault: Unknown fault endpoint: nowhere"},
+    };
+    for (const auto& bad : cases) {
+        try {
+            ParseHostOptions(bad.args);
+            ADD_FAILURE() << "accepted " << bad.args[0];
+        } catch (const HostOptionsError& error) {
+            EXPECT_EQ(std::string(error.what()), bad.message) << bad.args[0];
+        }
+    }
+    // Both spellings of a value, a value that looks like a number below zero, the last one given.
+    const auto spaced = ParseHostOptions({"--serve", "game", "--exit-after", "5", "--script", "ci.js"});
+    const auto joined = ParseHostOptions({"--serve=game", "--exit-after=5", "--script=ci.js"});
+    for (const auto& o : {spaced, joined}) {
+        EXPECT_EQ(o.serveDir, "game");
+        EXPECT_EQ(o.exitAfterSeconds, 5.0);
+        EXPECT_EQ(o.scriptFile, "ci.js");
+    }
+    EXPECT_EQ(ParseHostOptions({"--user", "a", "--user=b"}).user, "b");
+    const auto sandbox = ParseHostOptions({"--fault", "login:status=503", "--fault=payment:drop", "--auto-confirm",
+                                           "--webhook-secret", "s", "--callback-host", "a.test"});
+    ASSERT_EQ(sandbox.faults.size(), 2u);
+    EXPECT_EQ(sandbox.faults[0].first, "login");
+    EXPECT_EQ(sandbox.faults[0].second.status, 503);
+    EXPECT_TRUE(sandbox.faults[1].second.drop);
+    EXPECT_TRUE(sandbox.autoConfirm);
+    EXPECT_EQ(sandbox.webhookSecret, "s");
+    EXPECT_EQ(sandbox.callbackHosts, (std::vector<std::string>{"a.test"}));
+    EXPECT_TRUE(ParseHostOptions({"-h"}).help);
+    EXPECT_TRUE(ParseHostOptions({"--help"}).help);
+}
+
 TEST(HostOptions, ReadsTheDeveloperOptions) {
     const auto o = ParseHostOptions({"--serve", "game", "--watch", "--user", "alice", "--language", "zh_TW.UTF-8"});
     EXPECT_EQ(o.serveDir, "game");

@@ -6,7 +6,9 @@
 #include "desktop/InspectorFeed.h"
 #include "desktop/JavaHost.h"
 #include "desktop/PageProbes.h"
+#include "desktop/ScriptSession.h"
 #include "desktop/TrafficPrinter.h"
+#include "desktop/TrafficRecording.h"
 
 #include "sandbox/SandboxOptions.h"
 #include "tests/support/TempFolder.h"
@@ -50,6 +52,9 @@ TEST(TrafficPrinter, PrintsPageLinesAndRemembersAFailedLoad) {
     // The script that delivers a reply is long; the line shows the reply as the page reads it.
     printer.OnTraffic({Kind::Script, 0, R"((function () { 'use strict'; ... })())", ""});
     printer.OnPageReply({1, "game.rec", R"({"success":true,"token":"s3cret","note":"it's \u003cb\u003e"})", 12.0});
+    // A resource of the page is no failed load of the page.
+    printer.OnTraffic({Kind::ResourceError, 404, "http://127.0.0.1:1/missing.js", "http://127.0.0.1:1/g.html"});
+    printer.OnTraffic({Kind::ResourceError, 0, "http://127.0.0.1:3/x.js (Connection refused)", ""});
     printer.OnTraffic({Kind::Finished, 200, "", "http://127.0.0.1:1/g.html"});
     EXPECT_FALSE(printer.PageFailed());
     printer.OnTraffic({Kind::Error, 2, "Connection refused", "http://127.0.0.1:2/"});
@@ -57,6 +62,8 @@ TEST(TrafficPrinter, PrintsPageLinesAndRemembersAFailedLoad) {
     EXPECT_EQ(lines, (std::vector<std::string>{
                          R"([page] message qavoLogin {"callback":"rec"} (from http://127.0.0.1:1))",
                          R"([page] reply window.game.rec('{"success":true,"token":"<redacted>","note":"it\'s \\u003cb\\u003e"}'))",
+                         "[page] error 404 http://127.0.0.1:1/missing.js",
+                         "[page] error failed http://127.0.0.1:3/x.js (Connection refused)",
                          "[page] finished 200 http://127.0.0.1:1/g.html",
                          "[page] error 2 Connection refused http://127.0.0.1:2/",
                      }));
@@ -119,25 +126,82 @@ TEST(ControlCommand, SplitsTheNameFromTheRestOfTheLine) {
     EXPECT_EQ(ControlCommand::Parse("back\n").argument, "");
 }
 
-TEST(AutoplayState, OnlyAFinishedSessionHasAVerdict) {
-    EXPECT_FALSE(ReadAutoplayState("null"));
-    EXPECT_FALSE(ReadAutoplayState("not json"));
-    EXPECT_FALSE(ReadAutoplayState(R"({"done":false,"ok":true})"));
-    EXPECT_FALSE(ReadAutoplayState(R"([1])"));
-    ASSERT_TRUE(ReadAutoplayState(R"({"done":true,"ok":true})"));
-    EXPECT_TRUE(ReadAutoplayState(R"({"done":true,"ok":true})")->passed);
-    EXPECT_FALSE(ReadAutoplayState(R"({"done":true,"ok":false})")->passed);
-    EXPECT_FALSE(ReadAutoplayState(R"({"done":true,"ok":"yes"})")->passed);
-    EXPECT_EQ(ReadAutoplayState(R"({"done":true})")->report, R"({"done":true})");
+TEST(ScriptReport, ReadsWhatThePageSaidAndNothingElse) {
+    EXPECT_FALSE(ReadScriptReport("null"));
+    EXPECT_FALSE(ReadScriptReport("not json"));
+    EXPECT_FALSE(ReadScriptReport(R"([1])"));
+    const auto running = ReadScriptReport(R"({"done":false,"ok":false,"detail":"","logs":["a",2]})");
+    ASSERT_TRUE(running);
+    EXPECT_FALSE(running->done);
+    EXPECT_EQ(running->logs, (std::vector<std::string>{"a", "2"}));
+    const auto passed = ReadScriptReport(R"({"done":true,"ok":true,"detail":"5 steps","logs":[]})");
+    ASSERT_TRUE(passed);
+    EXPECT_TRUE(passed->done && passed->ok);
+    EXPECT_EQ(passed->detail, "5 steps");
+    // Only a true boolean passes.
+    EXPECT_FALSE(ReadScriptReport(R"({"done":true,"ok":"yes"})")->ok);
+}
+
+// A session recorded, read back, and compared with sessions that differ in what matters, in
+// what changes every run, and in the order of unrelated calls.
+TEST(TrafficRecording, ComparesMethodByMethodAndSkipsWhatChangesEveryRun) {
+    const auto session = [](const std::string& payReply, bool logoutFirst) {
+        TrafficRecording recording;
+        const auto login = [&] {
+            recording.Add(AppShell::PageMessageRecord{1, "qavoLogin", R"({"callback":"a"})", "http://o", true});
+            recording.Add(AppShell::PageReplyRecord{1, "a", R"({"success":true,"token":"s3cret"})"});
+        };
+        const auto pay = [&] {
+            recording.Add(
+                AppShell::PageMessageRecord{2, "qavoPay", R"({"callback":"b","orderId":"o-1"})", "http://o", true});
+            recording.Add(AppShell::PageReplyRecord{2, "b", payReply});
+        };
+        if (logoutFirst) {
+            pay();
+            login();
+        } else {
+            login();
+            pay();
+        }
+        return recording;
+    };
+    const auto recorded = session(R"({"success":true,"paymentId":"p-1"})", false);
+    EXPECT_EQ(recorded.Text().find("s3cret"), std::string::npos) << recorded.Text();
+    const auto expected = TrafficRecording::Parse(recorded.Text() + "\n");
+    ASSERT_EQ(expected.size(), 4u);
+    EXPECT_EQ(expected[3]["volatile"], Engine::Json::Value::array({"/reply/paymentId"}));
+
+    const struct {
+        std::string payReply;
+        bool otherOrder;
+        std::vector<std::string> differences;
+    } cases[] = {
+        {R"({"success":true,"paymentId":"p-2"})", true, {}},
+        {R"({"success":false,"paymentId":"p-1"})",
+         false,
+         {"qavoPay #1 reply: /reply/success is false, the recording has true"}},
+        {R"({"success":true})", false, {R"(qavoPay #1 reply: /reply/paymentId is missing, the recording has "p-1")"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TrafficRecording::Differences(expected, session(c.payReply, c.otherOrder).Lines()), c.differences)
+            << c.payReply;
+    }
+    const auto shorter = std::vector<Engine::Json::Value>(expected.begin(), expected.begin() + 2);
+    EXPECT_EQ(
+        TrafficRecording::Differences(shorter, recorded.Lines()),
+        (std::vector<std::string>{
+            R"(qavoPay #1 message: not in the recording: {"type":"message","method":"qavoPay","params":{"callback":"b","orderId":"o-1"}})",
+            R"(qavoPay #1 reply: not in the recording: {"type":"reply","method":"qavoPay","callback":"b","reply":{"success":true,"paymentId":"p-1"}})"}));
+    EXPECT_THROW(TrafficRecording::Parse("{}\nnot json\n"), std::runtime_error);
 }
 
 TEST(HostDefaults, ThePortalAndConfigFollowTheOptionsAndTheSandbox) {
     HostOptions options;
     EXPECT_EQ(PortalUrl(options, "http://127.0.0.1:5"), "http://127.0.0.1:5/game/sample-game/index.html");
     options.autoplay = true;
-    EXPECT_EQ(PortalUrl(options, "http://127.0.0.1:5"), "http://127.0.0.1:5/game/sample-game/index.html?autoplay=1");
+    EXPECT_EQ(PortalUrl(options, "http://127.0.0.1:5"), "http://127.0.0.1:5/game/sample-game/index.html?autopilot=1");
     options.portalUrl = "http://127.0.0.1:7/g.html?x=1";
-    EXPECT_EQ(PortalUrl(options, "http://127.0.0.1:5"), "http://127.0.0.1:7/g.html?x=1&autoplay=1");
+    EXPECT_EQ(PortalUrl(options, "http://127.0.0.1:5"), "http://127.0.0.1:7/g.html?x=1&autopilot=1");
 
     const Sandbox::SandboxOptions sandbox;
     const auto config = nlohmann::json::parse(DefaultConfig(DefaultPlatformIds()));
@@ -198,17 +262,19 @@ TEST(FolderSnapshot, SeesAddedChangedAndRemovedFilesInSubfolders) {
 
     std::ofstream(root / "a" / "b" / "game.js") << "x";
     const auto added = FolderSnapshot::Take(root);
-    EXPECT_EQ(added.ChangeSince(first), "a/b/game.js");
+    EXPECT_EQ(added.ChangeSince(first), (FolderChange{FolderChange::Kind::Added, "a/b/game.js"}));
 
     // Same size, only the time moves: an editor's save of one changed character.
     std::ofstream(root / "index.html") << "v2";
     std::filesystem::last_write_time(root / "index.html",
                                      std::filesystem::last_write_time(root / "index.html") + std::chrono::seconds(1));
     const auto changed = FolderSnapshot::Take(root);
-    EXPECT_EQ(changed.ChangeSince(added), "index.html");
+    EXPECT_EQ(changed.ChangeSince(added), (FolderChange{FolderChange::Kind::Changed, "index.html"}));
 
     std::filesystem::remove(root / "a" / "b" / "game.js");
-    EXPECT_EQ(FolderSnapshot::Take(root).ChangeSince(changed), "a/b/game.js");
+    const auto removed = FolderSnapshot::Take(root).ChangeSince(changed);
+    EXPECT_EQ(removed, (FolderChange{FolderChange::Kind::Removed, "a/b/game.js"}));
+    EXPECT_EQ(removed->Describe(), "removed a/b/game.js");
 }
 
 TEST(InspectorFeed, EventsCarryTheRecordsWithoutTokens) {

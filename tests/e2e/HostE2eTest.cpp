@@ -412,8 +412,14 @@ TEST_F(PageMessages, LinksTheViewCannotShowGoToTheSystemAndAreNoPageError) {
         host->Eval("var i = document.createElement('img'); i.src = '" + nowhere +
                    "/a.png'; document.body.appendChild(i); var f = document.createElement('iframe'); f.src = '" +
                    nowhere + "/f.html'; document.body.appendChild(f); 'added'"));
-    EXPECT_FALSE(host->WaitForLine("[page] error", from, 1s)) << Dump(host->Lines());
-    EXPECT_FALSE(host->WaitForLine("[android] dialog", from, 1s));
+    // Each may be a line of its own ("[page] error failed URL (why)"), never the page's error.
+    EXPECT_FALSE(host->WaitForLine("[android] dialog", from, 2s));
+    const auto lines = host->Lines();
+    for (std::size_t i = from; i < lines.size(); ++i) {
+        if (lines[i].rfind("[page] error ", 0) == 0) {
+            EXPECT_EQ(lines[i].rfind("[page] error failed " + nowhere + "/", 0), 0u) << Dump(lines);
+        }
+    }
     EXPECT_EQ(host->Eval("location.pathname"), "/e2e/bridge.html") << "the game page stays";
     ASSERT_TRUE(host->Eval("i.remove(); f.remove(); 'removed'"));  // the next cases want a frameless page
 }
@@ -556,7 +562,7 @@ TEST(HostSession, APortalThatCannotLoadShowsTheDialogWhoseButtonClosesTheApp) {
     ASSERT_TRUE(host.WaitForLine("[control] ok back", from, 10s));
     EXPECT_FALSE(host.WaitForLine("[android] dialog dismissed", from, 1s));
     host.Send("dialog-press");
-    EXPECT_EQ(host.Wait(20s), 1) << Dump(host.Lines());
+    EXPECT_EQ(host.Wait(20s), 3) << Dump(host.Lines());
     EXPECT_TRUE(host.WaitForLine("[android] dialog dismissed: 提示", from, 1s)) << Dump(host.Lines());
     EXPECT_TRUE(host.WaitForLine("[host] the portal could not be loaded", from, 1s));
 }
@@ -662,5 +668,5 @@ TEST(HostSession, APortalOnAPortTheEngineRefusesIsAPageError) {
     EXPECT_TRUE(WaitForLineWith(host, "[page] error ", portal, 0, 1s)) << Dump(host.Lines());
     EXPECT_FALSE(host.WaitForLine("[page] finished", 0, 1s)) << Dump(host.Lines());
     host.Send("dialog-press");
-    EXPECT_EQ(host.Wait(20s), 1) << Dump(host.Lines());
+    EXPECT_EQ(host.Wait(20s), 3) << Dump(host.Lines());
 }

@@ -126,6 +126,10 @@ TEST(HostServe, ServesTheFolderTrustsItsPageAndReloadsOnChangeAndOnCommand) {
     Write(game.Path() / "js" / "game.js", "// v2, longer\n");
     ASSERT_TRUE(host.WaitForLine("[host] reload (changed js/game.js)", from, 10s)) << Dump(host.Lines());
     ASSERT_TRUE(host.WaitForLine("[page] finished 200 " + url, from));
+    from = host.LineCount();
+    std::filesystem::remove(game.Path() / "js" / "game.js");
+    ASSERT_TRUE(host.WaitForLine("[host] reload (removed js/game.js)", from, 10s)) << Dump(host.Lines());
+    ASSERT_TRUE(host.WaitForLine("[page] finished 200 " + url, from));
 
     from = host.LineCount();
     host.Send("reload");
@@ -162,6 +166,11 @@ TEST(HostCommandLine, UsageErrorsStartUpFailuresAndTheVersionEachHaveTheirWordin
 
     TempFolder empty("qavo-e2e-");
     const std::string folder = empty.Path().string();
+    TempFolder configs("qavo-e2e-");
+    const std::string production = (configs.Path() / "production.json").string();
+    const std::string unnamed = (configs.Path() / "unnamed.json").string();
+    Write(production, R"({"merchantId":"m","serviceId":"s","environment":"Production"})");
+    Write(unnamed, R"({"merchantId":"m","serviceId":"s"})");
     const struct {
         std::vector<std::string> args;
         std::string line;
@@ -176,6 +185,16 @@ TEST(HostCommandLine, UsageErrorsStartUpFailuresAndTheVersionEachHaveTheirWordin
          "qavo-host: the web folder \"" + folder + "/none\" does not exist (check the path given to --web-root)"},
         {{"--config", "/nonexistent/qavo_conf.json"},
          "qavo-host: cannot read the config file \"/nonexistent/qavo_conf.json\" (check the path given to --config)"},
+        {{"--config", production},
+         "qavo-host: the config file \"" + production +
+             "\" has \"environment\": \"Production\", not one of \"production\" and \"sandbox\" (set "
+             "\"environment\" to \"sandbox\" for the sandbox platform)"},
+        {{"--config", unnamed},
+         "qavo-host: the config file \"" + unnamed +
+             "\" has no \"environment\", not one of \"production\" and \"sandbox\" (set \"environment\" to "
+             "\"sandbox\" for the sandbox platform)"},
+        {{"--script", "/nonexistent/session.js"},
+         "qavo-host: cannot read the script \"/nonexistent/session.js\" (check the path given to --script)"},
     };
     for (const auto& failure : failures) {
         const auto run = RunHost(failure.args);

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix, builds a game project against it with
 # find_package(Qavo) and with pkg-config, and runs the installed programs from there.
-# Usage: check-install.sh BUILD_DIR CONSUMER_SOURCE_DIR VERSION
+# Then moves the prefix and builds a sandbox-only consumer against the moved one, with each.
+# Usage: check-install.sh BUILD_DIR CONSUMER_SOURCE_DIR VERSION [SANDBOX_CONSUMER_SOURCE_DIR]
 set -euo pipefail
 build=$1
 consumer=$2
 version=$3
+sandbox_consumer=${4:-$(dirname "$consumer")/sandbox-consumer}
 
 work=$(mktemp -d)
 host_pid=""
@@ -27,9 +29,19 @@ for file in bin/qavo-host bin/qavo-sandbox \
     include/qavo/engine/Json.h include/qavo/sdk/QavoSDK.h include/qavo/app/PageReply.h \
     include/qavo/sandbox/SandboxServer.h \
     lib/cmake/Qavo/QavoConfig.cmake lib/cmake/Qavo/QavoConfigVersion.cmake lib/cmake/Qavo/QavoTargets.cmake \
-    lib/pkgconfig/qavo.pc; do
+    lib/pkgconfig/qavo.pc lib/pkgconfig/qavo-sandbox.pc; do
     [[ -e "$prefix/$file" ]] || fail "the install has no $file"
 done
+
+# No path of this machine's toolchain: the compiler's libbacktrace and the JDK are found on the
+# consumer's machine (the JDK in qavo.pc only as its jvmdir variable, which a consumer may set).
+if grep -n -e 'libbacktrace' -e '/usr/lib/gcc' -e '/usr/lib/jvm' "$prefix"/lib/cmake/Qavo/*.cmake; then
+    fail "the CMake package names paths of the build machine's toolchain"
+fi
+if grep -n -e 'libbacktrace' -e '/usr/lib/gcc' "$prefix"/lib/pkgconfig/*.pc ||
+    grep -v '^jvmdir=' "$prefix"/lib/pkgconfig/*.pc | grep -n '/usr/lib/jvm'; then
+    fail "the pkg-config files name paths of the build machine's toolchain"
+fi
 
 expected=$'window.rec(\'{"success":true}\')\nQavo\nsandbox listening'
 
@@ -78,4 +90,28 @@ status=0
 wait "$host_pid" || status=$?
 host_pid=""
 [[ $status -eq 0 ]] || { cat "$work/host.log"; fail "the installed host exited with $status"; }
+# The prefix moved elsewhere after installing: a sandbox-only consumer builds against it with
+# each, and neither asks for the JVM.
+moved=$work/moved/prefix
+mkdir -p "$work/moved"
+mv "$prefix" "$moved"
+export PKG_CONFIG_PATH=$moved/lib/pkgconfig
+flags=$(pkg-config --cflags --libs qavo-sandbox)
+[[ "$flags" != *jvm* ]] || fail "pkg-config qavo-sandbox asks for the JVM: $flags"
+[[ "$flags" == *"$moved/"* ]] || fail "pkg-config qavo-sandbox does not follow the moved prefix: $flags"
+# shellcheck disable=SC2086
+c++ "$sandbox_consumer/main.cpp" -o "$work/pc-sandbox-consumer" $flags ||
+    fail "the pkg-config sandbox consumer did not build"
+expected_sandbox=$'sandbox listening\nci-secret'
+out=$("$work/pc-sandbox-consumer")
+[[ "$out" == "$expected_sandbox" ]] || fail "the pkg-config sandbox consumer printed: $out"
+cmake -S "$sandbox_consumer" -B "$work/sandbox-consumer" -G Ninja -DCMAKE_PREFIX_PATH="$moved" \
+    > "$work/sandbox-consumer.log" || { cat "$work/sandbox-consumer.log"; fail "find_package(Qavo) failed when moved"; }
+cmake --build "$work/sandbox-consumer" > "$work/sandbox-consumer-build.log" ||
+    { cat "$work/sandbox-consumer-build.log"; fail "the find_package sandbox consumer did not build"; }
+out=$("$work/sandbox-consumer/sandbox-consumer")
+[[ "$out" == "$expected_sandbox" ]] || fail "the find_package sandbox consumer printed: $out"
+for program in "$work/pc-sandbox-consumer" "$work/sandbox-consumer/sandbox-consumer"; do
+    if ldd "$program" | grep -q libjvm; then fail "$program loads the JVM"; fi
+done
 echo "install check passed"

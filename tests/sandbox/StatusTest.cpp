@@ -49,10 +49,13 @@ TEST_F(StatusRoutes, ResetForgetsUsersTokensPaymentsAndRecords) {
     PostRaw("/cps/track", R"({"eventName":"x"})", {{"Authorization", "Bearer sandbox-service-token"}});
     EXPECT_EQ(Post("/api/control/reset", Json::object()).dump(), R"({"code":0,"message":"OK"})");
 
-    EXPECT_EQ(Get("/api/status").dump(),
-              R"({"users":[],"payments":[],"events":[],"tracks":[],"deliveries":[],)"
-              R"("dropped":{"payments":0,"events":0,"tracks":0,"deliveries":0},"autoConfirm":false,"account":null,)"
-              R"("faults":{}})");
+    // The webhook secret is the run's, not state: a reset keeps it.
+    auto status = Get("/api/status");
+    EXPECT_EQ(status["webhookSecret"].get<std::string>().size(), 64u);
+    status.erase("webhookSecret");
+    EXPECT_EQ(status.dump(), R"({"users":[],"payments":[],"events":[],"tracks":[],"deliveries":[],)"
+                             R"("dropped":{"payments":0,"events":0,"tracks":0,"deliveries":0},"autoConfirm":false,)"
+                             R"("callbackHosts":[],"account":null,"faults":{}})");
     auto validate = Ids();
     validate["token"] = token;
     EXPECT_EQ(Post("/api/auth/validate", validate)["code"], 401);

@@ -222,8 +222,9 @@ def main():
             failures.append('signature %s, expected %s' % (signature, expected))
         if outcome.get('status') != 'confirmed' or outcome.get('paymentId') != payment or outcome.get('amount') != '2.50':
             failures.append('outcome %s' % outcome)
-        if SECRET in json.dumps(sandbox_status):
-            failures.append('the secret is in /api/status')
+        # A game server under test reads the secret there rather than from the dashboard.
+        if sandbox_status.get('webhookSecret') != SECRET:
+            failures.append('/api/status gives webhookSecret %r' % sandbox_status.get('webhookSecret'))
     if failures:
         print('FAILED:', *failures, sep='\n  ')
         return 1

@@ -1,7 +1,8 @@
 /*
- * The sample game's self-playing session (?autoplay=1): log in, record registration and login,
- * buy an item, log out, and report the outcome where the host can read it:
- *   window.qavoAutoplay = {done, ok, steps, error}   (polled through JSON.stringify)
+ * The sample game's self-playing session (?autoplay=1, or gameSDK.playSession() from the host's
+ * script autoplay-script.js): log in, record registration and login, buy an item, log out, and
+ * report the outcome where a page-only harness can read it:
+ *   window.qavoAutoplay = {done, ok, steps, error}
  *   document.title      = "autoplay: passed" | "autoplay: failed: <reason>"
  * Every step has a timeout, so a stuck step fails the session instead of hanging it.
  */

@@ -1,13 +1,16 @@
 /*
  * Star Catcher: the sample game. Stars fall; move the basket (mouse, touch or arrow keys) to
  * catch them. The panel drives every platform operation through qavoBridge and logs the replies.
- * With ?autoplay=1 the basket steers itself and the page plays a whole platform session.
+ * With ?autoplay=1 the basket steers itself and the page plays a whole platform session; with
+ * ?autopilot=1 only the basket steers itself, and a host script plays the session through
+ * gameSDK.playSession() (qavo-host --autoplay runs autoplay-script.js so).
  */
 (function () {
   'use strict';
 
   var params = new URLSearchParams(window.location.search);
   var autoplayMode = params.get('autoplay') === '1';
+  var autopilot = autoplayMode || params.get('autopilot') === '1';
   // ?mock=1, or a page opened outside the host, plays against the bridge's mock.
   var mockMode = params.get('mock') === '1';
   var hostBridge = window.qavoBridge;
@@ -102,7 +105,7 @@
       game.lastSpawn = t;
       spawnStar();
     }
-    if (autoplayMode) basket.targetX = autopilotTarget();
+    if (autopilot) basket.targetX = autopilotTarget();
     var speed = view.w * 1.4;
     if (basket.keys !== 0) {
       basket.targetX = null;
@@ -282,7 +285,7 @@
   }
   toggle.addEventListener('click', function () { setCollapsed(!panel.classList.contains('collapsed')); });
   // On a narrow screen the open panel would cover the basket; autoplay keeps it open to show its log.
-  setCollapsed(!autoplayMode && window.innerWidth < 600);
+  setCollapsed(!autopilot && window.innerWidth < 600);
 
   function newOrder() {
     return QavoAutoplay.sampleOrder(Date.now());
@@ -342,20 +345,12 @@
   resize();
   window.requestAnimationFrame(frame);
 
-  // The host treats the page as a game page once this global object exists.
-  window.gameSDK = {
-    name: 'Star Catcher',
-    version: '1.0.0',
-    get bridge() { return chooseBridge(); },
-    state: function () {
-      return { score: game.score, gems: game.gems, signedIn: game.signedIn, autoplay: autoplayMode,
-        mock: bridge ? bridge.mock : mockMode };
-    }
-  };
-
-  if (autoplayMode) {
+  // The whole platform session, shown in the panel and the HUD as it goes; resolves with the
+  // final state (QavoAutoplay.run). options.onStep also hears each step.
+  function playSession(options) {
+    options = options || {};
     document.title = 'autoplay: running';
-    QavoAutoplay.run({
+    return QavoAutoplay.run({
       bridge: chooseBridge(),
       report: function (state) {
         // The title changes with the final report, so a host never sees one without the other.
@@ -368,10 +363,26 @@
         if (step.name === 'pay' && step.ok && !bridge.mock) game.gems += 10;
         if (step.name === 'logout' && step.ok) setSignedIn(false);
         log(step.ok ? 'ok' : 'err', 'autoplay ' + step.name + ': ' + step.detail);
+        if (options.onStep) options.onStep(step);
       }
     }).then(function (state) {
       document.title = QavoAutoplay.titleOf(state);
       log(state.ok ? 'ok' : 'err', document.title);
+      return state;
     });
   }
+
+  // The host treats the page as a game page once this global object exists.
+  window.gameSDK = {
+    name: 'Star Catcher',
+    version: '1.0.0',
+    get bridge() { return chooseBridge(); },
+    state: function () {
+      return { score: game.score, gems: game.gems, signedIn: game.signedIn, autoplay: autoplayMode,
+        mock: bridge ? bridge.mock : mockMode };
+    },
+    playSession: playSession
+  };
+
+  if (autoplayMode) playSession();
 })();

@@ -9,6 +9,8 @@
 #include "platform/webview/webkitgtk/WebKitGtkScript.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace Platform {
@@ -80,6 +82,7 @@ void WebKitGtkBackend::ConnectSignals() {
     m_handlers.push_back(g_signal_connect(m_view, "load-changed", G_CALLBACK(OnLoadChanged), this));
     m_handlers.push_back(g_signal_connect(m_view, "load-failed", G_CALLBACK(OnLoadFailed), this));
     m_handlers.push_back(g_signal_connect(m_view, "notify::uri", G_CALLBACK(OnUriChanged), this));
+    m_handlers.push_back(g_signal_connect(m_view, "resource-load-started", G_CALLBACK(OnResourceLoadStarted), this));
 }
 
 void WebKitGtkBackend::InstallPageScripts() {
@@ -402,6 +405,50 @@ gboolean WebKitGtkBackend::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* 
     const int code = error ? error->code : -1;
     Engine::RunGuarded([&] { backend->m_sink.LoadFailed(code, message, Payload{code, message, Text(uri)}); });
     return TRUE;  // the host answers a failed load; no built-in error page
+}
+
+namespace {
+
+// One resource being loaded, with a weak hold on its backend: the resource may finish after
+// the view is gone.
+struct ResourceWatch {
+    Engine::WeakSelf<WebKitGtkBackend>::Ref backend;
+    IWebViewBackendSink* sink = nullptr;
+    std::optional<std::string> failure;  // the engine's message, when it had no answer
+};
+
+}  // namespace
+
+// WebKit ends a resource with "failed" both when no answer came and when it dropped one
+// (a 4xx/5xx script is not run), and then with "finished": the status, else the failure, is
+// reported once there.
+void WebKitGtkBackend::OnResourceLoadStarted(WebKitWebView* view, WebKitWebResource* resource, WebKitURIRequest*,
+                                             gpointer self) {
+    auto* backend = static_cast<WebKitGtkBackend*>(self);
+    if (resource == webkit_web_view_get_main_resource(view)) {
+        return;  // the page's own load: PageFinished or LoadFailed
+    }
+    auto* watch = new ResourceWatch{backend->m_self.Watch(), &backend->m_sink, std::nullopt};
+    const auto failed = +[](WebKitWebResource*, GError* error, gpointer data) {
+        auto* watch = static_cast<ResourceWatch*>(data);
+        if (!watch->failure && !IsOwnInterruption(error)) {
+            watch->failure = Text(error ? error->message : nullptr);
+        }
+    };
+    const auto finished = +[](WebKitWebResource* resource, gpointer data) {
+        auto* watch = static_cast<ResourceWatch*>(data);
+        WebKitURIResponse* response = webkit_web_resource_get_response(resource);
+        const auto status = response ? static_cast<int>(webkit_uri_response_get_status_code(response)) : 0;
+        if ((status >= 400 || (status == 0 && watch->failure)) && watch->backend.Get()) {
+            const std::string url = Text(webkit_web_resource_get_uri(resource));
+            Engine::RunGuarded(
+                [&] { watch->sink->ResourceFailed(status >= 400 ? status : 0, watch->failure.value_or(""), url); });
+        }
+        g_signal_handlers_disconnect_matched(resource, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, watch);
+        delete watch;
+    };
+    g_signal_connect(resource, "failed", G_CALLBACK(failed), watch);
+    g_signal_connect(resource, "finished", G_CALLBACK(finished), watch);
 }
 
 // Same-document navigations (history.pushState, fragments) change the page's address without

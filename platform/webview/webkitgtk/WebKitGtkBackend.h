@@ -78,6 +78,8 @@ private:
     static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError*, gpointer self);
     static void OnUriChanged(GObject*, GParamSpec*, gpointer self);
     static void OnConsolePost(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self);
+    // Each resource of the page but the main one is watched until it finishes.
+    static void OnResourceLoadStarted(WebKitWebView*, WebKitWebResource*, WebKitURIRequest*, gpointer self);
 
     IWebViewBackendSink& m_sink;
     WebKitGtkScreen* m_screen;

@@ -148,12 +148,12 @@ TEST(TrafficRecording, ComparesMethodByMethodAndSkipsWhatChangesEveryRun) {
     const auto session = [](const std::string& payReply, bool logoutFirst) {
         TrafficRecording recording;
         const auto login = [&] {
-            recording.Add(AppShell::PageMessageRecord{1, "qavoLogin", R"({"callback":"a"})", "http://o", true});
+            recording.Add(AppShell::PageMessageRecord{1, "qavoLogin", R"({"callback":"a"})", "http://o", true, AppShell::PageRefusal::None, "", ""});
             recording.Add(AppShell::PageReplyRecord{1, "a", R"({"success":true,"token":"s3cret"})"});
         };
         const auto pay = [&] {
             recording.Add(
-                AppShell::PageMessageRecord{2, "qavoPay", R"({"callback":"b","orderId":"o-1"})", "http://o", true});
+                AppShell::PageMessageRecord{2, "qavoPay", R"({"callback":"b","orderId":"o-1"})", "http://o", true, AppShell::PageRefusal::None, "", ""});
             recording.Add(AppShell::PageReplyRecord{2, "b", payReply});
         };
         if (logoutFirst) {

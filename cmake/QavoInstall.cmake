@@ -63,8 +63,9 @@ install(TARGETS ${qavo_present} qavo_warnings EXPORT QavoTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(EXPORT QavoTargets NAMESPACE Qavo:: DESTINATION ${QAVO_INSTALL_CMAKEDIR})
 
-foreach(dir engine platform shared sdk app sandbox)
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}/ DESTINATION ${QAVO_INSTALL_INCLUDEDIR}/${dir}
+foreach(dir device/engine device/platform device/shared device/sdk device/app standins/sandbox)
+  get_filename_component(name ${dir} NAME)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}/ DESTINATION ${QAVO_INSTALL_INCLUDEDIR}/${name}
     FILES_MATCHING PATTERN "*.h" PATTERN "android" EXCLUDE PATTERN "TestDriver.h" EXCLUDE)
 endforeach()
 

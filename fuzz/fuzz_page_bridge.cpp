@@ -5,7 +5,7 @@
 //
 // Input: the first byte picks the method (or none) and whether params are given and the page is
 // trusted; the rest is the params text as the web view component hands it over.
-#include "../tests/support/FakeDeepLinkHelper.h"
+#include "testing/support/FakeDeepLinkHelper.h"
 
 #include "app/PageBridge.h"
 #include "app/PageReply.h"
@@ -14,9 +14,9 @@
 #include "sdk/QavoSDK.h"
 
 #include "engine/GameObject.h"
-#include "engine/TestDriver.h"
+#include "testing/engine/TestDriver.h"
 
-#include "platform/webview/ScriptedWebViewBackend.h"
+#include "testing/webview/ScriptedWebViewBackend.h"
 #include "platform/webview/WebView.h"
 
 #include <array>

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Refreshes java/host-classes.lst, the classes the desktop host's VM loads to start and show the
+# Refreshes standins/desktop/host-classes.lst, the classes the desktop host's VM loads to start and show the
 # sample game: the build archives them (qavo-host.jsa) for the VM to map at start. Run it after
 # the stand-ins change what they load at start; a stale list only leaves classes out of the
 # archive (they then load from the jars as before).
@@ -17,5 +17,5 @@ trap 'rm -f "$list"' EXIT
 QAVO_JVM_OPTIONS="-Xshare:off -XX:DumpLoadedClassList=$list" \
     xvfb-run -a -s "-screen 0 1280x800x24" "$host" --exit-after 8 > /dev/null 2>&1
 # Proxy classes are made at run time and cannot be archived.
-grep -v '^jdk/proxy' "$list" > java/host-classes.lst
-echo "java/host-classes.lst: $(grep -cv '^[#@]' java/host-classes.lst) classes"
+grep -v '^jdk/proxy' "$list" > standins/desktop/host-classes.lst
+echo "standins/desktop/host-classes.lst: $(grep -cv '^[#@]' standins/desktop/host-classes.lst) classes"

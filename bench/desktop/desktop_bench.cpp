@@ -10,7 +10,7 @@
 // --memory-only N measures only the main process's peak memory on the sample game, N launches
 // of each by turns.
 #include "sandbox/SandboxServer.h"
-#include "tests/support/ChildProcess.h"
+#include "testing/support/ChildProcess.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 #include "engine/Task.h"
-#include "engine/TestDriver.h"
+#include "testing/engine/TestDriver.h"
 
 #include <benchmark/benchmark.h>
 

@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "sandbox/JsonBody.h"
-#include "tests/sandbox/RawConnection.h"
-#include "tests/support/ChildProcess.h"
+#include "tests/standins/sandbox/RawConnection.h"
+#include "testing/support/ChildProcess.h"
 
 namespace {
 

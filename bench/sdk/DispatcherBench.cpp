@@ -3,7 +3,7 @@
 // Reported: adds per second (all producers together, from start until the last one is done)
 // and drain time per action (main thread time in frames that ran actions).
 #include "engine/GameObject.h"
-#include "engine/TestDriver.h"
+#include "testing/engine/TestDriver.h"
 #include "sdk/MainThreadDispatcher.h"
 
 #include <benchmark/benchmark.h>

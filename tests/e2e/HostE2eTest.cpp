@@ -2,7 +2,7 @@
 #include "HostProcess.h"
 
 #include "sandbox/SandboxServer.h"
-#include "tests/sandbox/RawConnection.h"
+#include "tests/standins/sandbox/RawConnection.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

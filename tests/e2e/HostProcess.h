@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/support/ChildProcess.h"
+#include "testing/support/ChildProcess.h"
 
 #include <chrono>
 #include <optional>

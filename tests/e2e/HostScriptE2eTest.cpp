@@ -3,7 +3,7 @@
 #include "E2eSupport.h"
 #include "HostProcess.h"
 
-#include "tests/support/TempFolder.h"
+#include "testing/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

@@ -4,7 +4,7 @@
 #include "HostProcess.h"
 
 #include "sandbox/SandboxServer.h"
-#include "tests/support/TempFolder.h"
+#include "testing/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

@@ -6,9 +6,9 @@
 #include "app/QavoManager.h"
 #include "sandbox/SandboxServer.h"
 #include "sdk/payment/PaymentData.h"
-#include "tests/sdk/android/StandIn.h"
+#include "tests/device/sdk/android/StandIn.h"
 
-#include "engine/TestDriver.h"
+#include "testing/engine/TestDriver.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 
 #include "engine/GameObject.h"
 
-#include "platform/webview/ScriptedWebViewBackend.h"
+#include "testing/webview/ScriptedWebViewBackend.h"
 #include "platform/webview/WebView.h"
 
 #include <filesystem>

@@ -58,7 +58,7 @@ test('every operation sends its page message in the host scheme', async (t) => {
   }
 });
 
-// The host's own tests hold the host to the same cases (tests/support/page-messages.json).
+// The host's own tests hold the host to the same cases (testing/support/page-messages.json).
 test('the stand-in host receives and refuses as the host does', async (t) => {
   for (const c of SHARED_CASES.messages) {
     await t.test(c.name, () => {

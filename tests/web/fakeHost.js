@@ -107,7 +107,7 @@ function replyCall(callback, json) {
 // The host's rule for callback names, with its lists of names from the cases the host's own
 // tests hold it to: identifiers joined by dots, the first none of the browser's globals, none a
 // segment that walks to a prototype or a constructor.
-const SHARED_CASES = require('../support/page-messages.json');
+const SHARED_CASES = require('../../testing/support/page-messages.json');
 const BROWSER_GLOBALS = new Set(SHARED_CASES.callbackNames.browserGlobals);
 const PROTOTYPE_SEGMENTS = new Set(SHARED_CASES.callbackNames.prototypeSegments);
 function isValidCallbackName(name) {

@@ -1,0 +1,368 @@
+// The Android backend under the web view component, over the stand-in android.webkit.WebView
+// in a real JVM: the test thread is the engine's main thread and steps its frames; the
+// stand-in's UI thread runs the view calls and the client's reports, as the desktop host has it.
+
+#include "engine/GameObject.h"
+#include "testing/engine/TestDriver.h"
+#include "platform/java/ClassTable.h"
+#include "platform/java/GlobalRef.h"
+#include "platform/webview/WebView.h"
+#include "platform/webview/android/AndroidWebViews.h"
+#include "testing/support/JvmTestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Platform {
+namespace {
+
+using Engine::GameObject;
+using Engine::Handle;
+using Java::GlobalRef;
+using Java::Jvm;
+using Java::LocalRef;
+
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new TestSupport::JvmTestEnvironment());
+
+#define QAVO_AWT_STANDIN_METHODS(X)                                       \
+    X(Reset, "reset", "()V", Static)                                      \
+    X(Events, "events", "()[Ljava/lang/String;", Static)                  \
+    X(LatestWebPage, "latestWebPage", "()Landroid/host/WebPage;", Static) \
+    X(AwaitUiIdle, "awaitUiIdle", "(I)Z", Static)
+QAVO_JAVA_CLASS(StandInClass, "android/host/AndroidStandIn", QAVO_AWT_STANDIN_METHODS, QAVO_JAVA_NO_MEMBERS);
+
+#define QAVO_AWT_ACTIVITY_METHODS(X) X(New, "<init>", "()V", Instance)
+QAVO_JAVA_CLASS(ActivityClass, "android/app/Activity", QAVO_AWT_ACTIVITY_METHODS, QAVO_JAVA_NO_MEMBERS);
+
+#define QAVO_AWT_PAGE_METHODS(X)                                                     \
+    X(Navigation, "navigation", "(ILjava/lang/String;ZZZ)V", Instance)               \
+    X(Started, "started", "(Ljava/lang/String;)V", Instance)                         \
+    X(Committed, "committed", "(Ljava/lang/String;ZZ)V", Instance)                   \
+    X(Finished, "finished", "(Ljava/lang/String;)V", Instance)                       \
+    X(Failed, "failed", "(Ljava/lang/String;ZILjava/lang/String;)V", Instance)       \
+    X(HttpError, "httpError", "(Ljava/lang/String;ZILjava/lang/String;)V", Instance) \
+    X(Evaluated, "evaluated", "(ILjava/lang/String;)V", Instance)                    \
+    X(Console, "console", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;I)V", Instance)
+QAVO_JAVA_CLASS(PageClass, "android/host/WebPage", QAVO_AWT_PAGE_METHODS, QAVO_JAVA_NO_MEMBERS);
+
+constexpr const char* PAGE = "https://game.test/index.html";
+
+std::vector<std::string> Events(const std::string& prefix) {
+    std::vector<std::string> out;
+    for (auto& e : TestSupport::ToStrings(StandInClass::CallStatic<LocalRef<jobject>>(StandInClass::Method::Events))) {
+        if (e.rfind(prefix, 0) == 0) {
+            out.push_back(e);
+        }
+    }
+    return out;
+}
+
+class AndroidWebViewBackendTest : public testing::Test {
+protected:
+    void SetUp() override {
+        StandInClass::CallStatic(StandInClass::Method::Reset);
+        WebView::ResetGlobalSettings();
+        WebView::SetAllowAutoPlay(true);
+        auto activity = ActivityClass::New(ActivityClass::Method::New);
+        views = std::make_unique<AndroidWebViews>(GlobalRef(Jvm::Env(), activity.Get()));
+        m_previous = WebView::SetBackendFactory(views->Factory());
+        object = GameObject::Create("WebPane");
+        view = object->AddComponent<WebView>();
+        view->OnPageFinished().Subscribe([this](Handle<WebView>, int status, const std::string& url) {
+            heard.push_back("finished " + std::to_string(status) + " " + url);
+        });
+        view->OnLoadingErrorReceived().Subscribe(
+            [this](Handle<WebView>, int code, const std::string& message, const Payload& payload) {
+                heard.push_back("error " + std::to_string(code) + " " + message + " " + payload.extra);
+            });
+        view->OnMessageReceived().Subscribe([this](Handle<WebView>, const Message& message) {
+            heard.push_back("message " + message.path + " from " + message.pageUrl);
+        });
+        UiIdle();
+        page = GlobalRef(Jvm::Env(),
+                         StandInClass::CallStatic<LocalRef<jobject>>(StandInClass::Method::LatestWebPage).Get());
+        ASSERT_TRUE(page) << "the backend made a web view";
+    }
+    void TearDown() override {
+        if (object) {
+            GameObject::Destroy(object);
+        }
+        driver.Step();
+        UiIdle();
+        WebView::SetBackendFactory(std::move(m_previous));
+        WebView::ResetGlobalSettings();
+    }
+
+    static void UiIdle(int timeoutMs = 10000) {
+        ASSERT_TRUE(StandInClass::CallStatic<bool>(StandInClass::Method::AwaitUiIdle, timeoutMs));
+    }
+
+    // Steps frames until an event with the prefix was recorded: the UI thread may wait for
+    // the main thread meanwhile.
+    std::optional<std::string> StepUntilEvent(const std::string& prefix) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            driver.Step();
+            if (auto found = Events(prefix); !found.empty()) {
+                return found.back();
+            }
+            std::this_thread::yield();
+        }
+        return std::nullopt;
+    }
+
+    // The page's reports reach the component only on the main thread, in a frame.
+    void Report() {
+        UiIdle();
+        driver.Step();
+    }
+
+    Engine::TestDriver driver;
+    std::unique_ptr<AndroidWebViews> views;
+    Handle<GameObject> object;
+    Handle<WebView> view;
+    GlobalRef page;
+    std::vector<std::string> heard;
+
+private:
+    WebView::BackendFactory m_previous;
+};
+
+TEST_F(AndroidWebViewBackendTest, TheViewIsMadeInTheActivityAndLoadsWithTheAppsSettings) {
+    view->SetFrame(Rect{10, 20, 300, 200});
+    view->SetBackgroundColor(Color{1.0f, 0.0f, 0.0f, 0.5f});
+    view->Load(PAGE);
+    view->SetCacheMode(CacheMode::NoCache);
+    view->Load(PAGE);
+    UiIdle();
+    EXPECT_EQ(
+        Events("webView.load("),
+        (std::vector<std::string>{
+            "webView.load(url=https://game.test/index.html,javaScript=true,domStorage=true,mediaNeedsGesture=false,"
+            "cacheMode=-1,zoom=false,debugging=false)",
+            "webView.load(url=https://game.test/index.html,javaScript=true,domStorage=true,mediaNeedsGesture=false,"
+            "cacheMode=2,zoom=false,debugging=false)"}));
+    EXPECT_EQ(Events("webView.place(").back(), "webView.place(left=10,top=20,width=300,height=200,shown=false)");
+    EXPECT_EQ(Events("webView.setBackgroundColor(").back(), "webView.setBackgroundColor(#80FF0000)");
+}
+
+TEST_F(AndroidWebViewBackendTest, ShowAndHideFollowTheFrameClock) {
+    int done = 0;
+    view->Show(false, TransitionEdge::None, 0.0f, [&] { ++done; });
+    UiIdle();
+    EXPECT_EQ(Events("webView.place(").back(), "webView.place(left=0,top=0,width=0,height=0,shown=true)");
+    EXPECT_EQ(done, 1);
+    view->Hide(true, TransitionEdge::Bottom, 0.5f, [&] { ++done; });
+    driver.AdvanceSeconds(0.4);
+    UiIdle();
+    EXPECT_EQ(done, 1) << "a view being hidden stays until its transition ends";
+    EXPECT_EQ(Events("webView.place(").back(), "webView.place(left=0,top=0,width=0,height=0,shown=true)");
+    driver.AdvanceSeconds(0.2);
+    UiIdle();
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(Events("webView.place(").back(), "webView.place(left=0,top=0,width=0,height=0,shown=false)");
+}
+
+TEST_F(AndroidWebViewBackendTest, PageReportsReachTheComponentOnTheMainThread) {
+    PageClass::Call(page, PageClass::Method::Started, PAGE);
+    PageClass::Call(page, PageClass::Method::Committed, PAGE, false, false);
+    PageClass::Call(page, PageClass::Method::Finished, PAGE);
+    UiIdle();
+    EXPECT_TRUE(heard.empty()) << "nothing is raised off the main thread";
+    driver.Step();
+    EXPECT_EQ(heard, std::vector<std::string>{"finished 200 https://game.test/index.html"});
+    EXPECT_EQ(view->Url(), PAGE);
+    EXPECT_FALSE(view->CanGoBack());
+
+    const std::string second = "https://game.test/missing.html";
+    PageClass::Call(page, PageClass::Method::Started, second);
+    PageClass::Call(page, PageClass::Method::Committed, second, true, false);
+    PageClass::Call(page, PageClass::Method::HttpError, second, true, 404, "Not Found");
+    PageClass::Call(page, PageClass::Method::Finished, second);
+    Report();
+    EXPECT_EQ(heard.back(), "finished 404 https://game.test/missing.html") << "a failing status is still a page";
+    EXPECT_TRUE(view->CanGoBack());
+
+    // A failed load is an error, and Android's page-finished after it is not a page.
+    heard.clear();
+    PageClass::Call(page, PageClass::Method::Started, "https://down.test/");
+    PageClass::Call(page, PageClass::Method::Failed, "https://down.test/", true, -6, "net::ERR_CONNECTION_REFUSED");
+    PageClass::Call(page, PageClass::Method::Finished, "https://down.test/");
+    // A subresource's failure is the page's business.
+    PageClass::Call(page, PageClass::Method::Failed, "https://cdn.test/a.png", false, -2, "net::ERR_NAME_NOT_RESOLVED");
+    Report();
+    EXPECT_EQ(heard, std::vector<std::string>{"error -6 net::ERR_CONNECTION_REFUSED https://down.test/"});
+
+    view->GoBack();
+    UiIdle();
+    EXPECT_EQ(Events("webView.goBack()").size(), 1u);
+}
+
+TEST_F(AndroidWebViewBackendTest, TheConsoleComesThroughTheChromeClientWithItsLevelAndSource) {
+    PageClass::Call(page, PageClass::Method::Committed, PAGE, false, false);
+    Report();
+    std::vector<ConsoleMessage> logged;
+    view->OnConsoleMessage().Subscribe([&](Handle<WebView>, const ConsoleMessage& m) { logged.push_back(m); });
+    // A script of another origin than the page's may be a frame's: it is named.
+    struct Case {
+        const char* level;
+        const char* source;
+        int line;
+        ConsoleMessage expected;
+    };
+    const Case cases[] = {
+        {"LOG", "https://game.test/a.js", 12, {ConsoleLevel::Log, "text", "https://game.test/a.js:12", ""}},
+        {"WARNING", "", 0, {ConsoleLevel::Warning, "text", "", ""}},
+        {"LOG", "undefined", 1, {ConsoleLevel::Log, "text", "undefined:1", ""}},
+        {"LOG", "data:text/html,x", 0, {ConsoleLevel::Log, "text", "data:text/html,x", "a frame or script of an unknown origin"}},
+        {"ERROR", "https://game.test/", 0, {ConsoleLevel::Error, "text", "https://game.test/", ""}},
+        {"TIP", "https://ads.test:8443/ad.js", 3,
+         {ConsoleLevel::Info, "text", "https://ads.test:8443/ad.js:3", "a frame or script of https://ads.test:8443"}},
+        {"DEBUG", "https://game.test:443/b.js", 0, {ConsoleLevel::Debug, "text", "https://game.test:443/b.js", ""}},
+    };
+    for (const auto& c : cases) {
+        PageClass::Call(page, PageClass::Method::Console, c.level, "text", c.source, c.line);
+    }
+    Report();
+    ASSERT_EQ(logged.size(), std::size(cases));
+    for (std::size_t i = 0; i < logged.size(); ++i) {
+        EXPECT_EQ(logged[i], cases[i].expected) << cases[i].level;
+    }
+}
+
+TEST_F(AndroidWebViewBackendTest, EvaluationAnswersBecomeText) {
+    struct Case {
+        const char* json;
+        const char* text;
+    };
+    const Case cases[] = {
+        {R"("abc")", "abc"}, {R"("line\nbreak \"q\" \u00e9")", "line\nbreak \"q\" \xC3\xA9"},
+        {"2", "2"},          {R"({"a":[1,true]})", R"({"a":[1,true]})"},
+        {"null", "null"},
+    };
+    int id = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        std::optional<Payload> got;
+        view->EvaluateJavaScript("probe()", [&](Payload p) { got = std::move(p); });
+        UiIdle();
+        ++id;
+        ASSERT_EQ(Events("webView.evaluate(").back(), "webView.evaluate(id=" + std::to_string(id) + ",script=probe())");
+        PageClass::Call(page, PageClass::Method::Evaluated, id, c.json);
+        Report();
+        ASSERT_TRUE(got);
+        EXPECT_EQ(*got, (Payload{0, c.text, ""}));
+    }
+}
+
+TEST_F(AndroidWebViewBackendTest, NavigationQuestionsWaitForTheMainThreadsAnswer) {
+    PageClass::Call(page, PageClass::Method::Committed, PAGE, false, false);
+    PageClass::Call(page, PageClass::Method::Navigation, 1, "webpane://qavoLogin?params=%7B%7D", true, false, true);
+    EXPECT_EQ(StepUntilEvent("webView.navigationDecided(decision=1"),
+              "webView.navigationDecided(decision=1,overridden=true)");
+    EXPECT_EQ(heard, std::vector<std::string>{"message qavoLogin from https://game.test/index.html"});
+    PageClass::Call(page, PageClass::Method::Navigation, 2, "https://game.test/level2.html", true, false, true);
+    EXPECT_EQ(StepUntilEvent("webView.navigationDecided(decision=2"),
+              "webView.navigationDecided(decision=2,overridden=false)");
+}
+
+// The key the backend handed to the page now shown, read from the script it ran there.
+std::string HandedKey() {
+    const std::string marker = "window.qavoHost.frameKey = '";
+    const auto scripts = Events("webView.evaluate(");
+    for (auto it = scripts.rbegin(); it != scripts.rend(); ++it) {
+        if (const auto at = it->find(marker); at != std::string::npos) {
+            return it->substr(at + marker.size(), 32);
+        }
+    }
+    return {};
+}
+
+TEST_F(AndroidWebViewBackendTest, AFrameInsideThePageSpeaksForItOnlyWithItsKey) {
+    PageClass::Call(page, PageClass::Method::Committed, PAGE, false, false);
+    Report();
+    UiIdle();
+    const std::string key = HandedKey();
+    ASSERT_EQ(key.size(), 32u) << "each committed page gets a key";
+    // With the key: the page's, the key stripped.
+    PageClass::Call(page, PageClass::Method::Navigation, 1, "webpane://keyed?a=1&frameKey=" + key, false, false, false);
+    ASSERT_TRUE(StepUntilEvent("webView.navigationDecided(decision=1,overridden=true)"));
+    EXPECT_EQ(heard, std::vector<std::string>{"message keyed from https://game.test/index.html"});
+    // A wrong key or none from a frame inside the page: refused at once, no look at the frames,
+    // so what the page sends next cannot overtake it. The main frame needs no key.
+    struct Case {
+        const char* url;
+        bool mainFrame;
+        const char* heard;
+    };
+    const Case cases[] = {
+        {"webpane://foreign?frameKey=0123456789abcdef0123456789abcdef", false, "message foreign from "},
+        {"webpane://keyless", false, "message keyless from "},
+        {"webpane://top", true, "message top from https://game.test/index.html"},
+        {"webpane://topWithAnOldKey?frameKey=0123456789abcdef0123456789abcdef", true,
+         "message topWithAnOldKey from https://game.test/index.html"},
+    };
+    int decision = 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        heard.clear();
+        const auto evaluations = Events("webView.evaluate(").size();
+        PageClass::Call(page, PageClass::Method::Navigation, decision, c.url, c.mainFrame, false, false);
+        ASSERT_TRUE(
+            StepUntilEvent("webView.navigationDecided(decision=" + std::to_string(decision) + ",overridden=true)"));
+        ++decision;
+        EXPECT_EQ(heard, std::vector<std::string>{c.heard});
+        EXPECT_EQ(Events("webView.evaluate(").size(), evaluations) << "nothing is asked of the page";
+    }
+    // A new page, a new key: the old one no longer speaks for it.
+    PageClass::Call(page, PageClass::Method::Committed, std::string("https://game.test/b.html"), true, false);
+    Report();
+    UiIdle();
+    EXPECT_NE(HandedKey(), key);
+}
+
+// A link for the system names the page only when the main frame asked, and carries the
+// request's gesture as Android reports it.
+TEST_F(AndroidWebViewBackendTest, ALinkForTheSystemCarriesTheFrameAndTheGestureAsAndroidReportsThem) {
+    PageClass::Call(page, PageClass::Method::Committed, PAGE, false, false);
+    Report();
+    std::vector<SystemLinkRequest> links;
+    view->OnSystemLinkRequested().Subscribe(
+        [&](Handle<WebView>, const SystemLinkRequest& request) { links.push_back(request); });
+    PageClass::Call(page, PageClass::Method::Navigation, 1, std::string("mailto:a@game.test"), true, false, true);
+    ASSERT_TRUE(StepUntilEvent("webView.navigationDecided(decision=1,overridden=true)"));
+    PageClass::Call(page, PageClass::Method::Navigation, 2, std::string("tel:+15550100"), true, false, false);
+    ASSERT_TRUE(StepUntilEvent("webView.navigationDecided(decision=2,overridden=true)"));
+    PageClass::Call(page, PageClass::Method::Navigation, 3, std::string("sms:+15550100"), false, false, true);
+    ASSERT_TRUE(StepUntilEvent("webView.navigationDecided(decision=3,overridden=true)"));
+    EXPECT_EQ(links, (std::vector<SystemLinkRequest>{
+                         {"mailto:a@game.test", PAGE, true}, {"tel:+15550100", PAGE, false}, {"sms:+15550100", "", true}}));
+    EXPECT_TRUE(driver.OpenedUrls().empty());
+}
+
+TEST_F(AndroidWebViewBackendTest, ClosingRefusesAWaitingQuestionAndDestroysTheView) {
+    PageClass::Call(page, PageClass::Method::Committed, PAGE, false, false);
+    view->Show(false, TransitionEdge::None, 0.0f);
+    UiIdle();
+    PageClass::Call(page, PageClass::Method::Navigation, 1, "https://game.test/next.html", true, false, false);
+    // The back key with no subscriber closes the view, while the UI thread asks (or is about
+    // to): its question is refused at once, not when it would time out.
+    EXPECT_TRUE(views->SendBackKey());
+    driver.Step();
+    UiIdle(3000);
+    EXPECT_EQ(Events("webView.navigationDecided(").back(), "webView.navigationDecided(decision=1,overridden=true)");
+    EXPECT_EQ(Events("webView.destroy()").size(), 1u);
+    EXPECT_TRUE(heard.empty()) << "nothing is raised once the view closes";
+    EXPECT_FALSE(views->SendBackKey()) << "no view is left to ask";
+    EXPECT_TRUE(Events("uncaught(").empty());
+    EXPECT_EQ(Events("warning("), std::vector<std::string>{}) << "the view left its parent before destroy()";
+}
+
+}  // namespace
+}  // namespace Platform

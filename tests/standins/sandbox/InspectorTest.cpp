@@ -1,0 +1,202 @@
+#include "sandbox/Inspector.h"
+#include "tests/standins/sandbox/RawConnection.h"
+#include "tests/standins/sandbox/SandboxFixture.h"
+
+namespace SandboxTest {
+namespace {
+
+using InspectorRoutes = SandboxFixture;
+
+const std::string TIME = "2026-12-30T19:30:00.123Z";
+
+TEST_F(InspectorRoutes, KeepsTheThreeKindsOfEventWithTokensBlanked) {
+    const std::vector<Json> events = {
+        {{"kind", "message"},
+         {"id", 1},
+         {"time", TIME},
+         {"method", "qavoLogin"},
+         {"params", {{"callback", "cb"}, {"nested", {{"accessToken", "secret-1"}}}}},
+         {"accepted", true},
+         {"reason", "dropped when accepted"},
+         {"extra", "dropped"}},
+        {{"kind", "reply"},
+         {"id", 1},
+         {"time", TIME},
+         {"callback", "cb"},
+         {"reply", {{"success", true}, {"token", "secret-2"}, {"list", {{{"TOKEN", 5}}}}}},
+         {"elapsedMs", 12.5}},
+        {{"kind", "message"},
+         {"id", 2},
+         {"time", TIME},
+         {"method", "qavoPay"},
+         {"params", nullptr},
+         {"accepted", false},
+         {"reason", "another request is pending"}},
+        {{"kind", "platform"}, {"id", nullptr}, {"time", TIME}, {"call", "validate"}, {"detail", "ok"}},
+        {{"kind", "message"},
+         {"id", 3},
+         {"time", TIME},
+         {"method", ""},
+         {"accepted", false},
+         {"reason", "the message names no method"}},
+    };
+    for (const auto& event : events) {
+        EXPECT_EQ(Post("/api/inspector/events", event).dump(), R"({"code":0,"message":"OK"})") << event.dump();
+    }
+    const auto kept = Get("/api/inspector/events");
+    EXPECT_EQ(kept["dropped"], 0);
+    ASSERT_EQ(kept["events"].size(), 5u);
+    EXPECT_EQ(
+        kept["events"][0].dump(),
+        R"({"kind":"message","id":1,"time":")" + TIME +
+            R"(","method":"qavoLogin","params":{"callback":"cb","nested":{"accessToken":""}},"accepted":true,"seq":1})");
+    EXPECT_EQ(kept["events"][1]["reply"].dump(), R"({"success":true,"token":"","list":[{"TOKEN":""}]})");
+    EXPECT_EQ(kept["events"][2]["reason"], "another request is pending");
+    EXPECT_EQ(kept["events"][3]["detail"], "ok");
+    EXPECT_EQ(kept["events"][4]["method"], "");
+}
+
+TEST_F(InspectorRoutes, RefusesEventsThatDoNotFit) {
+    const auto message = [](Json changes) {
+        Json event = {{"kind", "message"}, {"id", 1}, {"time", TIME}, {"method", "qavoLogin"}, {"accepted", true}};
+        for (auto& [name, value] : changes.items()) {
+            if (value.is_null() && name != "id") {
+                event.erase(name);
+            } else {
+                event[name] = value;
+            }
+        }
+        return event;
+    };
+    const std::vector<std::pair<Json, std::string>> cases = {
+        {Json::array(), "Malformed request"},
+        {message({{"kind", "other"}}), "Unknown kind"},
+        {message({{"id", -1}}), "Invalid id"},
+        {message({{"id", nullptr}}), "Invalid id"},  // only platform calls may come without one
+        {message({{"time", nullptr}}), "Invalid time"},
+        {message({{"method", ""}}), "Invalid method"},
+        {message({{"method", std::string("a\0b", 3)}}), "Invalid method"},
+        {message({{"accepted", "yes"}}), "Invalid accepted"},
+        {message({{"accepted", false}}), "Invalid reason"},
+        {message({{"accepted", false}, {"reason", "no method"}, {"method", std::string(300, 'm')}}), "Invalid method"},
+        {{{"kind", "reply"}, {"id", 1}, {"time", TIME}, {"callback", "cb"}, {"elapsedMs", -1}}, "Invalid elapsedMs"},
+        {{{"kind", "platform"}, {"id", 1}, {"time", TIME}, {"call", std::string(300, 'c')}}, "Invalid call"},
+    };
+    for (const auto& [event, problem] : cases) {
+        EXPECT_EQ(Post("/api/inspector/events", event, 400).dump(), R"({"code":-1,"message":")" + problem + R"("})")
+            << event.dump();
+    }
+    EXPECT_EQ(PostText("/api/inspector/events", "{", 400)["message"], "Malformed request");
+    EXPECT_TRUE(Get("/api/inspector/events")["events"].empty());
+}
+
+TEST_F(InspectorRoutes, TheStreamSendsWhatIsKeptThenEachNewEventAndTheSandboxsOwnCalls) {
+    Post("/api/inspector/events",
+         {{"kind", "platform"}, {"id", 7}, {"time", TIME}, {"call", "login"}, {"detail", "from the host"}});
+    RawConnection stream(Server().Port());
+    stream.Send("GET /api/inspector/stream HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    auto text = stream.ReadUntil("from the host");
+    EXPECT_EQ(text.rfind("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream; charset=utf-8\r\n", 0), 0u) << text;
+    EXPECT_NE(text.find("\r\n\r\nid: 1\ndata: {\"kind\":\"platform\",\"id\":7,"), std::string::npos) << text;
+
+    const auto token = Token();
+    text = stream.ReadUntil("signed in");
+    EXPECT_NE(text.find(std::string("id: 2\ndata: {\"kind\":\"platform\",\"id\":null,\"time\":")), std::string::npos)
+        << text;
+    EXPECT_NE(text.find(R"x("call":"login","detail":"player1 signed in (userSn 100001, new user)"})x"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find(token), std::string::npos);
+
+    // A client that comes back names the last event it saw.
+    RawConnection resumed(Server().Port());
+    resumed.Send("GET /api/inspector/stream HTTP/1.1\r\nHost: 127.0.0.1\r\nLast-Event-ID: 1\r\n\r\n");
+    text = resumed.ReadUntil("signed in");
+    EXPECT_EQ(text.find("from the host"), std::string::npos);
+    EXPECT_NE(text.find("id: 2\n"), std::string::npos);
+}
+
+class FewStreams : public SandboxFixture {
+protected:
+    Sandbox::SandboxOptions Options() override {
+        Sandbox::SandboxOptions options;
+        options.limits.maxStreams = 1;
+        return options;
+    }
+};
+
+TEST_F(FewStreams, StreamsPastTheCapAreRefused) {
+    RawConnection first(Server().Port());
+    first.Send("GET /api/inspector/stream HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    EXPECT_EQ(StatusOf(first.ReadUntil("\r\n\r\n")), 200);
+    const auto second = Client().Get("/api/inspector/stream");
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->status, 503);
+    EXPECT_EQ(second->body, R"({"code":-99,"message":"Too many streams"})");
+}
+
+TEST(InspectorHistory, KeepsTheLastEventsAndCountsTheRest) {
+    std::vector<std::uint64_t> published;
+    Sandbox::Inspector inspector([&](std::uint64_t seq, const std::string&) { published.push_back(seq); });
+    for (std::size_t i = 0; i < Sandbox::Inspector::KEPT + 3; ++i) {
+        inspector.AddPlatform("record", "event " + std::to_string(i));
+    }
+    const auto events = inspector.Events();
+    EXPECT_EQ(events["dropped"], 3);
+    EXPECT_EQ(events["events"].size(), Sandbox::Inspector::KEPT);
+    EXPECT_EQ(events["events"][0]["detail"], "event 3");
+    EXPECT_EQ(published.size(), Sandbox::Inspector::KEPT + 3);
+    EXPECT_EQ(inspector.Since(Sandbox::Inspector::KEPT + 1).size(), 2u);
+    EXPECT_EQ(Sandbox::Inspector::IsoTime(1798659000123), "2026-12-30T19:30:00.123Z");
+}
+
+TEST_F(InspectorRoutes, StateChangingRoutesRefuseOtherOriginsAndHosts) {
+    auto login = Ids();
+    login["user"] = "mallory";
+    auto event = Ids();
+    event["event"] = "login";
+    const std::vector<std::pair<std::string, std::string>> posts = {
+        {"/api/control/reset", "{}"},
+        {"/api/inspector/events", "{}"},
+        {"/api/control/faults", "{}"},
+        {"/api/sandbox/login", Sandbox::JsonBody::Write(login)},
+        {"/api/analytics/event", Sandbox::JsonBody::Write(event)},
+        {"/cps/track", R"({"eventName":"e"})"},
+    };
+    // A page elsewhere posts a text/plain body with no preflight; a sandboxed frame sends "null".
+    for (const auto* origin : {"http://evil.example", "null"}) {
+        for (const auto& [path, body] : posts) {
+            const auto answer =
+                Client().Post(path.c_str(), {{"Origin", origin}, {"Authorization", "Bearer sandbox-service-token"}},
+                              body, "text/plain");
+            ASSERT_TRUE(answer);
+            EXPECT_EQ(answer->status, 403) << origin << " " << path;
+        }
+    }
+    const auto status = Server().Status();
+    EXPECT_TRUE(status["users"].empty());
+    EXPECT_TRUE(status["events"].empty());
+    EXPECT_TRUE(status["tracks"].empty());
+    const auto own = Client().Post("/api/sandbox/login", {{"Origin", Server().BaseUrl()}},
+                                   Sandbox::JsonBody::Write(login), "text/plain");
+    ASSERT_TRUE(own);
+    EXPECT_EQ(Json::parse(own->body)["code"], 0);
+    // A rebound name reaches the loopback address with a Host header of its own.
+    RawConnection rebound(Server().Port());
+    rebound.Send("GET / HTTP/1.1\r\nHost: evil.example:" + std::to_string(Server().Port()) + "\r\n\r\n");
+    EXPECT_EQ(StatusOf(rebound.ReadUntil("\r\n\r\n")), 403);
+}
+
+TEST_F(InspectorRoutes, PagesWithControlsCannotBeFramed) {
+    const auto payment = CreatePayment();
+    for (const auto& path : {std::string("/"), std::string("/inspector"), "/pay/" + payment}) {
+        const auto answer = Client().Get(path.c_str());
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 200) << path;
+        EXPECT_EQ(answer->get_header_value("X-Frame-Options"), "DENY") << path;
+        EXPECT_EQ(answer->get_header_value("Content-Security-Policy"), "frame-ancestors 'none'") << path;
+    }
+}
+
+}  // namespace
+}  // namespace SandboxTest

@@ -115,14 +115,40 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (world.accepted) {
         Check(method != "QavoLogin" && !method.empty() && !(choice & 0x80));
     }
+    // Every reply is the host's reply script for the page's document, a valid callback path and
+    // a JSON text that cannot end its string literal.
+    const std::string key = page.DocumentKey();
+    const std::string probe = AppShell::PageReply::BuildScript(key, "probe", "J");
+    const std::string head = probe.substr(0, probe.find("'probe'"));
+    const std::string middle =
+        probe.substr(head.size() + 7, probe.rfind('J') - head.size() - 7);
+    const std::string tail = probe.substr(probe.rfind('J') + 1);
     const auto& scripts = page.Scripts();
     for (std::size_t i = scriptsBefore; i < scripts.size(); ++i) {
         const std::string& script = scripts[i];
-        Check(script.rfind("window.", 0) == 0);
-        const auto open = script.find("('");
-        Check(open != std::string::npos && script.size() >= open + 4 &&
-              script.compare(script.size() - 2, 2, "')") == 0);
-        Check(AppShell::PageReply::IsValidCallbackName(std::string_view(script).substr(7, open - 7)));
+        Check(script.rfind(head, 0) == 0 && script.size() >= head.size() + middle.size() + tail.size() &&
+              script.compare(script.size() - tail.size(), tail.size(), tail) == 0);
+        const std::size_t pathEnd = script.find(middle, head.size());
+        Check(pathEnd != std::string::npos);
+        std::string callback;
+        for (std::size_t at = head.size(); at < pathEnd;) {
+            Check(script[at] == '\'');
+            const std::size_t close = script.find('\'', at + 1);
+            Check(close != std::string::npos && close < pathEnd);
+            callback += (callback.empty() ? "" : ".") + script.substr(at + 1, close - at - 1);
+            at = close + 1;
+            if (at < pathEnd) {
+                Check(script.compare(at, 2, ", ") == 0);
+                at += 2;
+            }
+        }
+        Check(AppShell::PageReply::IsValidCallbackName(callback));
+        const std::string_view json(script.data() + pathEnd + middle.size(),
+                                    script.size() - pathEnd - middle.size() - tail.size());
+        for (std::size_t j = 0; j < json.size(); ++j) {
+            Check(json[j] != '\n' && json[j] != '\r' && json[j] != '<' && json[j] != '>' && json[j] != '&');
+            Check(json[j] != '\'' || (j > 0 && json[j - 1] == '\\'));
+        }
     }
     // The received line and the indented one are cut, whatever the page sent.
     const auto logs = world.driver.LogEntries();

@@ -111,7 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     world.driver.PauseAndResume();
     world.driver.Step();
 
-    Check(world.records == 1);
+    // One record of the message; an external link refused by the system-link gate adds its own.
+    Check(world.records == 1 || (world.records == 2 && method == "openExternalBrowser"));
     if (world.accepted) {
         Check(method != "QavoLogin" && !method.empty() && !(choice & 0x80));
     }

@@ -1,15 +1,17 @@
 #include "desktop/InspectorFeed.h"
 
+#include "engine/Exception.h"
 #include "engine/Json.h"
+#include "engine/web/WebRequest.h"
 
 #include <glib.h>
-#include <httplib.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <utility>
 
 namespace Desktop {
@@ -60,46 +62,85 @@ Value Event(const char* kind, std::uint64_t id, const std::string& time) {
 
 }  // namespace
 
-void InspectorFeed::Queue::Push(std::string event) {
-    {
-        std::lock_guard lock(mutex);
+struct InspectorFeed::Sender {
+    std::string url;
+    std::function<void(const std::string&)> report;
+    std::deque<std::string> events;
+    // One post at a time keeps the inspector's rows in the order the page sent them.
+    std::unique_ptr<Engine::WebRequest> inFlight;
+    // The last finished request: released only when the next one starts, never inside its own
+    // completion.
+    std::unique_ptr<Engine::WebRequest> finished;
+    bool busy = false;
+    bool reported = false;
+
+    void Push(const std::shared_ptr<Sender>& self, std::string event) {
         if (events.size() >= MAX_QUEUED) {
             events.pop_front();
-            ++dropped;
         }
         events.push_back(std::move(event));
+        if (!busy) {
+            SendNext(self);
+        }
     }
-    changed.notify_one();
-}
+
+    void SendNext(const std::shared_ptr<Sender>& self) {
+        if (events.empty()) {
+            return;
+        }
+        auto request = std::make_unique<Engine::WebRequest>(url, "POST");
+        request->SetRequestHeader("Content-Type", "application/json");
+        request->SetTimeout(5);
+        request->SetUploadData(std::move(events.front()));
+        events.pop_front();
+        finished = std::move(inFlight);
+        inFlight = std::move(request);
+        busy = true;
+        // A feed destroyed meanwhile takes its request with it, and no completion runs.
+        inFlight->Send([weak = std::weak_ptr<Sender>(self)](Engine::WebRequest& done) {
+            if (auto sender = weak.lock()) {
+                sender->Finished(sender, done);
+            }
+        });
+    }
+
+    void Finished(const std::shared_ptr<Sender>& self, Engine::WebRequest& done) {
+        const bool ok = done.Result() == Engine::WebRequestResult::Success && done.ResponseCode() == 200;
+        if (!ok && !reported) {
+            reported = true;
+            const std::string why = done.ResponseCode() != 0 ? "HTTP " + std::to_string(done.ResponseCode()) : done.Error();
+            report("the inspector feed cannot post to " + url + " (" + why + "); its events are dropped");
+        } else if (ok) {
+            reported = false;
+        }
+        busy = false;
+        SendNext(self);
+    }
+};
 
 InspectorFeed::InspectorFeed(const std::string& platformUrl, std::function<void(const std::string&)> report)
-    : m_report(std::move(report)) {
-    const auto host = platformUrl.find("://");
-    const auto path = platformUrl.find('/', host == std::string::npos ? 0 : host + 3);
-    m_base = platformUrl.substr(0, path);
-    m_path = (path == std::string::npos ? "" : platformUrl.substr(path));
-    while (!m_path.empty() && m_path.back() == '/') {
-        m_path.pop_back();
+    : m_sender(std::make_shared<Sender>()) {
+    std::string url = platformUrl;
+    while (!url.empty() && url.back() == '/') {
+        url.pop_back();
     }
-    m_path += "/api/inspector/events";
-    m_thread = std::thread([this] { Run(); });
+    m_sender->url = url + "/api/inspector/events";
+    m_sender->report = std::move(report);
 }
 
-InspectorFeed::~InspectorFeed() {
-    {
-        std::lock_guard lock(m_queue->mutex);
-        m_queue->stop = true;
-    }
-    m_queue->changed.notify_one();
-    m_thread.join();
-}
+InspectorFeed::~InspectorFeed() = default;
 
 void InspectorFeed::Watch(AppShell::PageTraffic& traffic) {
-    // The subscriptions hold the queue, not the feed: the app may outlive the feed or not.
-    traffic.Messages().Subscribe(
-        [queue = m_queue](const AppShell::PageMessageRecord& record) { queue->Push(MessageEvent(record, Now())); });
-    traffic.Replies().Subscribe(
-        [queue = m_queue](const AppShell::PageReplyRecord& record) { queue->Push(ReplyEvent(record, Now())); });
+    traffic.Messages().Subscribe([weak = std::weak_ptr<Sender>(m_sender)](const AppShell::PageMessageRecord& record) {
+        if (auto sender = weak.lock()) {
+            sender->Push(sender, MessageEvent(record, Now()));
+        }
+    });
+    traffic.Replies().Subscribe([weak = std::weak_ptr<Sender>(m_sender)](const AppShell::PageReplyRecord& record) {
+        if (auto sender = weak.lock()) {
+            sender->Push(sender, ReplyEvent(record, Now()));
+        }
+    });
 }
 
 std::string InspectorFeed::MessageEvent(const AppShell::PageMessageRecord& record, const std::string& time) {
@@ -131,36 +172,6 @@ std::string InspectorFeed::Now() {
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
                   utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(ms));
     return text;
-}
-
-void InspectorFeed::Run() {
-    httplib::Client client(m_base);
-    client.set_connection_timeout(std::chrono::seconds(2));
-    client.set_read_timeout(std::chrono::seconds(5));
-    client.set_write_timeout(std::chrono::seconds(5));
-    bool reported = false;
-    for (;;) {
-        std::string event;
-        {
-            std::unique_lock lock(m_queue->mutex);
-            m_queue->changed.wait(lock, [&] { return m_queue->stop || !m_queue->events.empty(); });
-            if (m_queue->stop) {
-                return;
-            }
-            event = std::move(m_queue->events.front());
-            m_queue->events.pop_front();
-        }
-        const auto answer = client.Post(m_path, event, "application/json");
-        const bool ok = answer && answer->status == 200;
-        if (!ok && !reported) {
-            reported = true;
-            m_report("the inspector feed cannot post to " + m_base + m_path + " (" +
-                     (answer ? "HTTP " + std::to_string(answer->status) : httplib::to_string(answer.error())) +
-                     "); its events are dropped");
-        } else if (ok && reported) {
-            reported = false;
-        }
-    }
 }
 
 }  // namespace Desktop

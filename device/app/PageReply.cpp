@@ -313,6 +313,10 @@ Engine::Json::Value PageReply::Failure(std::string_view member, const std::excep
     return reply;
 }
 
+Engine::Json::Value PageReply::TextOrNull(const std::optional<std::string>& text) {
+    return text ? Engine::Json::Value(*text) : Engine::Json::Value(nullptr);
+}
+
 std::string PageReply::BuildScript(std::string_view documentKey, std::string_view callback,
                                    std::string_view json) {
     std::string pathList;

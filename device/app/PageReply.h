@@ -3,6 +3,7 @@
 #include "engine/Json.h"
 
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -64,6 +65,9 @@ public:
     // "reason" when the SDK's own text stands in for a message of the platform's, so that the
     // game can show the real cause.
     static Engine::Json::Value Failure(std::string_view member, const std::exception_ptr& failure);
+
+    // A text member of a reply: the text, or null when there is none.
+    static Engine::Json::Value TextOrNull(const std::optional<std::string>& text);
 };
 
 }  // namespace AppShell

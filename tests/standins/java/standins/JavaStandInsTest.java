@@ -418,6 +418,14 @@ public final class JavaStandInsTest {
                 {"200", "{ \"code\" : 0 , \"data\" : { \"token\" : \"a\\\"b\\u00e9\\\\c\" , \"newUser\" : true } }",
                     "onSuccess(a\"b\u00e9\\c,true)"},
             };
+            // The reader's nesting limit: 64 levels pass, the 65th is refused instead of
+            // recursing on.
+            String deepest = "{\"code\":0,\"data\":{\"token\":\"a\",\"n\":" + "[".repeat(62) + "]".repeat(62) + "}}";
+            String deeper = "{\"code\":0,\"data\":{\"token\":\"a\",\"n\":" + "[".repeat(63) + "]".repeat(63) + "}}";
+            loginCases = java.util.Arrays.copyOf(loginCases, loginCases.length + 2);
+            loginCases[loginCases.length - 2] = new String[] {"200", deepest, "onSuccess(a,false)"};
+            loginCases[loginCases.length - 1] = new String[] {"200", deeper,
+                "onFailure(Malformed login answer: nested deeper than 64 levels at offset %d)".formatted(96)};
             for (String[] c : loginCases) {
                 sandbox.answer("/api/sandbox/login", Integer.parseInt(c[0]), c[1]);
                 Answer answer = new Answer();

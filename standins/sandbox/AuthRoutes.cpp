@@ -48,7 +48,7 @@ ApiAnswer AuthRoutes::Login(const HttpRequest& request) {
     const auto name = !account.empty() ? account : user->empty() ? std::string(DEFAULT_USER) : *user;
     const auto signIn = m_state.SignIn(name);
     if (!signIn) {
-        return ApiAnswer::Refused(AnswerWithData(EXCEPTION_CODE, nullptr, "Too many users"));
+        return ApiAnswer::Refused(AnswerWithData(EXCEPTION_CODE, nullptr, signIn.Problem()));
     }
     return {AnswerWithData(0,
                            Json{{"token", signIn->token},

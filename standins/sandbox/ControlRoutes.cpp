@@ -104,7 +104,7 @@ HttpResponse ControlRoutes::ExpireRoute(const HttpRequest& request) {
     }
     const auto expired = m_state.ExpireTokens(userSn);
     if (!expired) {
-        return ControlError("Unknown user");
+        return ControlError(expired.Problem());
     }
     m_inspector.AddPlatform("expire", "tokens of userSn " + userSn + " expired: " + std::to_string(*expired));
     return JsonResponse(AnswerWithData(0, Json{{"expired", *expired}}, "OK"));

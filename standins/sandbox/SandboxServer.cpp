@@ -194,7 +194,7 @@ bool SandboxServer::AutoConfirm() const {
 void SandboxServer::SetAccount(const std::string& user) {
     m_impl->m_auth.SetAccount(user);
 }
-std::optional<int> SandboxServer::ExpireTokens(const std::string& userSn) {
+Result<int> SandboxServer::ExpireTokens(const std::string& userSn) {
     return m_impl->m_state.ExpireTokens(userSn);
 }
 void SandboxServer::Reset() {

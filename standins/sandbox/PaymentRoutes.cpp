@@ -78,8 +78,8 @@ HttpResponse PaymentRoutes::Settle(const HttpRequest& request, PaymentStatus sta
         return HtmlResponse(Pages::NotFoundPage(), 404);
     }
     if (settled->changed) {
-        m_inspector.AddPlatform("pay", "payment " + id + " " + Pages::StatusName(status) + ": " +
-                                           Pages::Amount(settled->payment));
+        m_inspector.AddPlatform(
+            "pay", "payment " + id + " " + Pages::StatusName(status) + ": " + Pages::Amount(settled->payment));
         m_webhooks.Send(settled->payment);
     }
     HttpResponse response;

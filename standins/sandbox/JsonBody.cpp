@@ -4,11 +4,11 @@
 
 namespace Sandbox {
 
-std::optional<Json> JsonBody::Parse(const std::string& text) {
+Result<Json> JsonBody::Parse(const std::string& text) {
     try {
-        return Engine::Json::Parse(text, {.maxDepth = MAX_DEPTH});
-    } catch (const Engine::Json::Error&) {
-        return std::nullopt;
+        return Result<Json>::Ok(Engine::Json::Parse(text, {.maxDepth = MAX_DEPTH}));
+    } catch (const Engine::Json::Error& error) {
+        return Result<Json>::Fail(error.what());
     }
 }
 

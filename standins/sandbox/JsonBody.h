@@ -1,10 +1,10 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/Json.h"
+#include "sandbox/Result.h"
 
 namespace Sandbox {
 
@@ -17,8 +17,8 @@ public:
     // refused: the stored records are written out again recursively.
     static constexpr std::size_t MAX_DEPTH = 32;
 
-    // The parsed body, or nothing when it is not JSON or nests too deep.
-    static std::optional<Json> Parse(const std::string& text);
+    // The parsed body; fails when it is not JSON or nests too deep.
+    static Result<Json> Parse(const std::string& text);
 
     // Compact UTF-8; invalid UTF-8 is replaced rather than thrown on.
     static std::string Write(const Json& value);

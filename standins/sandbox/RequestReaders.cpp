@@ -48,10 +48,10 @@ Result<double> ReadUnitPrice(const Json& item) {
 
 }  // namespace
 
-std::optional<Json> ObjectBody(const std::string& body) {
+Result<Json> ObjectBody(const std::string& body) {
     auto json = JsonBody::Parse(body);
     if (!json || !json->is_object()) {
-        return std::nullopt;
+        return Result<Json>::Fail(MALFORMED);
     }
     return json;
 }

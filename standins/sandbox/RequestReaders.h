@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -18,8 +17,8 @@ namespace RequestReaders {
 inline constexpr const char* MALFORMED = "Malformed request";
 inline constexpr std::size_t MAX_USER_NAME = 64;
 
-// The body as a JSON object, or nothing.
-std::optional<Json> ObjectBody(const std::string& body);
+// The body as a JSON object; fails with MALFORMED.
+Result<Json> ObjectBody(const std::string& body);
 
 // A text member, or "" when it is absent or not a text.
 std::string TextMember(const Json& object, const char* name);

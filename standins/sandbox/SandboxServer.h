@@ -1,11 +1,11 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "sandbox/Fault.h"
 #include "sandbox/JsonBody.h"
+#include "sandbox/Result.h"
 #include "sandbox/SandboxOptions.h"
 
 namespace Sandbox {
@@ -33,8 +33,8 @@ public:
     bool AutoConfirm() const;
     // Every sign-in becomes this test account ("" : the account each sign-in asks for).
     void SetAccount(const std::string& user);
-    // Ends the user's live tokens; how many, or nothing for an unknown userSn.
-    std::optional<int> ExpireTokens(const std::string& userSn);
+    // Ends the user's live tokens and says how many; fails with "Unknown user".
+    Result<int> ExpireTokens(const std::string& userSn);
     void Reset();
     Json Status() const;
     // The key that signs payment outcomes sent to callback URLs.

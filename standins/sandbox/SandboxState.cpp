@@ -32,14 +32,14 @@ std::int64_t SandboxState::NowMs() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-std::optional<SignInRecord> SandboxState::SignIn(const std::string& user) {
+Result<SignInRecord> SandboxState::SignIn(const std::string& user) {
     auto token = RandomSource::Hex(TOKEN_BYTES);
     std::lock_guard lock(m_mutex);
     SignInRecord signIn;
     auto it = m_userByName.find(user);
     if (it == m_userByName.end()) {
         if (m_users.size() >= MAX_USERS) {
-            return std::nullopt;
+            return Result<SignInRecord>::Fail("Too many users");
         }
         m_users.push_back(UserRecord{user, std::to_string(m_nextSerial++), RandomSource::Uuid(), 0});
         m_tokensOfUser.emplace_back();
@@ -60,7 +60,7 @@ std::optional<SignInRecord> SandboxState::SignIn(const std::string& user) {
     signIn.token = std::move(token);
     signIn.userSn = record.userSn;
     signIn.uuid = record.uuid;
-    return signIn;
+    return Result<SignInRecord>::Ok(std::move(signIn));
 }
 
 bool SandboxState::SignOut(const std::string& token) {
@@ -77,7 +77,7 @@ bool SandboxState::SignOut(const std::string& token) {
     return true;
 }
 
-std::optional<int> SandboxState::ExpireTokens(const std::string& userSn) {
+Result<int> SandboxState::ExpireTokens(const std::string& userSn) {
     std::lock_guard lock(m_mutex);
     for (std::size_t index = 0; index < m_users.size(); ++index) {
         if (m_users[index].userSn != userSn) {
@@ -90,9 +90,9 @@ std::optional<int> SandboxState::ExpireTokens(const std::string& userSn) {
         }
         tokens.clear();
         m_users[index].signedInTokens = 0;
-        return count;
+        return Result<int>::Ok(count);
     }
-    return std::nullopt;
+    return Result<int>::Fail("Unknown user");
 }
 
 std::optional<UserRecord> SandboxState::UserOf(const std::string& token) const {
@@ -128,18 +128,18 @@ std::optional<PaymentRecord> SandboxState::Payment(const std::string& paymentId)
     return *it->second;
 }
 
-std::optional<SandboxState::Settlement> SandboxState::Settle(const std::string& paymentId, PaymentStatus status) {
+Result<SandboxState::Settlement> SandboxState::Settle(const std::string& paymentId, PaymentStatus status) {
     std::lock_guard lock(m_mutex);
     const auto it = m_paymentById.find(paymentId);
     if (it == m_paymentById.end()) {
-        return std::nullopt;
+        return Result<Settlement>::Fail("Unknown payment");
     }
     auto& payment = *it->second;
     const bool changed = payment.status == PaymentStatus::Pending;
     if (changed) {
         payment.status = status;
     }
-    return Settlement{payment, changed};
+    return Result<Settlement>::Ok(Settlement{payment, changed});
 }
 
 void SandboxState::KeepRecord(std::deque<Json>& records, Json record, std::uint64_t& dropped) {

@@ -10,6 +10,7 @@
 
 #include "sandbox/JsonBody.h"
 #include "sandbox/Records.h"
+#include "sandbox/Result.h"
 
 namespace Sandbox {
 
@@ -31,11 +32,11 @@ public:
         bool changed = false;  // it was pending and is now settled
     };
 
-    // Creates the user on first sign-in; every sign-in issues a new token. Nothing when there
-    // are too many users.
-    std::optional<SignInRecord> SignIn(const std::string& user);
-    // Ends every live token of the user; how many there were, or nothing for an unknown user.
-    std::optional<int> ExpireTokens(const std::string& userSn);
+    // Creates the user on first sign-in; every sign-in issues a new token. Fails with "Too many
+    // users" past MAX_USERS.
+    Result<SignInRecord> SignIn(const std::string& user);
+    // Ends every live token of the user and says how many there were; fails with "Unknown user".
+    Result<int> ExpireTokens(const std::string& userSn);
     // Forgets the token; false when it was not a live token.
     bool SignOut(const std::string& token);
     std::optional<UserRecord> UserOf(const std::string& token) const;
@@ -43,9 +44,9 @@ public:
     // Gives the payment its id and order time, stores it as pending and returns it.
     PaymentRecord AddPayment(PaymentRecord payment);
     std::optional<PaymentRecord> Payment(const std::string& paymentId) const;
-    // Moves a pending payment to `status`; a settled one keeps its status. Nothing when the id
-    // is unknown.
-    std::optional<Settlement> Settle(const std::string& paymentId, PaymentStatus status);
+    // Moves a pending payment to `status`; a settled one keeps its status. Fails with "Unknown
+    // payment".
+    Result<Settlement> Settle(const std::string& paymentId, PaymentStatus status);
 
     void AddEvent(Json event);
     void AddTrack(Json track);

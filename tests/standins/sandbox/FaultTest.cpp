@@ -85,7 +85,7 @@ TEST_F(Faults, MalformedAnswersABodyThatIsNotJson) {
         const auto result = PostRaw(request.path, body.dump(), request.headers);
         ASSERT_TRUE(result) << request.endpoint;
         EXPECT_EQ(result->status, 200);
-        EXPECT_FALSE(Sandbox::JsonBody::Parse(result->body).has_value()) << request.endpoint << result->body;
+        EXPECT_FALSE(Sandbox::JsonBody::Parse(result->body).Ok()) << request.endpoint << result->body;
         Client().Delete("/api/control/faults");
     }
 }

@@ -1,0 +1,113 @@
+#include "sandbox/ControlRoutes.h"
+
+#include "sandbox/Pages.h"
+#include "sandbox/RequestReaders.h"
+#include "sandbox/Responses.h"
+
+namespace Sandbox {
+
+using namespace RequestReaders;
+using namespace Responses;
+
+void ControlRoutes::AddTo(Router& router) {
+    router.Add("GET", "/api/status", [this](const HttpRequest&) { return JsonResponse(Status()); });
+    router.Add("GET", "/", [this](const HttpRequest&) {
+        return HtmlResponse(Pages::Dashboard(Status(), m_webhooks.Secret(), m_webhooks.AllowedHosts()));
+    });
+    router.Add("GET", "/dashboard/live",
+               [this](const HttpRequest&) { return HtmlResponse(Pages::DashboardLive(Status())); });
+    router.Add("POST", "/api/control/faults", [this](const HttpRequest& request) { return SetFaultRoute(request); });
+    router.Add("DELETE", "/api/control/faults", [this](const HttpRequest&) {
+        m_faults.Clear();
+        return Ok();
+    });
+    router.Add("POST", "/api/control/auto-confirm",
+               [this](const HttpRequest& request) { return SetAutoConfirmRoute(request); });
+    router.Add("POST", "/api/control/account", [this](const HttpRequest& request) { return SetAccountRoute(request); });
+    router.Add("POST", "/api/control/expire", [this](const HttpRequest& request) { return ExpireRoute(request); });
+    // The body, if any, is not read: the docs show a reset without one.
+    router.Add("POST", "/api/control/reset", [this](const HttpRequest&) {
+        Reset();
+        return Ok();
+    });
+}
+
+Json ControlRoutes::Status() const {
+    auto status = m_state.Status();
+    auto dropped = status["dropped"];
+    status.erase("dropped");
+    status["deliveries"] = m_webhooks.Deliveries();
+    dropped["deliveries"] = m_webhooks.Dropped();
+    status["dropped"] = std::move(dropped);
+    status["autoConfirm"] = m_autoConfirm.load();
+    // A game server under test checks the outcomes it is sent with this.
+    status["webhookSecret"] = m_webhooks.Secret();
+    status["callbackHosts"] = m_webhooks.AllowedHosts();
+    const auto account = m_auth.Account();
+    status["account"] = account.empty() ? Json(nullptr) : Json(account);
+    Json faults = Json::object();
+    for (const auto& [endpoint, fault] : m_faults.All()) {
+        faults[endpoint] = Json{
+            {"delayMs", fault.delayMs}, {"status", fault.status}, {"malformed", fault.malformed}, {"drop", fault.drop}};
+    }
+    status["faults"] = std::move(faults);
+    return status;
+}
+
+void ControlRoutes::Reset() {
+    m_state.Reset();
+    m_webhooks.Reset();
+    m_inspector.Reset();
+}
+
+HttpResponse ControlRoutes::SetFaultRoute(const HttpRequest& request) {
+    const auto body = ObjectBody(request.body);
+    if (!body) {
+        return ControlError(MALFORMED);
+    }
+    const auto fault = ReadFault(*body);
+    if (!fault) {
+        return ControlError(fault.Problem());
+    }
+    m_faults.Set(fault->first, fault->second);
+    return Ok();
+}
+
+HttpResponse ControlRoutes::SetAutoConfirmRoute(const HttpRequest& request) {
+    const auto body = ObjectBody(request.body);
+    const auto on = body ? body->find("on") : Json::const_iterator();
+    if (!body || on == body->end() || !on->is_boolean()) {
+        return ControlError(MALFORMED);
+    }
+    m_autoConfirm = on->get<bool>();
+    return Ok();
+}
+
+HttpResponse ControlRoutes::SetAccountRoute(const HttpRequest& request) {
+    const auto body = ObjectBody(request.body);
+    if (!body) {
+        return ControlError(MALFORMED);
+    }
+    const auto user = ReadUser(*body);
+    if (!user) {
+        return ControlError(user.Problem());
+    }
+    m_auth.SetAccount(*user);
+    return Ok();
+}
+
+HttpResponse ControlRoutes::ExpireRoute(const HttpRequest& request) {
+    const auto body = ObjectBody(request.body);
+    const auto userSn = body ? TextMember(*body, "userSn") : std::string();
+    if (userSn.empty()) {
+        return ControlError(MALFORMED);
+    }
+    const auto expired = m_state.ExpireTokens(userSn);
+    if (!expired) {
+        return ControlError(expired.Problem());
+    }
+    m_inspector.AddPlatform("expire", "tokens of userSn " + userSn + " expired: " + std::to_string(*expired));
+    return JsonResponse(AnswerWithData(0, Json{{"expired", *expired}}, "OK"));
+}
+
+}  // namespace Sandbox

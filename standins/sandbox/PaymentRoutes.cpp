@@ -1,0 +1,90 @@
+#include "sandbox/PaymentRoutes.h"
+
+#include "sandbox/Pages.h"
+#include "sandbox/RequestReaders.h"
+#include "sandbox/Responses.h"
+
+namespace Sandbox {
+
+namespace {
+
+using namespace RequestReaders;
+using namespace Responses;
+
+// Payment's codes differ from validation's; these are the platform's.
+constexpr int PAYMENT_SUCCESS = 1;
+constexpr int PAYMENT_CREATION_ERROR = 0;
+constexpr int PAYMENT_HANDLER_ERROR = -1;
+constexpr int PAYMENT_ID_ERROR = -2;
+
+}  // namespace
+
+void PaymentRoutes::AddTo(Router& router) {
+    router.AddApi("payment", [this](const HttpRequest& request) { return CreatePayment(request); });
+    router.Add("GET", "/api/payment/{id}", [this](const HttpRequest& request) { return PaymentJson(request); });
+    router.Add("GET", "/pay/{id}", [this](const HttpRequest& request) { return PaymentPage(request); });
+    router.Add("GET", "/pay/{id}/result", [this](const HttpRequest& request) { return ResultPage(request); });
+    router.Add("POST", "/pay/{id}/confirm", [this](const HttpRequest& r) { return Settle(r, PaymentStatus::Paid); });
+    router.Add("POST", "/pay/{id}/cancel",
+               [this](const HttpRequest& r) { return Settle(r, PaymentStatus::Cancelled); });
+}
+
+ApiAnswer PaymentRoutes::CreatePayment(const HttpRequest& request) {
+    ApiAdmission::Rules rules;
+    rules.malformedCode = PAYMENT_CREATION_ERROR;
+    rules.idsCode = PAYMENT_ID_ERROR;
+    rules.token = ApiAdmission::Rules::Token::Required;
+    rules.tokenCode = PAYMENT_HANDLER_ERROR;
+    const auto admitted = m_admission.Admit(request, rules);
+    if (!admitted) {
+        return ApiAnswer::Refused(admitted.Problem());
+    }
+    auto order = ReadOrder(admitted->body);
+    if (!order) {
+        return ApiAnswer::Refused(AnswerWithData(PAYMENT_CREATION_ERROR, nullptr, order.Problem()));
+    }
+    order->userSn = admitted->user->userSn;
+    const auto payment = m_state.AddPayment(std::move(*order));
+    return {AnswerWithData(PAYMENT_SUCCESS,
+                           Json{{"paymentId", payment.paymentId},
+                                {"paymentStatus", static_cast<int>(payment.status)},
+                                {"orderTime", payment.orderTime},
+                                {"transactionUrl", m_baseUrl() + "/pay/" + payment.paymentId}},
+                           "OK"),
+            200,
+            "payment " + payment.paymentId + " created: " + Pages::Amount(payment) + " for order " + payment.orderId};
+}
+
+HttpResponse PaymentRoutes::PaymentJson(const HttpRequest& request) const {
+    const auto payment = m_state.Payment(request.captures.at(0));
+    return payment ? JsonResponse(SandboxState::PaymentJson(*payment)) : NotFound();
+}
+
+HttpResponse PaymentRoutes::PaymentPage(const HttpRequest& request) const {
+    const auto payment = m_state.Payment(request.captures.at(0));
+    return payment ? HtmlResponse(Pages::PaymentPage(*payment, m_autoConfirm))
+                   : HtmlResponse(Pages::NotFoundPage(), 404);
+}
+
+HttpResponse PaymentRoutes::ResultPage(const HttpRequest& request) const {
+    const auto payment = m_state.Payment(request.captures.at(0));
+    return payment ? HtmlResponse(Pages::ResultPage(*payment)) : HtmlResponse(Pages::NotFoundPage(), 404);
+}
+
+HttpResponse PaymentRoutes::Settle(const HttpRequest& request, PaymentStatus status) {
+    const auto& id = request.captures.at(0);
+    const auto settled = m_state.Settle(id, status);
+    if (!settled) {
+        return HtmlResponse(Pages::NotFoundPage(), 404);
+    }
+    if (settled->changed) {
+        m_inspector.AddPlatform(
+            "pay", "payment " + id + " " + Pages::StatusName(status) + ": " + Pages::Amount(settled->payment));
+        m_webhooks.Send(settled->payment);
+    }
+    HttpResponse response;
+    response.Redirect("/pay/" + id + "/result", 303);
+    return response;
+}
+
+}  // namespace Sandbox

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <string>
+
+#include "sandbox/ApiAdmission.h"
+#include "sandbox/ApiAnswer.h"
+#include "sandbox/Inspector.h"
+#include "sandbox/Router.h"
+#include "sandbox/SandboxState.h"
+#include "sandbox/Webhooks.h"
+
+namespace Sandbox {
+
+// Creating a payment, its JSON, its page and result page, and settling it from the page.
+class PaymentRoutes {
+public:
+    PaymentRoutes(SandboxState& state, const ApiAdmission& admission, const std::atomic<bool>& autoConfirm,
+                  Inspector& inspector, Webhooks& webhooks, std::function<std::string()> baseUrl)
+        : m_state(state),
+          m_admission(admission),
+          m_autoConfirm(autoConfirm),
+          m_inspector(inspector),
+          m_webhooks(webhooks),
+          m_baseUrl(std::move(baseUrl)) {}
+
+    void AddTo(Router& router);
+
+    ApiAnswer CreatePayment(const HttpRequest& request);
+
+private:
+    HttpResponse PaymentJson(const HttpRequest& request) const;
+    HttpResponse PaymentPage(const HttpRequest& request) const;
+    HttpResponse ResultPage(const HttpRequest& request) const;
+    HttpResponse Settle(const HttpRequest& request, PaymentStatus status);
+
+    SandboxState& m_state;
+    const ApiAdmission& m_admission;
+    const std::atomic<bool>& m_autoConfirm;
+    Inspector& m_inspector;
+    Webhooks& m_webhooks;
+    std::function<std::string()> m_baseUrl;
+};
+
+}  // namespace Sandbox

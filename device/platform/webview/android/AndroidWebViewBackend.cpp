@@ -150,10 +150,16 @@ void AndroidWebViewBackend::OnConsoleMessage(NativesKey, const std::string& leve
 }
 
 void AndroidWebViewBackend::Show(bool, TransitionEdge, float duration, std::function<void()> completion) {
+    if (m_shutDown) {
+        return;  // nothing is shown once shut down, and the runtime may be gone
+    }
     m_transition.Show(duration, Engine::Runtime::Current().PreciseTime(), std::move(completion));
 }
 
 void AndroidWebViewBackend::Hide(bool, TransitionEdge, float duration, std::function<void()> completion) {
+    if (m_shutDown) {
+        return;  // nothing is shown once shut down, and the runtime may be gone
+    }
     m_transition.Hide(duration, Engine::Runtime::Current().PreciseTime(), std::move(completion));
 }
 

@@ -57,16 +57,17 @@ AndroidWebViewBackend::AndroidWebViewBackend(IWebViewBackendSink& sink, const We
 
     const bool autoPlay = settings.allowAutoPlay;
     const bool debugging = settings.contentsDebugging;
-    OnUi([channel = m_channel, autoPlay, debugging](AndroidViewSet& views) { views.Build(channel, autoPlay, debugging); });
+    OnUi([channel = m_channel, autoPlay, debugging](AndroidViewSet& views) {
+        views.Build(channel, autoPlay, debugging);
+    });
     m_live->push_back(this);
     // A transition's end is due on the frame clock; reports from the UI thread wake the loop.
-    m_frameHook = Engine::Runtime::Current().AddFrameHook(
-        [this] { OnFrame(); },
-        [this](Engine::FrameDemand& demand) {
-            if (const auto end = m_transition.EndTime()) {
-                demand.dueTime = std::min(demand.dueTime.value_or(*end), *end);
-            }
-        });
+    auto untilTransitionEnd = [this](Engine::FrameDemand& demand) {
+        if (const auto end = m_transition.EndTime()) {
+            demand.dueTime = std::min(demand.dueTime.value_or(*end), *end);
+        }
+    };
+    m_frameHook = Engine::Runtime::Current().AddFrameHook([this] { OnFrame(); }, std::move(untilTransitionEnd));
 }
 
 AndroidWebViewBackend::~AndroidWebViewBackend() {
@@ -304,7 +305,8 @@ void AndroidWebViewBackend::OnHttpError(NativesKey, int statusCode) {
     m_statusCode = statusCode;
 }
 
-void AndroidWebViewBackend::OnLoadError(NativesKey, int errorCode, const std::string& description, const std::string& url) {
+void AndroidWebViewBackend::OnLoadError(NativesKey, int errorCode, const std::string& description,
+                                        const std::string& url) {
     m_loadFailed = true;
     m_sink.LoadFailed(errorCode, description, Payload{errorCode, description, url});
 }

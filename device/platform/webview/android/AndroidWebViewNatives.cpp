@@ -78,8 +78,7 @@ void JNICALL AndroidWebViewNatives::PageStarted(JNIEnv* env, jclass, jlong handl
     });
 }
 
-void JNICALL AndroidWebViewNatives::HistoryChanged(JNIEnv* env, jclass, jlong handle, jstring url,
-                                                   jboolean canGoBack) {
+void JNICALL AndroidWebViewNatives::HistoryChanged(JNIEnv* env, jclass, jlong handle, jstring url, jboolean canGoBack) {
     Native("doUpdateVisitedHistory", [&] {
         ChannelOf(handle).Deliver([url = Text(env, url), back = canGoBack == JNI_TRUE](AndroidWebViewBackend* backend) {
             if (backend) {

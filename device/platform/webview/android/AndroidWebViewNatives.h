@@ -23,8 +23,8 @@ public:
     static void DeleteHandle(std::int64_t handle);
 
 private:
-    static jboolean JNICALL ShouldOverrideUrlLoading(JNIEnv* env, jclass, jlong handle, jstring url,
-                                                     jboolean mainFrame, jboolean gesture, jstring pageUrl);
+    static jboolean JNICALL ShouldOverrideUrlLoading(JNIEnv* env, jclass, jlong handle, jstring url, jboolean mainFrame,
+                                                     jboolean gesture, jstring pageUrl);
     static void JNICALL PageStarted(JNIEnv* env, jclass, jlong handle, jstring url);
     static void JNICALL HistoryChanged(JNIEnv* env, jclass, jlong handle, jstring url, jboolean canGoBack);
     static void JNICALL PageFinished(JNIEnv* env, jclass, jlong handle, jstring url, jboolean canGoBack);

@@ -280,14 +280,13 @@ NavigationRequest WebKitGtkBackend::Vouch(const std::string& url, bool newWindow
     request.userGesture = userGesture;
     bool messageUrl = false;
     Engine::RunGuarded([&] { messageUrl = m_sink.IsMessageUrl(url); });
-    const auto keyed = messageUrl ? SplitFrameKey(url) : KeyedUrl{url, {}};
-    request.url = keyed.url;
-    const bool keyMatches = !m_frameKey.empty() && keyed.key == m_frameKey;
-    const bool vouched = !newWindow && (keyMatches || (keyed.key.empty() && m_foreignFrames.empty()));
+    const auto verdict = messageUrl ? m_frameKey.Check(url) : FrameKeyGate::Verdict{url, false, false};
+    request.url = verdict.url;
+    const bool vouched = !newWindow && (verdict.matches || (!verdict.keyed && m_foreignFrames.empty()));
     request.mainFrame = vouched;
     if (vouched) {
         request.pageUrl = m_committedUri;
-        request.documentKey = m_frameKey;
+        request.documentKey = m_frameKey.DocumentKey();
     }
     return request;
 }
@@ -335,7 +334,7 @@ void WebKitGtkBackend::OnConsolePost(WebKitUserContentManager*, WebKitJavascript
         return;
     }
     // The handler is reachable from every frame; the capture of the top document sends its key.
-    if (backend->m_frameKey.empty() || post->frameKey != backend->m_frameKey) {
+    if (!backend->m_frameKey.Matches(post->frameKey)) {
         std::string origins;
         for (const auto& origin : backend->m_foreignFrames) {
             origins += (origins.empty() ? "" : " or ") + origin;
@@ -363,13 +362,13 @@ void WebKitGtkBackend::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event,
         backend->m_committedUri = uri;
         // WebKit made the new document with the script installed before this commit (it hears of
         // a change only with the next navigation's decisions, which come after).
-        backend->m_frameKey = backend->m_nextFrameKey;
+        backend->m_frameKey.Adopt(backend->m_nextFrameKey);
         backend->InstallNextFrameKey();
         backend->m_topOrigin = UrlCodec::OriginOf(uri);
         backend->m_foreignFrames.clear();
         if (backend->m_backForward) {
             backend->m_backForward = false;
-            EvaluateScript(view, FrameKeyScript(backend->m_frameKey), backend->m_cancellable,
+            EvaluateScript(view, FrameKeyScript(backend->m_frameKey.DocumentKey()), backend->m_cancellable,
                            backend->m_self.Liveness(), {});
         }
         // A restricted port, for one: WebKit shows a blank page and reports no failure.

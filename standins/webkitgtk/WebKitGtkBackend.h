@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/WeakSelf.h"
+#include "platform/webview/FrameKeyGate.h"
 #include "platform/webview/IWebViewBackend.h"
 #include "webkitgtk/WebKitGtkPresenter.h"
 
@@ -105,7 +106,7 @@ private:
     // The page shown had it from its first script on; a message that carries it comes from that
     // page or a frame of its origin. A new page gets a new key: m_nextFrameKey, whose script
     // is installed for the next document until a commit takes it.
-    std::string m_frameKey;
+    FrameKeyGate m_frameKey;
     std::string m_nextFrameKey;
     WebKitUserScript* m_frameKeyScript = nullptr;
     WebKitUserScript* m_announcementScript = nullptr;

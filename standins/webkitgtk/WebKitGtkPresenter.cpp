@@ -1,62 +1,53 @@
 #include "webkitgtk/WebKitGtkPresenter.h"
 
-#include "engine/Exception.h"
-
-#include <algorithm>
 #include <utility>
 
 namespace Platform {
 
-struct WebKitGtkPresenter::Transition {
-    bool showing = true;
-    bool fade = false;
-    TransitionEdge edge = TransitionEdge::None;
-    double duration = 0.0;
-    gint64 startMicros = 0;
-    std::function<void()> completion;
-};
+namespace {
 
-WebKitGtkPresenter::WebKitGtkPresenter(GtkFixed* screen, GtkWidget* widget) : m_screen(screen), m_widget(widget) {}
+double Now() {
+    return static_cast<double>(g_get_monotonic_time()) / 1e6;
+}
+
+}  // namespace
+
+WebKitGtkPresenter::WebKitGtkPresenter(GtkFixed* screen, GtkWidget* widget)
+    : m_screen(screen),
+      m_widget(widget),
+      m_transition([this] { gtk_widget_set_visible(m_widget, m_transition.Visible()); },
+                   [this] {
+                       gtk_widget_set_opacity(m_widget, 1.0);
+                       Place(1.0);
+                   }) {}
 
 WebKitGtkPresenter::~WebKitGtkPresenter() = default;
 
 void WebKitGtkPresenter::Show(bool fade, TransitionEdge edge, float duration, std::function<void()> completion) {
-    m_shown = true;
-    Start(true, fade, edge, duration, std::move(completion));
+    m_transition.Show(duration, Now(), std::move(completion));
+    Start(fade, edge);
 }
 
 void WebKitGtkPresenter::Hide(bool fade, TransitionEdge edge, float duration, std::function<void()> completion) {
-    m_shown = false;
-    Start(false, fade, edge, duration, std::move(completion));
+    m_transition.Hide(duration, Now(), std::move(completion));
+    Start(fade, edge);
 }
 
-void WebKitGtkPresenter::Start(bool showing, bool fade, TransitionEdge edge, float duration,
-                               std::function<void()> completion) {
-    if (m_transition) {
-        Finish();  // the earlier transition's completion still runs, once
-    }
-    if (!m_widget) {
+// The transition has begun (one of no duration has ended already): it is stepped about once a
+// display frame.
+void WebKitGtkPresenter::Start(bool fade, TransitionEdge edge) {
+    if (!m_transition.Running()) {
         return;
     }
-    m_transition = std::make_unique<Transition>();
-    m_transition->showing = showing;
-    m_transition->fade = fade;
-    m_transition->edge = edge;
-    m_transition->duration = duration > 0.0f ? duration : 0.0;
-    m_transition->startMicros = g_get_monotonic_time();
-    m_transition->completion = std::move(completion);
-    if (m_transition->duration <= 0.0) {
-        Finish();
-        return;
-    }
-    ApplyVisibility();
+    m_fade = fade;
+    m_edge = edge;
     Step();
     m_stepSource.Reset(g_timeout_add(
         16,
         [](gpointer self) -> gboolean {
             auto* presenter = static_cast<WebKitGtkPresenter*>(self);
             presenter->Step();
-            if (presenter->m_transition) {
+            if (presenter->m_transition.Running()) {
                 return G_SOURCE_CONTINUE;
             }
             presenter->m_stepSource.Forget();
@@ -66,40 +57,16 @@ void WebKitGtkPresenter::Start(bool showing, bool fade, TransitionEdge edge, flo
 }
 
 void WebKitGtkPresenter::Step() {
-    if (!m_transition) {
+    if (!m_transition.Running()) {
         return;
     }
-    const double elapsed = static_cast<double>(g_get_monotonic_time() - m_transition->startMicros) / 1e6;
-    const double progress = std::clamp(elapsed / m_transition->duration, 0.0, 1.0);
-    const double visibleShare = m_transition->showing ? progress : 1.0 - progress;
-    gtk_widget_set_opacity(m_widget, m_transition->fade ? visibleShare : 1.0);
-    Place(m_transition->edge == TransitionEdge::None ? 1.0 : visibleShare);
-    if (progress >= 1.0) {
-        Finish();
+    const double now = Now();
+    const double visibleShare = m_transition.VisibleShare(now);
+    gtk_widget_set_opacity(m_widget, m_fade ? visibleShare : 1.0);
+    Place(m_edge == TransitionEdge::None ? 1.0 : visibleShare);
+    if (m_transition.Progress(now) >= 1.0) {
+        m_transition.Finish();
     }
-}
-
-void WebKitGtkPresenter::Finish() {
-    // Called from the step source too: the id is then forgotten after the callback returns.
-    auto transition = std::move(m_transition);
-    if (m_widget) {
-        gtk_widget_set_opacity(m_widget, 1.0);
-        Place(1.0);
-        ApplyVisibility();
-    }
-    if (transition && transition->completion) {
-        Engine::RunGuarded([&] { transition->completion(); });
-    }
-}
-
-void WebKitGtkPresenter::ApplyVisibility() {
-    if (!m_widget) {
-        return;
-    }
-    // A view being hidden stays drawn until its transition has ended.
-    const bool hiding = m_transition && !m_transition->showing;
-    m_visible = m_hostActive && (m_shown || hiding);
-    gtk_widget_set_visible(m_widget, m_visible);
 }
 
 // `slideProgress` 1 is the frame itself; 0 is just outside the screen edge of the transition.
@@ -107,7 +74,7 @@ void WebKitGtkPresenter::Place(double slideProgress) {
     double x = m_frame.x;
     double y = m_frame.y;
     const double hidden = 1.0 - slideProgress;
-    const TransitionEdge edge = m_transition ? m_transition->edge : TransitionEdge::None;
+    const TransitionEdge edge = m_transition.Running() ? m_edge : TransitionEdge::None;
     switch (edge) {
     case TransitionEdge::Top:
         y -= hidden * (m_frame.y + m_frame.height);
@@ -137,15 +104,13 @@ void WebKitGtkPresenter::ApplyFrame(const Rect& frame) {
 }
 
 void WebKitGtkPresenter::SetHostActive(bool active) {
-    m_hostActive = active;
-    ApplyVisibility();
+    m_transition.SetHostActive(active);
 }
 
 void WebKitGtkPresenter::Detach() {
     m_stepSource.Reset();
-    m_transition.reset();  // pending completions are dropped
+    m_transition.Detach();  // pending completions are dropped
     m_widget = nullptr;
-    m_visible = false;
 }
 
 }  // namespace Platform

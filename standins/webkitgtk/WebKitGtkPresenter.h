@@ -2,12 +2,12 @@
 
 #include "platform/webview/Rect.h"
 #include "platform/webview/TransitionEdge.h"
+#include "platform/webview/ViewTransition.h"
 #include "webkitgtk/GLibSource.h"
 
 #include <gtk/gtk.h>
 
 #include <functional>
-#include <memory>
 
 namespace Platform {
 
@@ -28,26 +28,22 @@ public:
     void ApplyFrame(const Rect& frame);
     void SetHostActive(bool active);
     // Drawn now: shown (or still being hidden) and the scene object active.
-    bool Visible() const { return m_visible; }
+    bool Visible() const { return m_transition.Visible(); }
     // The widget is going: pending completions are dropped and nothing is touched any more.
     void Detach();
 
 private:
-    struct Transition;
-
-    void Start(bool showing, bool fade, TransitionEdge edge, float duration, std::function<void()> completion);
+    void Start(bool fade, TransitionEdge edge);
     void Step();
-    void Finish();
-    void ApplyVisibility();
     void Place(double slideProgress);
 
     GtkFixed* m_screen;
     GtkWidget* m_widget;
     Rect m_frame;
-    bool m_shown = false;
-    bool m_hostActive = true;
-    bool m_visible = false;
-    std::unique_ptr<Transition> m_transition;
+    // The running transition's look.
+    bool m_fade = false;
+    TransitionEdge m_edge = TransitionEdge::None;
+    ViewTransition m_transition;
     GLibSource m_stepSource;
 };
 

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "engine/Badge.h"
+#include "engine/WeakSelf.h"
 #include "platform/java/GlobalRef.h"
+#include "platform/webview/FrameKeyGate.h"
 #include "platform/webview/IWebViewBackend.h"
+#include "platform/webview/ViewTransition.h"
 #include "platform/webview/android/AndroidWebViews.h"
 
 #include <cstdint>
@@ -12,6 +16,10 @@
 #include <string>
 
 namespace Platform {
+
+class AndroidViewSet;
+class AndroidWebViewChannel;
+class AndroidWebViewNatives;
 
 // A web view drawn by android.webkit.WebView, reached through JNI. The view lives in a
 // FrameLayout of its own added to the activity's content; the frame is its size and margins.
@@ -51,62 +59,48 @@ public:
     std::string Url() const override { return m_url; }
     void Shutdown() override;
 
-    bool Visible() const { return m_visible; }
+    bool Visible() const { return m_transition.Visible(); }
     // Runs what the view reported for the main thread now, not at the next frame (for a main
     // thread that waits for the UI thread, which may itself wait for these).
     void RunPendingReports();
     // The back key reached this view.
     bool RequestClose();
 
-    // Registers the natives of engine.bridge.NativeWebViewClient and NativeWebChromeClient (once
-    // per process).
-    static void RegisterNatives();
-
-    struct Channel;
-    struct Views;
-
-    // What the client reported, on the main thread.
-    void OnPageStarted(const std::string& url);
-    void OnHistoryChanged(const std::string& url, bool canGoBack);
-    void OnPageFinished(const std::string& url, bool canGoBack);
-    void OnLoadError(int errorCode, const std::string& description, const std::string& url);
-    void OnHttpError(int statusCode);
-    void OnEvaluated(std::uint64_t id, const std::string& json);
-    void OnConsoleMessage(const std::string& level, const std::string& text, const std::string& sourceId,
+    // What the client reported, on the main thread; the natives alone hand these on.
+    using NativesKey = Engine::Badge<AndroidWebViewNatives>;
+    void OnPageStarted(NativesKey, const std::string& url);
+    void OnHistoryChanged(NativesKey, const std::string& url, bool canGoBack);
+    void OnPageFinished(NativesKey, const std::string& url, bool canGoBack);
+    void OnLoadError(NativesKey, int errorCode, const std::string& description, const std::string& url);
+    void OnHttpError(NativesKey, int statusCode);
+    void OnConsoleMessage(NativesKey, const std::string& level, const std::string& text, const std::string& sourceId,
                           int lineNumber);
-    bool OnNavigation(const NavigationRequest& request);
+    bool OnNavigation(NativesKey, const NavigationRequest& request);
 
 private:
-    struct Transition {
-        bool showing = true;
-        double endTime = 0.0;
-        std::function<void()> completion;
-    };
-
     // Runs `work` on the UI thread with the views; never once the views are destroyed.
-    void OnUi(std::function<void(Views& views)> work);
+    void OnUi(std::function<void(AndroidViewSet& views)> work);
     // Each frame, before the behaviours: the reports queued for the main thread, then the transition.
     void OnFrame();
-    void StartTransition(bool showing, float duration, std::function<void()> completion);
-    void FinishTransition();
     void ApplyVisibility();
+    void OnEvaluated(std::uint64_t id, const std::string& json);
     void DeliverMessage(const NavigationRequest& request);
     void HandFrameKey(bool fresh);
 
     IWebViewBackendSink& m_sink;
     Java::GlobalRef m_activity;
     std::shared_ptr<AndroidWebViews::LiveList> m_live;
-    std::shared_ptr<Channel> m_channel;
-    std::shared_ptr<Views> m_views;
+    // Reports and completions that may come after shutdown watch this.
+    Engine::WeakSelf<AndroidWebViewBackend> m_self{this};
+    std::shared_ptr<AndroidWebViewChannel> m_channel;
+    std::shared_ptr<AndroidViewSet> m_views;
     bool m_shutDown = false;
     int m_frameHook = 0;
 
     std::map<std::uint64_t, std::function<void(Payload)>> m_evaluations;
     std::uint64_t m_nextEvaluation = 1;
-    std::optional<Transition> m_transition;
-    bool m_shown = false;
-    bool m_hostActive = true;
-    bool m_visible = false;
+    // Shown or hidden on the frame clock; the visibility last posted to the view.
+    ViewTransition m_transition;
     std::optional<bool> m_appliedVisible;
 
     // The page as the view last reported it.
@@ -115,7 +109,7 @@ private:
     int m_statusCode = 200;
     bool m_loadFailed = false;
     // The key of the page shown (see platform/webview/FrameKey.h).
-    std::string m_frameKey;
+    FrameKeyGate m_frameKey;
 };
 
 }  // namespace Platform

@@ -1,6 +1,7 @@
 #include "platform/webview/android/AndroidWebViews.h"
 
 #include "platform/webview/android/AndroidWebViewBackend.h"
+#include "platform/webview/android/AndroidWebViewNatives.h"
 
 #include <algorithm>
 #include <utility>
@@ -9,7 +10,7 @@ namespace Platform {
 
 AndroidWebViews::AndroidWebViews(Java::GlobalRef activity)
     : m_activity(std::move(activity)), m_live(std::make_shared<LiveList>()) {
-    AndroidWebViewBackend::RegisterNatives();
+    AndroidWebViewNatives::Register();
 }
 
 AndroidWebViews::~AndroidWebViews() = default;

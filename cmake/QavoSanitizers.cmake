@@ -10,6 +10,11 @@ if(QAVO_SANITIZE STREQUAL "address")
 elseif(QAVO_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
+  # GCC warns that TSan cannot see std::atomic_thread_fence, which Asio's socket operations use
+  # (the sandbox's transport); TSan still sees the atomics and locks that order those handlers.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-tsan)
+  endif()
 elseif(NOT QAVO_SANITIZE STREQUAL "")
   message(FATAL_ERROR "QAVO_SANITIZE must be empty, address or thread")
 endif()

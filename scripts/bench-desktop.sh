@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The desktop host beside a bare WebKitGTK window: login round trip in the page (also with the
-# platform answering in process, --platform scripted), start-up,
-# peak memory and idle CPU, printed as a table and kept in build/bench/desktop.json
+# platform answering in process, --platform scripted), start-up, peak memory and idle CPU (also
+# of the host serving a folder, with --watch and without), printed as a table and kept in
+# build/bench/desktop.json
 # ($QAVO_BENCH_RESULTS/desktop.json when set).
 # Usage: scripts/bench-desktop.sh [BUILD_DIR] [desktop_bench options, e.g. --requests 200]
 set -euo pipefail

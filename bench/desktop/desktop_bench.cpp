@@ -23,6 +23,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -73,6 +74,8 @@ struct Settings {
     bool startupOnly = false;
     // Launches of each for a memory-only run by turns; 0: the full run.
     int memoryRuns = 0;
+    // Only the idle CPU of the host serving a folder, with --watch and without.
+    bool watchOnly = false;
 };
 
 // The full run's memory figure is a median too: a lone launch of either can be far off.
@@ -313,6 +316,53 @@ Idle IdleCpu(const Subject& subject, const std::string& url) {
     return idle;
 }
 
+// A folder for --serve as a game's would be: the static page as its index.html, beside
+// SERVED_FOLDERS folders of SERVED_FILES_EACH small assets, so that a watch that looked at every
+// file would show in the figure.
+constexpr int SERVED_FOLDERS = 20;
+constexpr int SERVED_FILES_EACH = 50;
+
+std::filesystem::path MakeServedFolder(const std::string& staticPage) {
+    const std::filesystem::path root = TempFile("served");
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+    std::filesystem::copy_file(staticPage, root / "index.html");
+    for (int folder = 0; folder < SERVED_FOLDERS; ++folder) {
+        const auto dir = root / "assets" / ("set" + std::to_string(folder));
+        std::filesystem::create_directories(dir);
+        for (int file = 0; file < SERVED_FILES_EACH; ++file) {
+            std::ofstream(dir / ("sprite" + std::to_string(file) + ".json")) << "{\"frame\":" << file << "}\n";
+        }
+    }
+    return root;
+}
+
+// The host serving that folder, idle on its static page, with --watch and without.
+void WatchIdle(const std::function<std::vector<std::string>(const std::vector<std::string>&)>& hostArgs,
+               const std::string& served, json& report) {
+    for (const bool watch : {false, true}) {
+        std::vector<std::string> extra{"--serve", served};
+        if (watch) {
+            extra.push_back("--watch");
+        }
+        const Subject subject{watch ? "hostWatching" : "hostServing",
+                              [&, extra](const std::string&) { return hostArgs(extra); }, "[page] finished 200 "};
+        std::fprintf(stderr, "%s: idle CPU...\n", subject.name.c_str());
+        const Idle idle = IdleCpu(subject, "");
+        report[subject.name]["idleCpuPercent"] = idle.mainCpuPercent;
+        report[subject.name]["idleTreeCpuPercent"] = idle.treeCpuPercent;
+    }
+}
+
+void PrintWatchIdle(const json& report) {
+    std::printf("idle CPU, main process, static page served from %d files, 10 s (%%): --serve %.2f, --serve --watch "
+                "%.2f; process tree %.2f and %.2f\n",
+                SERVED_FOLDERS * SERVED_FILES_EACH + 1, report["hostServing"]["idleCpuPercent"].get<double>(),
+                report["hostWatching"]["idleCpuPercent"].get<double>(),
+                report["hostServing"]["idleTreeCpuPercent"].get<double>(),
+                report["hostWatching"]["idleTreeCpuPercent"].get<double>());
+}
+
 Settings ParseArgs(int argc, char** argv) {
     Settings settings;
     for (int i = 1; i < argc; ++i) {
@@ -332,6 +382,7 @@ Settings ParseArgs(int argc, char** argv) {
         else if (name == "--startup-runs") settings.startupRuns = std::max(1, std::atoi(value.c_str()));
         else if (name == "--startup-only") settings.startupOnly = value == "1";
         else if (name == "--memory-only") settings.memoryRuns = std::max(0, std::atoi(value.c_str()));
+        else if (name == "--watch-only") settings.watchOnly = value == "1";
         else throw std::invalid_argument("unknown option " + name);
     }
     return settings;
@@ -437,6 +488,15 @@ int main(int argc, char** argv) {
             return args;
         };
         const Subject host{"host", [&](const std::string& url) { return hostArgs(base, url); }, "[page] finished 200 "};
+        // The host on its embedded sandbox, opening a served folder's index.html.
+        auto servingArgs = [&](const std::vector<std::string>& extra) {
+            std::vector<std::string> args{settings.host, "--control", "--exit-after", "300"};
+            if (!settings.backend.empty()) {
+                args.insert(args.end(), {"--backend", settings.backend});
+            }
+            args.insert(args.end(), extra.begin(), extra.end());
+            return args;
+        };
         const Subject scripted{"hostScripted", [&](const std::string& url) { return hostArgs("scripted", url); },
                                "[page] finished 200 "};
         const Subject webkit{"webkit",
@@ -475,6 +535,16 @@ int main(int argc, char** argv) {
             }
             return 0;
         }
+        if (settings.watchOnly) {
+            const auto served = MakeServedFolder(settings.source + "/bench/desktop/pages/static.html");
+            WatchIdle(servingArgs, served.string(), report);
+            std::filesystem::remove_all(served);
+            PrintWatchIdle(report);
+            if (!settings.jsonFile.empty()) {
+                std::ofstream(settings.jsonFile) << report.dump(2) << "\n";
+            }
+            return 0;
+        }
         if (settings.memoryRuns > 0) {
             PeakRssByTurns(host, webkit, gamePage, settings.memoryRuns, report);
             const double hostMiB = report["host"]["peakRssMiB"];
@@ -506,6 +576,11 @@ int main(int argc, char** argv) {
         StartUpByTurns(host, webkit, benchPage, settings.startupRuns, report);
         std::fprintf(stderr, "memory, by turns...\n");
         PeakRssByTurns(host, webkit, gamePage, FULL_RUN_MEMORY_LAUNCHES, report);
+
+        std::fprintf(stderr, "host serving a folder, with --watch and without...\n");
+        const auto served = MakeServedFolder(settings.source + "/bench/desktop/pages/static.html");
+        WatchIdle(servingArgs, served.string(), report);
+        std::filesystem::remove_all(served);
 
         // Only the login round trip differs with the platform answering in process.
         std::fprintf(stderr, "host, platform scripted: round trip...\n");
@@ -539,6 +614,7 @@ int main(int argc, char** argv) {
             Cell(w["idleTreeCpuPercent"], 2));
         row("CPU, main process, sample game, 10 s (%)", Cell(h["gameCpuPercent"], 2), Cell(w["gameCpuPercent"], 2));
         row("CPU, process tree, sample game (%)", Cell(h["gameTreeCpuPercent"], 2), Cell(w["gameTreeCpuPercent"], 2));
+        PrintWatchIdle(report);
         PrintPath(report);
         if (!settings.jsonFile.empty()) {
             std::ofstream(settings.jsonFile) << report.dump(2) << "\n";

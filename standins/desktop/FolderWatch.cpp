@@ -1,5 +1,6 @@
 #include "desktop/FolderWatch.h"
 
+#include <set>
 #include <utility>
 
 namespace Desktop {
@@ -54,21 +55,72 @@ std::optional<FolderChange> FolderSnapshot::ChangeSince(const FolderSnapshot& be
     return std::nullopt;
 }
 
+void FolderWatch::MonitorRelease::operator()(GFileMonitor* monitor) const {
+    g_signal_handlers_disconnect_matched(monitor, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, nullptr);
+    g_file_monitor_cancel(monitor);
+    g_object_unref(monitor);
+}
+
 FolderWatch::FolderWatch(std::filesystem::path root, std::function<void(const FolderChange&)> changed,
-                         unsigned intervalMs)
-    : m_root(std::move(root)), m_changed(std::move(changed)), m_last(FolderSnapshot::Take(m_root)) {
-    m_timer.Reset(g_timeout_add(
-        intervalMs,
-        [](gpointer self) -> gboolean {
-            static_cast<FolderWatch*>(self)->Look();
-            return G_SOURCE_CONTINUE;
-        },
-        this));
+                         unsigned settleMs)
+    : m_root(std::move(root)),
+      m_changed(std::move(changed)),
+      m_settleMs(settleMs),
+      m_last(FolderSnapshot::Take(m_root)) {
+    WatchFolders();
 }
 
 FolderWatch::~FolderWatch() = default;
 
+void FolderWatch::WatchFolders() {
+    std::set<std::string> folders{m_root.string()};
+    std::error_code error;
+    const auto options = std::filesystem::directory_options::skip_permission_denied;
+    for (auto it = std::filesystem::recursive_directory_iterator(m_root, options, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        std::error_code statError;
+        if (it->is_directory(statError) && !it->is_symlink(statError)) {
+            folders.insert(it->path().string());
+        }
+    }
+    std::erase_if(m_monitors, [&](const auto& entry) { return !folders.count(entry.first); });
+    for (const auto& folder : folders) {
+        if (m_monitors.count(folder)) {
+            continue;
+        }
+        GFile* file = g_file_new_for_path(folder.c_str());
+        GFileMonitor* monitor = g_file_monitor_directory(file, G_FILE_MONITOR_NONE, nullptr, nullptr);
+        g_object_unref(file);
+        if (!monitor) {
+            // A folder removed since the walk: the next look drops its files.
+            continue;
+        }
+        g_signal_connect(monitor, "changed",
+                         G_CALLBACK(+[](GFileMonitor*, GFile*, GFile*, GFileMonitorEvent, gpointer self) {
+                             static_cast<FolderWatch*>(self)->OnEvent();
+                         }),
+                         this);
+        m_monitors.emplace(folder, Monitor(monitor));
+    }
+}
+
+void FolderWatch::OnEvent() {
+    if (m_settle) {
+        return;
+    }
+    m_settle.Reset(g_timeout_add(
+        m_settleMs,
+        [](gpointer self) -> gboolean {
+            auto* watch = static_cast<FolderWatch*>(self);
+            watch->m_settle.Forget();
+            watch->Look();
+            return G_SOURCE_REMOVE;
+        },
+        this));
+}
+
 void FolderWatch::Look() {
+    WatchFolders();
     auto now = FolderSnapshot::Take(m_root);
     const auto change = now.ChangeSince(m_last);
     m_last = std::move(now);

@@ -2,12 +2,13 @@
 
 #include "webkitgtk/GLibSource.h"
 
-#include <glib.h>
+#include <gio/gio.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -41,24 +42,36 @@ private:
     std::map<std::string, Stamp> m_files;
 };
 
-// Looks at a folder every `intervalMs` on the GLib main loop and reports the first changed file
-// of each look. Polling needs no watch per subfolder, and an editor's burst of writes between two
-// looks costs one reload.
+// Reports the first changed file below a folder on the GLib main loop. A file monitor on each
+// folder says that something moved, so a quiet folder costs nothing; a look at the whole tree
+// `settleMs` after the first event says what, so an editor's burst of writes costs one reload
+// and a change the monitors miss (a folder made and filled before it is watched) is still seen.
 class FolderWatch {
 public:
     FolderWatch(std::filesystem::path root, std::function<void(const FolderChange& change)> changed,
-                unsigned intervalMs = 300);
+                unsigned settleMs = 100);
     ~FolderWatch();
     FolderWatch(const FolderWatch&) = delete;
     FolderWatch& operator=(const FolderWatch&) = delete;
 
 private:
+    struct MonitorRelease {
+        void operator()(GFileMonitor* monitor) const;
+    };
+    using Monitor = std::unique_ptr<GFileMonitor, MonitorRelease>;
+
+    // Watches every folder below the root that is not watched yet, and lets go of those gone.
+    void WatchFolders();
+    void OnEvent();
     void Look();
 
     std::filesystem::path m_root;
     std::function<void(const FolderChange&)> m_changed;
+    unsigned m_settleMs;
     FolderSnapshot m_last;
-    Platform::GLibSource m_timer;
+    std::map<std::string, Monitor> m_monitors;
+    // Declared last: removed first, so a pending look never finds the members above gone.
+    Platform::GLibSource m_settle;
 };
 
 }  // namespace Desktop

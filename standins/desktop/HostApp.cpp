@@ -5,8 +5,10 @@
 #include "desktop/FrameBuffers.h"
 #include "desktop/GtkThread.h"
 #include "desktop/HostDefaults.h"
+#include "desktop/HostJavaCallbacks.h"
 #include "desktop/HostOutput.h"
 #include "desktop/HostScene.h"
+#include "desktop/HostStartChecks.h"
 #include "desktop/JavaHost.h"
 #include "desktop/PageProbes.h"
 
@@ -16,22 +18,16 @@
 #include "engine/Exception.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
-#include "engine/MainLoopWaker.h"
-#include "engine/TextEncoding.h"
 #include "engine/web/WebRequestSystem.h"
 #include "platform/http/HttpUrlConnectionBackend.h"
 #include "platform/java/Jvm.h"
-#include "platform/webview/SystemLinks.h"
 #include "platform/webview/WebView.h"
 #include "platform/webview/WebViewEnvironment.h"
-#include "sdk/PlatformEnvironment.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <sstream>
 #include <utility>
 
 namespace Desktop {
@@ -64,61 +60,9 @@ void OpenDisplay() {
 
 constexpr int PORTAL_FAILED = 3;
 
-std::string ReadFile(const std::string& path, const std::string& what, const std::string& option) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw HostStartError("cannot read the " + what + " \"" + path + "\"", "check the path given to " + option);
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The SDK refuses to start on any other environment name, and then fails every call the game
-// makes: a config naming one is a start-up failure here.
-void CheckEnvironment(const Engine::Json::Value& config, const std::string& file) {
-    using Qavo::Sdk::Veyl::PlatformEnvironment;
-    const auto member = config.find("environment");
-    const Qavo::Sdk::Veyl::Text name =
-        member != config.end() && member->is_string() ? std::optional(member->get<std::string>()) : std::nullopt;
-    try {
-        PlatformEnvironment{name};
-    } catch (const Engine::ArgumentException&) {
-        const std::string given =
-            member == config.end() ? "no \"environment\"" : "\"environment\": " + Engine::Json::Dump(*member);
-        throw HostStartError("the config file \"" + file + "\" has " + given + ", not one of \"" +
-                                 std::string(PlatformEnvironment::PRODUCTION_ENVIRONMENT) + "\" and \"" +
-                                 std::string(PlatformEnvironment::SANDBOX_ENVIRONMENT) + "\"",
-                             "set \"environment\" to \"sandbox\" for the sandbox platform");
-    }
-}
-
 }  // namespace
 
 HostApp::HostApp(HostOptions options) : m_options(std::move(options)) {}
-
-HostApp::~HostApp() {
-    Engine::MainLoopWaker::Set(nullptr);
-    m_frames.reset();
-    m_control.reset();
-    m_script.reset();
-    m_watch.reset();
-    if (m_exitTimer) {
-        m_exitTimer.Reset();
-    }
-    m_paymentWindows.clear();
-    // Engine objects (the web views among them) go before the widgets that hold them.
-    m_driver.reset();
-    m_runtime.reset();
-    m_standInViews.reset();
-    m_androidViews.reset();
-    m_webScreen.reset();
-    m_feed.reset();
-    m_androidUi.reset();
-    if (m_window) {
-        gtk_widget_destroy(m_window);
-    }
-}
 
 int HostApp::Run() {
     // A script or recording that cannot be read fails the start before anything else starts.
@@ -165,12 +109,13 @@ int HostApp::Run() {
     // Frames on demand: work queued for the main thread from Java threads gets a frame at once;
     // with nothing to do the main loop sleeps.
     m_frames = std::make_unique<FrameScheduler>(*m_driver);
-    Engine::MainLoopWaker::Set([frames = m_frames.get()] { frames->Wake(); });
+    m_waker.emplace([frames = m_frames.get()] { frames->Wake(); });
     m_lifecycle = std::make_unique<AppLifecycle>([this](bool focus) { m_runtime->SendFocus(focus); },
                                                  [this](bool paused) {
                                                      m_runtime->SendPause(paused);
                                                      m_frames->SetSlow(paused || m_minimised);
                                                  });
+    m_paymentPages = std::make_unique<PaymentPages>(*m_lifecycle);
     auto app = CreateHostScene();
     m_feed =
         std::make_unique<InspectorFeed>(m_platformUrl, [](const std::string& note) { PrintLine("[host] " + note); });
@@ -208,7 +153,10 @@ int HostApp::Run() {
     }
     if (m_options.control) {
         m_control = std::make_unique<ControlChannel>(
-            0, [this](const ControlCommand& command) { HandleControl(command); },
+            0,
+            [commands = ControlCommands(ControlTargets())](const ControlCommand& command) mutable {
+                commands.Handle(command);
+            },
             [this] {
                 PrintLine("[control] end of input, quitting");
                 Quit(m_exitCode);
@@ -247,22 +195,7 @@ void HostApp::StartPlatform() {
         settings.faults = m_options.faults;
         settings.serveDir = m_options.serveDir;
         // Each folder is checked here, where the option that names it is known.
-        if (!std::filesystem::is_directory(settings.webRoot)) {
-            throw m_options.webRoot
-                ? HostStartError("the web folder \"" + settings.webRoot + "\" does not exist",
-                                 "check the path given to --web-root")
-                : HostStartError("cannot find the web client and the sample game",
-                                 "give their folder with --web-root DIR, or install the host with cmake --install");
-        }
-        if (m_options.serveDir && !std::filesystem::is_directory(*m_options.serveDir)) {
-            throw HostStartError("the folder \"" + *m_options.serveDir + "\" does not exist",
-                                 "check the path given to --serve");
-        }
-        if (m_options.serveDir &&
-            !std::filesystem::is_regular_file(std::filesystem::path(*m_options.serveDir) / "index.html")) {
-            throw HostStartError("the folder \"" + *m_options.serveDir + "\" has no index.html",
-                                 "give --serve the folder that holds your game's index.html");
-        }
+        HostStartChecks::CheckPlatformFolders(m_options, settings.webRoot);
         try {
             m_platform = EmbeddedPlatform::Start(settings);
         } catch (const std::exception& error) {
@@ -283,33 +216,10 @@ void HostApp::StartPlatform() {
 void HostApp::PrepareResources() {
     auto& resources = m_runtime->Resources();
     if (m_options.resourceDir) {
-        if (!std::filesystem::is_directory(*m_options.resourceDir)) {
-            throw HostStartError("the resource folder \"" + *m_options.resourceDir + "\" does not exist",
-                                 "check the path given to --resources");
-        }
+        HostStartChecks::CheckResourceFolder(*m_options.resourceDir);
         resources.SetFolder(*m_options.resourceDir);
     }
-    std::string config;
-    if (m_options.configFile) {
-        config = ReadFile(*m_options.configFile, "config file", "--config");
-        Engine::Json::Value object;
-        try {
-            object = Engine::Json::ParseObject(config);
-        } catch (const std::exception& error) {
-            throw HostStartError(
-                "the config file \"" + *m_options.configFile + "\" is not a JSON object: " + error.what(),
-                "fix the file, or leave out --config for the sandbox's defaults");
-        }
-        CheckEnvironment(object, *m_options.configFile);
-    } else {
-        config = DefaultConfig(m_ids);
-    }
-    if (m_options.payTimeoutSeconds) {
-        auto withTimeout = Engine::Json::ParseObject(config);
-        withTimeout["payAnswerTimeoutSeconds"] = *m_options.payTimeoutSeconds;
-        config = Engine::Json::Dump(withTimeout);
-    }
-    resources.AddText("qavo_conf", config);
+    resources.AddText("qavo_conf", HostStartChecks::Config(m_options, m_ids));
 
     Engine::Json::Value settings = Engine::Json::Value::object();
     settings["portalUrl"] = m_portalUrl;
@@ -318,36 +228,32 @@ void HostApp::PrepareResources() {
 }
 
 void HostApp::BuildWindow() {
-    m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_title(GTK_WINDOW(m_window), "Qavo host");
-    gtk_window_set_default_size(GTK_WINDOW(m_window), m_options.width, m_options.height);
-    m_overlay = gtk_overlay_new();
-    m_screen = gtk_fixed_new();
-    // The window may be resized as a phone's screen may turn: the views do not hold it at
-    // their size (no scrollbars, no size taken from them), and the engine learns the new size.
-    GtkWidget* screenArea = gtk_scrolled_window_new(nullptr, nullptr);
-    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(screenArea), GTK_POLICY_EXTERNAL, GTK_POLICY_EXTERNAL);
-    g_signal_connect(screenArea, "size-allocate", G_CALLBACK(OnScreenAllocated), this);
+    HostWindow::Events events;
+    events.screenSized = [this](int width, int height) {
+        if (m_runtime && !m_quitting && width > 1 && height > 1) {
+            Engine::RunGuarded([&] { m_runtime->SetScreenSize(width, height); });
+        }
+    };
+    events.backKey = [this] { OnBackKey(); };
+    events.focused = [this](bool focused) {
+        if (m_lifecycle) {
+            m_lifecycle->WindowFocused(focused);
+        }
+    };
+    events.minimised = [this](bool minimised) {
+        if (m_lifecycle) {
+            OnMinimised(minimised);
+        }
+    };
+    events.closeAsked = [this] { Quit(EndCode()); };
+    m_window = std::make_unique<HostWindow>(m_options.width, m_options.height, std::move(events));
     // WebKit's processes take longer to start than the window, the JVM or the app: they start
     // first, and the page's load finds them ready.
-    m_webScreen = std::make_unique<Platform::WebKitGtkScreen>(GTK_FIXED(m_screen));
+    m_webScreen = std::make_unique<Platform::WebKitGtkScreen>(m_window->Screen());
     m_webScreen->StartWebProcess();
-    gtk_widget_set_size_request(screenArea, 1, 1);
-    gtk_container_add(GTK_CONTAINER(screenArea), m_screen);
-    gtk_container_add(GTK_CONTAINER(m_overlay), screenArea);
-    gtk_container_add(GTK_CONTAINER(m_window), m_overlay);
-    g_signal_connect(m_window, "key-press-event", G_CALLBACK(OnKeyPress), this);
-    g_signal_connect(m_window, "focus-in-event", G_CALLBACK(OnFocusChange), this);
-    g_signal_connect(m_window, "focus-out-event", G_CALLBACK(OnFocusChange), this);
-    g_signal_connect(m_window, "window-state-event", G_CALLBACK(OnWindowState), this);
-    g_signal_connect(m_window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
-                         static_cast<HostApp*>(self)->Quit(static_cast<HostApp*>(self)->EndCode());
-                         return TRUE;
-                     }),
-                     this);
-    gtk_widget_show_all(m_window);
+    m_window->Show();
     PrepareFrameBuffers(m_options.width, m_options.height);
-    m_androidUi = std::make_unique<AndroidUi>(GTK_WINDOW(m_window), GTK_OVERLAY(m_overlay));
+    m_androidUi = std::make_unique<AndroidUi>(m_window->Window(), m_window->Overlay());
 
     Platform::WebView::SetBackendFactory(m_webScreen->Factory());
     Platform::WebView::SetEnableWebContentsDebugging(m_options.devtools);
@@ -366,20 +272,9 @@ void HostApp::UseAndroidBackend() {
 }
 
 void HostApp::StartJava() {
-    JavaHost::Callbacks callbacks;
-    callbacks.showToast = [this](const std::string& text, int duration) {
-        PostToGtkThread([this, text, duration] { m_androidUi->ShowToast(text, duration); });
-    };
-    callbacks.showDialog = [this](Platform::Java::GlobalRef dialog) {
-        PostToGtkThread([this, dialog = std::move(dialog)]() mutable { m_androidUi->ShowDialog(std::move(dialog)); });
-    };
-    callbacks.dismissDialog = [this](Platform::Java::GlobalRef dialog) {
-        PostToGtkThread([this, dialog = std::move(dialog)] { m_androidUi->DismissDialog(dialog); });
-    };
-    callbacks.finishActivity = [this] { PostToGtkThread([this] { OnActivityFinished(); }); };
-    callbacks.openPaymentPage = [this](const std::string& url, const std::string& paymentId) {
-        PostToGtkThread([this, url, paymentId] { OpenPaymentPage(url, paymentId); });
-    };
+    auto callbacks = HostJavaCallbacks::OnGtkThread(
+        {[this]() -> AndroidUi& { return *m_androidUi; }, [this] { OnActivityFinished(); },
+         [this](const std::string& url, const std::string& paymentId) { m_paymentPages->Open(url, paymentId); }});
     try {
         JavaHost::Start(JavaHost::Settings{m_options.javaClassPath ? m_options.javaClassPath : DefaultJavaClassPath(),
                                            m_platformUrl, m_options.user, m_options.scriptedPlatform},
@@ -441,6 +336,11 @@ void HostApp::OnBackKey() {
     }
 }
 
+void HostApp::OnMinimised(bool minimised) {
+    m_minimised = minimised;
+    m_lifecycle->WindowMinimised(m_minimised);
+}
+
 void HostApp::OnActivityFinished() {
     PrintLine("[host] activity finished");
     if (m_traffic && m_traffic->PageFailed()) {
@@ -467,13 +367,7 @@ void HostApp::ReadExpected() {
     if (!m_options.expectFile) {
         return;
     }
-    const std::string text = ReadFile(*m_options.expectFile, "recording", "--expect");
-    try {
-        m_expected = TrafficRecording::Parse(text);
-    } catch (const std::exception& error) {
-        throw HostStartError("the recording \"" + *m_options.expectFile + "\" is not one: " + error.what(),
-                             "give --expect a file that --record wrote");
-    }
+    m_expected = HostStartChecks::ReadExpected(*m_options.expectFile);
 }
 
 int HostApp::FinishRecording(int exitCode) {
@@ -520,8 +414,8 @@ void HostApp::StartScript() {
     } else {
         return;
     }
-    const std::string source =
-        ReadFile(file, "script", m_options.scriptFile ? "--script" : "--web-root (its sample-game/autoplay-script.js)");
+    const std::string source = HostStartChecks::ReadFile(
+        file, "script", m_options.scriptFile ? "--script" : "--web-root (its sample-game/autoplay-script.js)");
     m_script = std::make_unique<ScriptSession>(
         source, [this] { return m_quitting ? nullptr : GameView(); },
         [this](const std::string& line) { PrintLine(m_scriptTag + " " + line); },
@@ -535,120 +429,18 @@ void HostApp::StartScript() {
         });
 }
 
-void HostApp::OpenPaymentPage(const std::string& url, const std::string& paymentId) {
-    if (!Platform::IsWebAddress(url)) {
-        Engine::Log::Warning("Not opening a payment page that is not an http or https address: " + url);
-        return;
-    }
-    m_lifecycle->OutsidePageOpen(true);
-    // One browser stands for the device's: a new payment page takes the place of an older one,
-    // opened first so that the app does not count as back in between.
-    std::erase_if(m_paymentWindows, [](const auto& window) { return !window->IsOpen(); });
-    std::vector<PaymentWindow*> older;
-    for (const auto& window : m_paymentWindows) {
-        if (window->IsOpen()) {
-            older.push_back(window.get());
-        }
-    }
-    m_paymentWindows.push_back(
-        std::make_unique<PaymentWindow>(url, paymentId, 480, 640, [this] { m_lifecycle->OutsidePageOpen(false); }));
-    for (auto* window : older) {
-        window->Close();
-    }
-}
-
-void HostApp::HandleControl(const ControlCommand& control) {
-    const std::string& command = control.name;
-    const std::string& argument = control.argument;
-    if (command == "eval") {
-        const auto view = GameView();
-        if (!view) {
-            PrintLine("[control] eval-error no page");
-            return;
-        }
-        if (!m_pageReady) {
-            PrintLine("[control] eval-error the page has not finished loading");
-            return;
-        }
-        EvaluateInView(*view, argument, [](bool ok, std::string text) {
-            // A value of the page's, on one line.
-            PrintLine(std::string(ok ? "[control] eval " : "[control] eval-error ") +
-                      Engine::TextEncoding::EscapeControlCharacters(text));
-        });
-        return;
-    }
-    if (command == "reload") {
-        if (!Reload("asked")) {
-            PrintLine("[control] reload-error no page");
-            return;
-        }
-    } else if (command == "back") {
-        OnBackKey();
-    } else if (command == "dialog-press") {
-        if (!m_androidUi->PressDialogButton()) {
-            PrintLine("[control] no dialog");
-            return;
-        }
-    } else if (command == "focus") {
-        m_lifecycle->WindowFocused(argument == "1");
-    } else if (command == "minimise") {
-        m_minimised = argument == "1";
-        m_lifecycle->WindowMinimised(m_minimised);
-    } else if (command == "resize") {
-        int width = 0;
-        int height = 0;
-        if (std::sscanf(argument.c_str(), "%d %d", &width, &height) != 2 || width < 1 || height < 1) {
-            PrintLine("[control] resize-error needs WIDTH HEIGHT");
-            return;
-        }
-        gtk_window_resize(GTK_WINDOW(m_window), width, height);
-    } else if (command == "quit") {
-        PrintLine("[control] ok quit");
-        Quit(argument.empty() ? 0 : std::atoi(argument.c_str()));
-        return;
-    } else {
-        PrintLine("[control] unknown " + command);
-        return;
-    }
-    PrintLine("[control] ok " + command);
-}
-
-void HostApp::OnScreenAllocated(GtkWidget*, GdkRectangle* allocation, gpointer self) {
-    auto* app = static_cast<HostApp*>(self);
-    const int width = allocation->width;
-    const int height = allocation->height;
-    // After the layout pass: refitting the views changes their sizes, which a pass must not.
-    PostToGtkThread([app, width, height] {
-        if (app->m_runtime && !app->m_quitting && width > 1 && height > 1) {
-            Engine::RunGuarded([&] { app->m_runtime->SetScreenSize(width, height); });
-        }
-    });
-}
-
-gboolean HostApp::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) {
-    const bool alt = (event->state & GDK_MOD1_MASK) != 0;
-    if (event->keyval == GDK_KEY_Escape || (alt && event->keyval == GDK_KEY_Left)) {
-        Engine::RunGuarded([&] { static_cast<HostApp*>(self)->OnBackKey(); });
-        return TRUE;
-    }
-    return FALSE;
-}
-
-gboolean HostApp::OnFocusChange(GtkWidget*, GdkEventFocus* event, gpointer self) {
-    auto* app = static_cast<HostApp*>(self);
-    if (app->m_lifecycle) {
-        app->m_lifecycle->WindowFocused(event->in != 0);
-    }
-    return FALSE;
-}
-
-gboolean HostApp::OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self) {
-    auto* app = static_cast<HostApp*>(self);
-    if ((event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) && app->m_lifecycle) {
-        app->m_minimised = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
-        app->m_lifecycle->WindowMinimised(app->m_minimised);
-    }
-    return FALSE;
+ControlCommands::Host HostApp::ControlTargets() {
+    ControlCommands::Host host;
+    host.gameView = [this] { return GameView(); };
+    host.pageReady = [this] { return m_pageReady; };
+    host.reload = [this](const std::string& why) { return Reload(why); };
+    host.back = [this] { OnBackKey(); };
+    host.pressDialog = [this] { return m_androidUi->PressDialogButton(); };
+    host.focus = [this](bool focused) { m_lifecycle->WindowFocused(focused); };
+    host.minimise = [this](bool minimised) { OnMinimised(minimised); };
+    host.resize = [this](int width, int height) { m_window->Resize(width, height); };
+    host.quit = [this](int exitCode) { Quit(exitCode); };
+    return host;
 }
 
 void HostApp::Quit(int exitCode) {

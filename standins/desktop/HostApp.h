@@ -3,14 +3,17 @@
 #include "desktop/AndroidUi.h"
 #include "desktop/AppLifecycle.h"
 #include "desktop/ControlChannel.h"
+#include "desktop/ControlCommands.h"
 #include "desktop/EmbeddedPlatform.h"
 #include "desktop/FolderWatch.h"
 #include "desktop/FrameScheduler.h"
 #include "desktop/HostDefaults.h"
 #include "desktop/HostOptions.h"
+#include "desktop/HostStartError.h"
+#include "desktop/HostWindow.h"
 #include "desktop/InspectorFeed.h"
-#include "desktop/PageProbes.h"
-#include "desktop/PaymentWindow.h"
+#include "desktop/MainLoopWakerBinding.h"
+#include "desktop/PaymentPages.h"
 #include "desktop/ScriptSession.h"
 #include "desktop/StandInWebViews.h"
 #include "desktop/TrafficPrinter.h"
@@ -20,9 +23,6 @@
 #include "engine/RealTimeDriver.h"
 #include "engine/Runtime.h"
 
-#include <gtk/gtk.h>
-
-#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,19 +30,11 @@
 
 namespace Desktop {
 
-// A failure before the app runs (platform, config, Java): what failed and how to mend it.
-// main prints "qavo-host: <what> (<fix>)" and exits 1.
-class HostStartError : public std::runtime_error {
-public:
-    HostStartError(const std::string& what, const std::string& fix) : std::runtime_error(what + " (" + fix + ")") {}
-};
-
 // One process: a GTK window standing for the device's screen, the engine's frames driven by the
 // GTK main loop, the app shell in the scene, the JVM with the Java stand-ins, and the sandbox.
 class HostApp {
 public:
     explicit HostApp(HostOptions options);
-    ~HostApp();
     HostApp(const HostApp&) = delete;
     HostApp& operator=(const HostApp&) = delete;
 
@@ -65,50 +57,50 @@ private:
     bool Unattended() const;
     // The exit code when the app ends by itself or its window is closed.
     int EndCode() const;
-    void HandleControl(const ControlCommand& command);
+    ControlCommands::Host ControlTargets();
     // Loads the game page again, bypassing the cache; false when there is no page yet.
     bool Reload(const std::string& why);
     void OnBackKey();
+    void OnMinimised(bool minimised);
     void OnActivityFinished();
-    void OpenPaymentPage(const std::string& url, const std::string& paymentId);
     Engine::Handle<Platform::WebView> GameView() const;
     void Quit(int exitCode);
     void FinishQuit();
 
-    static void OnScreenAllocated(GtkWidget* widget, GdkRectangle* allocation, gpointer self);
-    static gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self);
-    static gboolean OnFocusChange(GtkWidget*, GdkEventFocus* event, gpointer self);
-    static gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self);
-
+    // The parts are destroyed in the reverse of this order, and each part below uses those
+    // above it: the frames and every source that can call into the app stop first, then the
+    // payment windows, the engine (its web views among it) before the views' backends and the
+    // screen that holds them, the Android UI, and the window last but for the plain records
+    // and the platform the Java side talks to.
     HostOptions m_options;
     std::unique_ptr<EmbeddedPlatform> m_platform;
     std::string m_platformUrl;
     std::string m_portalUrl;
     PlatformIds m_ids;
-
-    std::unique_ptr<Engine::Runtime> m_runtime;
-    std::unique_ptr<Engine::RealTimeDriver> m_driver;
+    std::unique_ptr<TrafficPrinter> m_traffic;
+    std::unique_ptr<TrafficRecording> m_recording;  // with --record or --expect
+    std::vector<Engine::Json::Value> m_expected;
+    std::string m_scriptTag;  // "[script]" or "[autoplay]"
     std::unique_ptr<AppLifecycle> m_lifecycle;
-    GtkWidget* m_window = nullptr;
-    GtkWidget* m_overlay = nullptr;
-    GtkWidget* m_screen = nullptr;
+
+    std::unique_ptr<HostWindow> m_window;
     std::unique_ptr<AndroidUi> m_androidUi;
+    std::unique_ptr<InspectorFeed> m_feed;
     std::unique_ptr<Platform::WebKitGtkScreen> m_webScreen;
     // --backend android: the Android backend, and the WebKitGTK views that draw its pages.
     std::unique_ptr<Platform::AndroidWebViews> m_androidViews;
     std::unique_ptr<StandInWebViews> m_standInViews;
-    std::vector<std::unique_ptr<PaymentWindow>> m_paymentWindows;
+    std::unique_ptr<Engine::Runtime> m_runtime;
+    std::unique_ptr<Engine::RealTimeDriver> m_driver;
+    std::unique_ptr<PaymentPages> m_paymentPages;
 
-    std::unique_ptr<FrameScheduler> m_frames;
-    std::unique_ptr<TrafficPrinter> m_traffic;
-    std::unique_ptr<ScriptSession> m_script;
-    std::unique_ptr<TrafficRecording> m_recording;  // with --record or --expect
-    std::vector<Engine::Json::Value> m_expected;
-    std::string m_scriptTag;  // "[script]" or "[autoplay]"
-    std::unique_ptr<ControlChannel> m_control;
-    std::unique_ptr<FolderWatch> m_watch;
-    std::unique_ptr<InspectorFeed> m_feed;
     Platform::GLibSource m_exitTimer;
+    std::unique_ptr<FolderWatch> m_watch;
+    std::unique_ptr<ScriptSession> m_script;
+    std::unique_ptr<ControlChannel> m_control;
+    std::unique_ptr<FrameScheduler> m_frames;
+    std::optional<MainLoopWakerBinding> m_waker;
+
     bool m_minimised = false;
     bool m_scriptPassed = false;
     // A page has finished loading, and no reload of the host's is under way.

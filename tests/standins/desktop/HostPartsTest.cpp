@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <vector>
@@ -275,6 +276,44 @@ TEST(FolderSnapshot, SeesAddedChangedAndRemovedFilesInSubfolders) {
     const auto removed = FolderSnapshot::Take(root).ChangeSince(changed);
     EXPECT_EQ(removed, (FolderChange{FolderChange::Kind::Removed, "a/b/game.js"}));
     EXPECT_EQ(removed->Describe(), "removed a/b/game.js");
+}
+
+// The watch runs on the real main loop: each step waits for the change it makes, with a guard
+// that fails the step instead of hanging.
+TEST(FolderWatch, ReportsChangesInFoldersMadeAfterItStarted) {
+    const TestSupport::TempFolder folder("qavo-watch-");
+    const auto& root = folder.Path();
+    std::ofstream(root / "index.html") << "v1";
+    std::vector<std::string> seen;
+    FolderWatch watch(root, [&](const FolderChange& change) { seen.push_back(change.Describe()); }, 10);
+    auto next = [&](const std::function<void()>& edit) {
+        const auto before = seen.size();
+        edit();
+        bool late = false;
+        Platform::GLibSource guard(g_timeout_add(
+            5000,
+            [](gpointer late) -> gboolean {
+                *static_cast<bool*>(late) = true;
+                return G_SOURCE_REMOVE;
+            },
+            &late));
+        while (seen.size() == before && !late) {
+            g_main_context_iteration(nullptr, TRUE);
+        }
+        if (late) {
+            guard.Forget();
+        }
+        return seen.size() == before ? std::string("nothing") : seen.back();
+    };
+    EXPECT_EQ(next([&] {
+                  std::filesystem::create_directories(root / "new");
+                  std::ofstream(root / "new" / "a.js") << "a";
+              }),
+              "added new/a.js");
+    // Only the new folder's own monitor sees this one.
+    EXPECT_EQ(next([&] { std::ofstream(root / "new" / "b.js") << "b"; }), "added new/b.js");
+    EXPECT_EQ(next([&] { std::ofstream(root / "index.html") << "v22"; }), "changed index.html");
+    EXPECT_EQ(next([&] { std::filesystem::remove(root / "new" / "a.js"); }), "removed new/a.js");
 }
 
 TEST(InspectorFeed, EventsCarryTheRecordsWithoutTokens) {

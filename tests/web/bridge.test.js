@@ -527,7 +527,7 @@ test('mock mode answers login, logout and pay in the page and sends nothing', as
 });
 
 test('openExternalBrowser takes the links the host hands to the system, and no others', async () => {
-  // The host's own table of system links (tests/platform/webview/WebViewTest.cpp).
+  // The host's own table of system links (tests/device/platform/webview/WebViewTest.cpp).
   const cases = [
     ['https://help.game.example/a?b=c', true], ['HTTP://help.game.example', true], ['http://user@[::1]:8080/', true],
     ['mailto:help@game.example', true], ['TEL:+15550100', true], ['sms:+15550100?body=hi', true],

@@ -400,7 +400,8 @@ gboolean WebKitGtkBackend::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* 
 namespace {
 
 // One resource being loaded, with a weak hold on its backend: the resource may finish after
-// the view is gone.
+// the view is gone. Its "finished" handler owns it: it goes with that handler, when the handler
+// is disconnected or the resource is finalized unfinished.
 struct ResourceWatch {
     Engine::WeakSelf<WebKitGtkBackend>::Ref backend;
     IWebViewBackendSink* sink = nullptr;
@@ -435,10 +436,10 @@ void WebKitGtkBackend::OnResourceLoadStarted(WebKitWebView* view, WebKitWebResou
                 [&] { watch->sink->ResourceFailed(status >= 400 ? status : 0, watch->failure.value_or(""), url); });
         }
         g_signal_handlers_disconnect_matched(resource, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, watch);
-        delete watch;
     };
+    const auto release = +[](gpointer data, GClosure*) { delete static_cast<ResourceWatch*>(data); };
     g_signal_connect(resource, "failed", G_CALLBACK(failed), watch);
-    g_signal_connect(resource, "finished", G_CALLBACK(finished), watch);
+    g_signal_connect_data(resource, "finished", G_CALLBACK(finished), watch, release, GConnectFlags{});
 }
 
 // Same-document navigations (history.pushState, fragments) change the page's address without

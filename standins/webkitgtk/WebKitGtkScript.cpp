@@ -43,17 +43,15 @@ void EvaluateScript(WebKitWebView* view, const std::string& script, GCancellable
 }
 
 std::string ScriptValueText(JSCValue* value) {
-    gchar* text = nullptr;
+    GLibPtr<char, g_free> text;
     if (!jsc_value_is_string(value) && (jsc_value_is_object(value) || jsc_value_is_array(value)) &&
         !jsc_value_is_function(value)) {
-        text = jsc_value_to_json(value, 0);
+        text.reset(jsc_value_to_json(value, 0));
     }
     if (!text) {
-        text = jsc_value_to_string(value);
+        text.reset(jsc_value_to_string(value));
     }
-    std::string result = text ? text : "";
-    g_free(text);
-    return result;
+    return text ? std::string(text.get()) : std::string();
 }
 
 }  // namespace Platform

@@ -85,7 +85,7 @@ private:
 
     IWebViewBackendSink& m_sink;
     WebKitGtkScreen& m_screen;
-    // Set from construction until Shutdown, which is what tells a view shut down.
+    // Null once shut down, and the only sign of it that the backend reads.
     GLibPtr<WebKitWebView> m_view;
     GLibPtr<WebKitUserContentManager> m_content;
     // After the objects they are connected to, so they go first.

@@ -85,7 +85,7 @@ private:
 
     IWebViewBackendSink& m_sink;
     WebKitGtkScreen& m_screen;
-    // Null once shut down, and the only sign of it that the backend reads.
+    // Null once shut down: what the backend's own calls check (late callbacks watch m_self).
     GLibPtr<WebKitWebView> m_view;
     GLibPtr<WebKitUserContentManager> m_content;
     // After the objects they are connected to, so they go first.

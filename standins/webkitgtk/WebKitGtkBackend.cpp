@@ -31,40 +31,36 @@ bool IsOwnInterruption(const GError* error) {
 }  // namespace
 
 WebKitGtkBackend::WebKitGtkBackend(IWebViewBackendSink& sink, const WebViewSettings& settings, WebKitGtkScreen& screen)
-    : m_sink(sink), m_screen(&screen) {
-    WebKitSettings* webSettings = webkit_settings_new();
+    : m_sink(sink), m_screen(screen) {
+    const GLibPtr<WebKitSettings> webSettings(webkit_settings_new());
     // WebKit would write the page's console text to our output as it is, newlines and all, so a
     // page could print lines that read as the host's: the console goes through our own capture.
     // No page cache: a document restored from it brings its frames back without new responses,
     // so frames of another origin in it would go unseen (see OnFrameResponse).
-    g_object_set(webSettings, "enable-write-console-messages-to-stdout", FALSE, "enable-page-cache", FALSE,
+    g_object_set(webSettings.get(), "enable-write-console-messages-to-stdout", FALSE, "enable-page-cache", FALSE,
                  "media-playback-requires-user-gesture", settings.allowAutoPlay ? FALSE : TRUE,
                  "media-playback-allows-inline", settings.allowInlinePlay ? TRUE : FALSE, "enable-developer-extras",
                  settings.contentsDebugging ? TRUE : FALSE, nullptr);
-    m_content = webkit_user_content_manager_new();
+    m_content.reset(webkit_user_content_manager_new());
     // The screen's spare view, if it has one, has started the web process this view runs in;
     // our own settings and scripts are given here, so nothing else of it carries over. A related
     // view brings its web context (ours) and WebKit refuses to be given both.
-    WebKitWebView* spare = screen.TakeSpareView();
-    m_view = spare ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", spare, "settings", webSettings,
-                                                  "user-content-manager", m_content, nullptr))
-                   : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", Context(), "settings",
-                                                  webSettings, "user-content-manager", m_content, nullptr));
-    g_object_unref(webSettings);
-    if (spare) {
-        g_object_unref(spare);
-    }
+    const GLibPtr<WebKitWebView> spare = screen.TakeSpareView({});
+    m_view.reset(WEBKIT_WEB_VIEW(g_object_ref_sink(
+        spare ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", spare.get(), "settings", webSettings.get(),
+                             "user-content-manager", m_content.get(), nullptr)
+              : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", Context(), "settings", webSettings.get(),
+                             "user-content-manager", m_content.get(), nullptr))));
     InstallPageScripts();
-    g_object_ref_sink(m_view);
-    m_cancellable = g_cancellable_new();
+    m_cancellable.reset(g_cancellable_new());
 
-    gtk_fixed_put(screen.Container(), GTK_WIDGET(m_view), 0, 0);
-    gtk_widget_set_no_show_all(GTK_WIDGET(m_view), TRUE);
+    gtk_fixed_put(screen.Container(), GTK_WIDGET(m_view.get()), 0, 0);
+    gtk_widget_set_no_show_all(GTK_WIDGET(m_view.get()), TRUE);
     const GdkRGBA white{1.0, 1.0, 1.0, 1.0};
-    webkit_web_view_set_background_color(m_view, &white);
-    m_presenter = std::make_unique<WebKitGtkPresenter>(screen.Container(), GTK_WIDGET(m_view));
+    webkit_web_view_set_background_color(m_view.get(), &white);
+    m_presenter = std::make_unique<WebKitGtkPresenter>(screen.Container(), GTK_WIDGET(m_view.get()));
     ConnectSignals();
-    screen.m_views.push_back(this);
+    screen.Register({}, *this);
 }
 
 WebKitGtkBackend::~WebKitGtkBackend() {
@@ -78,47 +74,51 @@ WebKitWebContext* WebKitGtkBackend::Context() {
 }
 
 void WebKitGtkBackend::ConnectSignals() {
-    m_handlers.push_back(g_signal_connect(m_view, "decide-policy", G_CALLBACK(OnDecidePolicy), this));
-    m_handlers.push_back(g_signal_connect(m_view, "load-changed", G_CALLBACK(OnLoadChanged), this));
-    m_handlers.push_back(g_signal_connect(m_view, "load-failed", G_CALLBACK(OnLoadFailed), this));
-    m_handlers.push_back(g_signal_connect(m_view, "notify::uri", G_CALLBACK(OnUriChanged), this));
-    m_handlers.push_back(g_signal_connect(m_view, "resource-load-started", G_CALLBACK(OnResourceLoadStarted), this));
+    const auto connect = [this](const char* signal, GCallback handler) {
+        m_handlers.emplace_back(m_view.get(), g_signal_connect(m_view.get(), signal, handler, this));
+    };
+    connect("decide-policy", G_CALLBACK(OnDecidePolicy));
+    connect("load-changed", G_CALLBACK(OnLoadChanged));
+    connect("load-failed", G_CALLBACK(OnLoadFailed));
+    connect("notify::uri", G_CALLBACK(OnUriChanged));
+    connect("resource-load-started", G_CALLBACK(OnResourceLoadStarted));
 }
 
 void WebKitGtkBackend::InstallPageScripts() {
-    m_consoleHandler = g_signal_connect(m_content, (std::string("script-message-received::") + CONSOLE_HANDLER).c_str(),
-                                        G_CALLBACK(OnConsolePost), this);
-    webkit_user_content_manager_register_script_message_handler(m_content, CONSOLE_HANDLER);
-    m_announcementScript = webkit_user_script_new(HostAnnouncementScript(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    m_consoleHandler = GLibSignal(
+        m_content.get(), g_signal_connect(m_content.get(),
+                                          (std::string("script-message-received::") + CONSOLE_HANDLER).c_str(),
+                                          G_CALLBACK(OnConsolePost), this));
+    webkit_user_content_manager_register_script_message_handler(m_content.get(), CONSOLE_HANDLER);
+    m_announcementScript.reset(webkit_user_script_new(HostAnnouncementScript(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
     InstallNextFrameKey();
 }
 
 void WebKitGtkBackend::InstallNextFrameKey() {
     if (m_frameKeyScript) {
-        webkit_user_content_manager_remove_script(m_content, m_frameKeyScript);
-        webkit_user_content_manager_remove_script(m_content, m_announcementScript);
-        webkit_user_script_unref(m_frameKeyScript);
+        webkit_user_content_manager_remove_script(m_content.get(), m_frameKeyScript.get());
+        webkit_user_content_manager_remove_script(m_content.get(), m_announcementScript.get());
     }
     m_nextFrameKey = NewFrameKey();
-    m_frameKeyScript =
-        webkit_user_script_new(FrameKeyScript(m_nextFrameKey).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    m_frameKeyScript.reset(webkit_user_script_new(FrameKeyScript(m_nextFrameKey).c_str(),
+                                                  WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
     // Scripts run in the order added: the console capture keeps the key the document was given.
-    webkit_user_content_manager_add_script(m_content, m_frameKeyScript);
-    webkit_user_content_manager_add_script(m_content, m_announcementScript);
+    webkit_user_content_manager_add_script(m_content.get(), m_frameKeyScript.get());
+    webkit_user_content_manager_add_script(m_content.get(), m_announcementScript.get());
 }
 
 void WebKitGtkBackend::Load(const std::string& url) {
     if (m_view) {
         m_hostLoad = url;
-        webkit_web_view_load_uri(m_view, url.c_str());
+        webkit_web_view_load_uri(m_view.get(), url.c_str());
     }
 }
 
 void WebKitGtkBackend::EvaluateJavaScript(const std::string& script, std::function<void(Payload)> completion) {
     if (m_view) {
-        EvaluateScript(m_view, script, m_cancellable, m_self.Liveness(), std::move(completion));
+        EvaluateScript(m_view.get(), script, m_cancellable.get(), m_self.Liveness(), std::move(completion));
     }
 }
 
@@ -162,17 +162,17 @@ void WebKitGtkBackend::SetBackgroundColor(const Color& color) {
         return;
     }
     const GdkRGBA rgba{color.r, color.g, color.b, color.a};
-    webkit_web_view_set_background_color(m_view, &rgba);
+    webkit_web_view_set_background_color(m_view.get(), &rgba);
 }
 
 bool WebKitGtkBackend::CanGoBack() const {
-    return m_view && webkit_web_view_can_go_back(m_view);
+    return m_view && webkit_web_view_can_go_back(m_view.get());
 }
 
 void WebKitGtkBackend::GoBack() {
     if (m_view) {
         m_backForward = true;
-        webkit_web_view_go_back(m_view);
+        webkit_web_view_go_back(m_view.get());
     }
 }
 
@@ -180,7 +180,7 @@ void WebKitGtkBackend::CleanCache() {
     if (!m_view) {
         return;
     }
-    WebKitWebsiteDataManager* manager = webkit_web_view_get_website_data_manager(m_view);
+    WebKitWebsiteDataManager* manager = webkit_web_view_get_website_data_manager(m_view.get());
     const auto types =
         static_cast<WebKitWebsiteDataTypes>(WEBKIT_WEBSITE_DATA_MEMORY_CACHE | WEBKIT_WEBSITE_DATA_DISK_CACHE);
     webkit_website_data_manager_clear(manager, types, 0, nullptr, nullptr, nullptr);
@@ -196,36 +196,26 @@ void WebKitGtkBackend::PressBack() {
     }
 }
 
+// In this order: nothing the view or the page does afterwards reaches the backend, and the
+// view stops before it is taken off the screen.
 void WebKitGtkBackend::Shutdown() {
     if (!m_view) {
         return;
     }
-    if (m_screen) {
-        auto& views = m_screen->m_views;
-        views.erase(std::remove(views.begin(), views.end(), this), views.end());
-        m_screen = nullptr;
-    }
+    m_screen.Unregister({}, *this);
     m_self.Revoke();
     m_presenter->Detach();  // pending completions are dropped
-    g_cancellable_cancel(m_cancellable);
-    g_object_unref(m_cancellable);
-    m_cancellable = nullptr;
-    for (gulong id : m_handlers) {
-        g_signal_handler_disconnect(m_view, id);
-    }
+    g_cancellable_cancel(m_cancellable.get());
+    m_cancellable.reset();
     m_handlers.clear();
-    g_signal_handler_disconnect(m_content, m_consoleHandler);
-    webkit_user_content_manager_unregister_script_message_handler(m_content, CONSOLE_HANDLER);
-    webkit_user_script_unref(m_frameKeyScript);
-    m_frameKeyScript = nullptr;
-    webkit_user_script_unref(m_announcementScript);
-    m_announcementScript = nullptr;
-    webkit_web_view_stop_loading(m_view);
-    gtk_widget_destroy(GTK_WIDGET(m_view));
-    g_object_unref(m_view);
-    m_view = nullptr;
-    g_object_unref(m_content);
-    m_content = nullptr;
+    m_consoleHandler.Reset();
+    webkit_user_content_manager_unregister_script_message_handler(m_content.get(), CONSOLE_HANDLER);
+    m_frameKeyScript.reset();
+    m_announcementScript.reset();
+    webkit_web_view_stop_loading(m_view.get());
+    gtk_widget_destroy(GTK_WIDGET(m_view.get()));
+    m_view.reset();
+    m_content.reset();
 }
 
 gboolean WebKitGtkBackend::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -368,7 +358,7 @@ void WebKitGtkBackend::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event,
         backend->m_foreignFrames.clear();
         if (backend->m_backForward) {
             backend->m_backForward = false;
-            EvaluateScript(view, FrameKeyScript(backend->m_frameKey.DocumentKey()), backend->m_cancellable,
+            EvaluateScript(view, FrameKeyScript(backend->m_frameKey.DocumentKey()), backend->m_cancellable.get(),
                            backend->m_self.Liveness(), {});
         }
         // A restricted port, for one: WebKit shows a blank page and reports no failure.
@@ -409,7 +399,8 @@ gboolean WebKitGtkBackend::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* 
 namespace {
 
 // One resource being loaded, with a weak hold on its backend: the resource may finish after
-// the view is gone.
+// the view is gone. Its "finished" handler owns it: it goes with that handler, when the handler
+// is disconnected or the resource is finalized unfinished.
 struct ResourceWatch {
     Engine::WeakSelf<WebKitGtkBackend>::Ref backend;
     IWebViewBackendSink* sink = nullptr;
@@ -444,10 +435,10 @@ void WebKitGtkBackend::OnResourceLoadStarted(WebKitWebView* view, WebKitWebResou
                 [&] { watch->sink->ResourceFailed(status >= 400 ? status : 0, watch->failure.value_or(""), url); });
         }
         g_signal_handlers_disconnect_matched(resource, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, watch);
-        delete watch;
     };
+    const auto release = +[](gpointer data, GClosure*) { delete static_cast<ResourceWatch*>(data); };
     g_signal_connect(resource, "failed", G_CALLBACK(failed), watch);
-    g_signal_connect(resource, "finished", G_CALLBACK(finished), watch);
+    g_signal_connect_data(resource, "finished", G_CALLBACK(finished), watch, release, GConnectFlags{});
 }
 
 // Same-document navigations (history.pushState, fragments) change the page's address without

@@ -3,6 +3,8 @@
 #include "engine/WeakSelf.h"
 #include "platform/webview/FrameKeyGate.h"
 #include "platform/webview/IWebViewBackend.h"
+#include "webkitgtk/GLibPtr.h"
+#include "webkitgtk/GLibSignal.h"
 #include "webkitgtk/WebKitGtkPresenter.h"
 
 #include <gtk/gtk.h>
@@ -56,10 +58,10 @@ public:
     void PressBack();
     // The origins of the frames of another origin the page shown holds or has held.
     const std::vector<std::string>& ForeignFrameOrigins() const { return m_foreignFrames; }
+    // The widget that draws the page; null once shut down.
+    WebKitWebView* View() const { return m_view.get(); }
 
 private:
-    friend class WebKitGtkScreen;
-
     void ConnectSignals();
     void InstallPageScripts();
     // The key the next top-level document gets, given as a document-start script rather than
@@ -83,13 +85,15 @@ private:
     static void OnResourceLoadStarted(WebKitWebView*, WebKitWebResource*, WebKitURIRequest*, gpointer self);
 
     IWebViewBackendSink& m_sink;
-    WebKitGtkScreen* m_screen;
-    WebKitWebView* m_view = nullptr;
-    WebKitUserContentManager* m_content = nullptr;
-    gulong m_consoleHandler = 0;
+    WebKitGtkScreen& m_screen;
+    // Null once shut down: what the backend's own calls check (late callbacks watch m_self).
+    GLibPtr<WebKitWebView> m_view;
+    GLibPtr<WebKitUserContentManager> m_content;
+    // After the objects they are connected to, so they go first.
+    GLibSignal m_consoleHandler;
+    std::vector<GLibSignal> m_handlers;
     std::unique_ptr<WebKitGtkPresenter> m_presenter;
-    std::vector<gulong> m_handlers;
-    GCancellable* m_cancellable = nullptr;
+    GLibPtr<GCancellable> m_cancellable;
     // Completions watch this, so a late callback after shutdown does nothing.
     Engine::WeakSelf<WebKitGtkBackend> m_self{this};
 
@@ -108,8 +112,8 @@ private:
     // is installed for the next document until a commit takes it.
     FrameKeyGate m_frameKey;
     std::string m_nextFrameKey;
-    WebKitUserScript* m_frameKeyScript = nullptr;
-    WebKitUserScript* m_announcementScript = nullptr;
+    GLibPtr<WebKitUserScript, webkit_user_script_unref> m_frameKeyScript;
+    GLibPtr<WebKitUserScript, webkit_user_script_unref> m_announcementScript;
     // A back/forward navigation may show a page as it was left, with the key of its first showing.
     bool m_backForward = false;
     // The origin of the top document ("" when opaque), and the origins of the frames of another

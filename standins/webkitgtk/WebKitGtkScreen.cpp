@@ -3,6 +3,7 @@
 #include "engine/Exception.h"
 #include "webkitgtk/WebKitGtkBackend.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -19,23 +20,27 @@ WebKitGtkScreen::~WebKitGtkScreen() {
     for (WebKitGtkBackend* view : views) {
         view->Shutdown();
     }
-    if (m_spareView) {
-        g_object_unref(m_spareView);
-    }
 }
 
 void WebKitGtkScreen::StartWebProcess() {
     if (m_spareView) {
         return;
     }
-    m_spareView =
-        WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", WebKitGtkBackend::Context(), nullptr));
-    g_object_ref_sink(m_spareView);
-    webkit_web_view_load_uri(m_spareView, "about:blank");
+    m_spareView.reset(WEBKIT_WEB_VIEW(
+        g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", WebKitGtkBackend::Context(), nullptr))));
+    webkit_web_view_load_uri(m_spareView.get(), "about:blank");
 }
 
-WebKitWebView* WebKitGtkScreen::TakeSpareView() {
-    return std::exchange(m_spareView, nullptr);
+void WebKitGtkScreen::Register(ViewKey, WebKitGtkBackend& view) {
+    m_views.push_back(&view);
+}
+
+void WebKitGtkScreen::Unregister(ViewKey, WebKitGtkBackend& view) {
+    m_views.erase(std::remove(m_views.begin(), m_views.end(), &view), m_views.end());
+}
+
+GLibPtr<WebKitWebView> WebKitGtkScreen::TakeSpareView(ViewKey) {
+    return std::move(m_spareView);
 }
 
 WebViewBackendFactory WebKitGtkScreen::Factory() {
@@ -56,22 +61,21 @@ bool WebKitGtkScreen::SendBackKey() {
 }
 
 bool WebKitGtkScreen::Snapshot(SnapshotDone done) {
-    if (m_views.empty() || !m_views.back()->m_view) {
+    WebKitWebView* view = m_views.empty() ? nullptr : m_views.back()->View();
+    if (!view) {
         return false;
     }
     auto* call = new SnapshotDone(std::move(done));
     webkit_web_view_get_snapshot(
-        m_views.back()->m_view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+        view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
             std::unique_ptr<SnapshotDone> call(static_cast<SnapshotDone*>(data));
-            GError* error = nullptr;
-            cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
+            GError* failure = nullptr;
+            const GLibPtr<cairo_surface_t, cairo_surface_destroy> surface(
+                webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &failure));
+            const GLibPtr<GError, g_error_free> error(failure);
             const std::string reason = surface ? "" : (error ? error->message : "no image");
-            g_clear_error(&error);
-            Engine::RunGuarded([&] { (*call)(surface, reason); });
-            if (surface) {
-                cairo_surface_destroy(surface);
-            }
+            Engine::RunGuarded([&] { (*call)(surface.get(), reason); });
         },
         call);
     return true;

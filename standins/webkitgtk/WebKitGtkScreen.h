@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/webview/IWebViewBackend.h"
+#include "webkitgtk/GLibPtr.h"
 
 #include <cairo.h>
 #include <gtk/gtk.h>
@@ -46,15 +47,21 @@ public:
 
     GtkFixed* Container() const { return m_container; }
 
+    // Only a view drawn here can make one: the calls that take it are its own.
+    class ViewKey {
+        friend class WebKitGtkBackend;
+        ViewKey() = default;
+    };
+    // A view placed here, from its start until its shutdown.
+    void Register(ViewKey, WebKitGtkBackend& view);
+    void Unregister(ViewKey, WebKitGtkBackend& view);
+    // The spare view of StartWebProcess, until the first view takes it (may be null).
+    GLibPtr<WebKitWebView> TakeSpareView(ViewKey);
+
 private:
-    friend class WebKitGtkBackend;
-
-    // The spare view of StartWebProcess, until the first view takes it (owned; may be null).
-    WebKitWebView* TakeSpareView();
-
     GtkFixed* m_container;
     std::vector<WebKitGtkBackend*> m_views;  // oldest first
-    WebKitWebView* m_spareView = nullptr;
+    GLibPtr<WebKitWebView> m_spareView;
 };
 
 }  // namespace Platform

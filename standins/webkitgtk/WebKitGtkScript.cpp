@@ -1,6 +1,7 @@
 #include "webkitgtk/WebKitGtkScript.h"
 
 #include "engine/Exception.h"
+#include "webkitgtk/GLibPtr.h"
 
 #include <utility>
 
@@ -14,18 +15,17 @@ struct EvaluationCall {
 
 void OnEvaluated(GObject* source, GAsyncResult* result, gpointer data) {
     std::unique_ptr<EvaluationCall> call(static_cast<EvaluationCall*>(data));
-    GError* error = nullptr;
-    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    GError* failure = nullptr;
+    const GLibPtr<JSCValue> value(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &failure));
+    const GLibPtr<GError, g_error_free> error(failure);
     Payload payload;
     bool dropped = false;
     if (error) {
-        dropped = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+        dropped = g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED);
         payload.resultCode = error->code != 0 ? error->code : -1;
         payload.data = error->message ? error->message : "";
-        g_error_free(error);
     } else {
-        payload.data = ScriptValueText(value);
-        g_object_unref(value);
+        payload.data = ScriptValueText(value.get());
     }
     if (dropped || call->alive.Expired() || !call->completion) {
         return;
@@ -43,17 +43,15 @@ void EvaluateScript(WebKitWebView* view, const std::string& script, GCancellable
 }
 
 std::string ScriptValueText(JSCValue* value) {
-    gchar* text = nullptr;
+    GLibPtr<char, g_free> text;
     if (!jsc_value_is_string(value) && (jsc_value_is_object(value) || jsc_value_is_array(value)) &&
         !jsc_value_is_function(value)) {
-        text = jsc_value_to_json(value, 0);
+        text.reset(jsc_value_to_json(value, 0));
     }
     if (!text) {
-        text = jsc_value_to_string(value);
+        text.reset(jsc_value_to_string(value));
     }
-    std::string result = text ? text : "";
-    g_free(text);
-    return result;
+    return text ? std::string(text.get()) : std::string();
 }
 
 }  // namespace Platform

@@ -21,11 +21,11 @@ const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new TestSu
 void ResetStandIn() {
     StandInClass::CallStatic(StandInClass::Method::Reset);
     StandInClass::CallStatic(StandInClass::Method::UseScripted);
-    TestPlayerClass::SetStatic(TestPlayerClass::Field::CurrentActivity, ActivityClass::New(ActivityClass::Method::New));
+    TestSupport::MakeCurrentActivity();
 }
 
 void SetNoActivity() {
-    TestPlayerClass::SetStatic(TestPlayerClass::Field::CurrentActivity, nullptr);
+    TestSupport::ClearCurrentActivity();
 }
 
 Strings Calls() {

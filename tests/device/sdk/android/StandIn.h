@@ -1,13 +1,13 @@
 #pragma once
 
+#include "testing/support/AndroidStandIns.h"
 #include "testing/support/JvmTestEnvironment.h"
 
-// The test side of the platform SDK stand-in: its control class, the activity, and what the
-// helper's actions reported, collected across threads.
+// The test side of the platform SDK stand-in: its control class, and what the helper's actions
+// reported, collected across threads.
 
 #include "engine/LogSinks.h"
 #include "platform/java/ClassTable.h"
-#include "platform/java/EngineClasses.h"
 
 #include <chrono>
 #include <cstdint>
@@ -43,12 +43,7 @@ namespace Qavo::Sdk::Veyl::Android::Testing {
     X(OpenedPaymentPages, "openedPaymentPages", "()[Ljava/lang/String;", Static)
 QAVO_JAVA_CLASS(StandInClass, "games/qavo/sdk/sandbox/StandIn", QAVO_TEST_STANDIN_METHODS, QAVO_JAVA_NO_MEMBERS);
 
-#define QAVO_TEST_ACTIVITY_METHODS(X) X(New, "<init>", "()V", Instance)
-QAVO_JAVA_CLASS(ActivityClass, "android/app/Activity", QAVO_TEST_ACTIVITY_METHODS, QAVO_JAVA_NO_MEMBERS);
-
-using TestPlayerClass = Platform::Java::EnginePlayerClass;
-
-using Strings = std::vector<std::string>;
+using TestSupport::Strings;
 
 // Back to a clean scripted stand-in with a fresh current activity.
 void ResetStandIn();

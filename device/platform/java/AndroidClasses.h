@@ -9,11 +9,11 @@
 
 namespace Platform::Java::Android {
 
-#define QAVO_ANDROID_ACTIVITY_METHODS(X)                                                                      \
-    X(Construct, "<init>", "()V", Instance)                                                                   \
-    X(RunOnUiThread, "runOnUiThread", "(Ljava/lang/Runnable;)V", Instance)                                    \
-    X(GetWindow, "getWindow", "()Landroid/view/Window;", Instance)                                            \
-    X(Finish, "finish", "()V", Instance)                                                                      \
+#define QAVO_ANDROID_ACTIVITY_METHODS(X)                                   \
+    X(Construct, "<init>", "()V", Instance)                                \
+    X(RunOnUiThread, "runOnUiThread", "(Ljava/lang/Runnable;)V", Instance) \
+    X(GetWindow, "getWindow", "()Landroid/view/Window;", Instance)         \
+    X(Finish, "finish", "()V", Instance)                                   \
     X(AddContentView, "addContentView", "(Landroid/view/View;Landroid/view/ViewGroup$LayoutParams;)V", Instance)
 QAVO_JAVA_CLASS(ActivityClass, "android/app/Activity", QAVO_ANDROID_ACTIVITY_METHODS, QAVO_JAVA_NO_MEMBERS);
 

@@ -1,5 +1,6 @@
 #include "desktop/JavaHost.h"
 
+#include "platform/java/AndroidClasses.h"
 #include "platform/java/ClassTable.h"
 #include "platform/java/EngineClasses.h"
 #include "platform/java/Jvm.h"
@@ -17,6 +18,7 @@
 namespace Desktop {
 
 using Platform::Java::GlobalRef;
+using Platform::Java::Android::ActivityClass;
 using Platform::Java::Jvm;
 using Platform::Java::Proxy;
 using Platform::Java::ProxyCall;
@@ -40,9 +42,6 @@ QAVO_JAVA_CLASS(SdkStandInClass, "games/qavo/sdk/sandbox/StandIn", QAVO_SDK_STAN
 
 #define QAVO_UI_THREAD_METHODS(X) X(Post, "post", "(Ljava/lang/Runnable;)V", Static)
 QAVO_JAVA_CLASS(UiThreadClass, "android/host/UiThread", QAVO_UI_THREAD_METHODS, QAVO_JAVA_NO_MEMBERS);
-
-#define QAVO_ACTIVITY_METHODS(X) X(Construct, "<init>", "()V", Instance)
-QAVO_JAVA_CLASS(ActivityClass, "android/app/Activity", QAVO_ACTIVITY_METHODS, QAVO_JAVA_NO_MEMBERS);
 
 #define QAVO_ALERT_DIALOG_METHODS(X)                                                    \
     X(GetTitleText, "getTitleText", "()Ljava/lang/String;", Instance)                   \

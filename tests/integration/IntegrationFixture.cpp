@@ -5,6 +5,8 @@
 #include "engine/Exception.h"
 #include "engine/Json.h"
 
+#include "testing/support/JvmTestEnvironment.h"
+
 #include <httplib.h>
 
 #include <stdexcept>
@@ -12,11 +14,7 @@
 namespace Qavo::Sdk::Veyl::Integration {
 namespace {
 
-#define QAVO_TEST_SYSTEM_METHODS(X) \
-    X(SetProperty, "setProperty", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;", Static)
-QAVO_JAVA_CLASS(SystemClass, "java/lang/System", QAVO_TEST_SYSTEM_METHODS, QAVO_JAVA_NO_MEMBERS);
-
-namespace StandIn = Android::Testing;
+namespace StandIn = TestSupport::SdkStandIn;
 
 std::unique_ptr<Sandbox::SandboxServer> g_server;
 
@@ -27,6 +25,8 @@ public:
     void TearDown() override { g_server.reset(); }
 };
 
+// The VM first: the sandbox stops while it still runs.
+const auto* const g_jvmEnvironment = ::testing::AddGlobalTestEnvironment(new TestSupport::JvmTestEnvironment());
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new SandboxEnvironment);
 
 }  // namespace
@@ -42,10 +42,8 @@ void IntegrationFixture::SetUp() {
     server.Reset();
     server.ClearFaults();
     server.SetAutoConfirm(false);
-    StandIn::ResetStandIn();  // a fresh current activity
-    // Back to HTTP mode with the recording payment page opener, keeping the activity.
-    StandIn::StandInClass::CallStatic(StandIn::StandInClass::Method::Reset);
-    SystemClass::CallStatic<Text>(SystemClass::Method::SetProperty, "qavo.sandbox.url", server.BaseUrl());
+    // HTTP mode with the recording payment page opener and a fresh current activity.
+    StandIn::UseSandbox(server.BaseUrl());
 }
 
 void IntegrationFixture::TearDown() {

@@ -6,9 +6,9 @@
 #include "app/QavoManager.h"
 #include "sandbox/SandboxServer.h"
 #include "sdk/payment/PaymentData.h"
-#include "tests/device/sdk/android/StandIn.h"
 
 #include "testing/engine/TestDriver.h"
+#include "testing/support/PlatformSdkStandIn.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@
 
 namespace Qavo::Sdk::Veyl::Integration {
 
-using Android::Testing::Strings;
+using TestSupport::Strings;
 
 // What one facade callback received, with the thread of each call. The callback keeps the
 // record alive, so an answer that comes after a failed wait does no harm.

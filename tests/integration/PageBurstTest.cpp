@@ -97,7 +97,7 @@ protected:
 
     // Frames run until the stand-in has delivered every answer and the dispatcher has run them.
     void Settle() {
-        ASSERT_TRUE(StepUntilAnswered([] { return Android::Testing::AwaitAnswers(); }, std::chrono::minutes(2)));
+        ASSERT_TRUE(StepUntilAnswered([] { return TestSupport::SdkStandIn::AwaitAnswers(); }, std::chrono::minutes(2)));
         driver.StepFrames(2);
     }
 
@@ -144,7 +144,7 @@ TEST_F(PageBurstTest, TenThousandMessagesOfEachKindAreHandledInOrderAndLeaveNoTh
     ASSERT_TRUE(settled) << ThreadNames();
     const std::size_t baseline = *settled;
     const std::string before = ThreadNames();
-    const auto recordsBefore = Android::Testing::CallCount("loginEvent");
+    const auto recordsBefore = TestSupport::SdkStandIn::CallCount("loginEvent");
 
     // Records and links: no reply, but each reaches the platform or the system, in order.
     for (int i = 0; i < BURST; ++i) {
@@ -180,7 +180,7 @@ TEST_F(PageBurstTest, TenThousandMessagesOfEachKindAreHandledInOrderAndLeaveNoTh
     for (int i = 0; i < BURST; ++i) {
         ASSERT_EQ(opened[static_cast<std::size_t>(i)], "https://help.test/" + std::to_string(i));
     }
-    EXPECT_EQ(Android::Testing::CallCount("loginEvent") - recordsBefore, BURST);
+    EXPECT_EQ(TestSupport::SdkStandIn::CallCount("loginEvent") - recordsBefore, BURST);
     // A login or logout waiting for its answer gives way to a newer one, and their replies come
     // in the order of their requests. A purchase started while one is under way is answered at
     // once; the first answers when the app resumes. Each reply goes to its own callback.

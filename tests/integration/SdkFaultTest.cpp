@@ -19,7 +19,7 @@ namespace Qavo::Sdk::Veyl::Integration {
 namespace {
 
 using Engine::LogLevel;
-namespace StandIn = Android::Testing;
+namespace StandIn = TestSupport::SdkStandIn;
 
 enum class Operation { Login, Logout, Validate, Purchase };
 // What the SDK holds when the operation starts.

@@ -17,7 +17,7 @@ namespace Qavo::Sdk::Veyl::Integration {
 namespace {
 
 using Engine::LogLevel;
-namespace StandIn = Android::Testing;
+namespace StandIn = TestSupport::SdkStandIn;
 
 std::string MessageOf(const std::exception_ptr& error) {
     return error ? Engine::ExceptionMessage(error) : "<none>";

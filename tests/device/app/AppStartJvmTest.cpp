@@ -1,8 +1,10 @@
-#include "tests/device/app/AndroidStandIn.h"
 #include "tests/device/app/AppFixture.h"
 
+#include "platform/java/AndroidClasses.h"
 #include "platform/java/GlobalRef.h"
 #include "platform/java/Jvm.h"
+#include "testing/support/AndroidStandIns.h"
+#include "testing/support/JvmTestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +14,16 @@
 
 namespace {
 
-using AppTesting::AndroidStandInClass;
-using AppTesting::Strings;
 using Engine::LogEntry;
 using Engine::LogLevel;
 using Platform::Java::GlobalRef;
+using Platform::Java::Android::ActivityClass;
+using Platform::Java::Android::WindowLayoutParamsClass;
 using Platform::Java::Jvm;
 using Platform::Java::LocalRef;
+using TestSupport::AndroidStandInClass;
+using TestSupport::Strings;
+using TestSupport::WindowStandInClass;
 using Transition = Platform::ScriptedWebViewBackend::Transition;
 
 constexpr const char* UI_THREAD = "android-ui";
@@ -32,14 +37,13 @@ class AppStartJvmTest : public AppTesting::AppFixture {
 protected:
     AppStartJvmTest() {
         AndroidStandInClass::CallStatic(AndroidStandInClass::Method::Reset);
-        auto activity = AppTesting::TestActivityClass::New(AppTesting::TestActivityClass::Method::New);
+        auto activity = TestSupport::MakeCurrentActivity();
         m_activity = GlobalRef(Jvm::Env(), activity.Get());
-        AppTesting::TestPlayerClass::SetStatic(AppTesting::TestPlayerClass::Field::CurrentActivity, activity);
     }
 
     ~AppStartJvmTest() override {
         AwaitUiIdle();
-        AppTesting::TestPlayerClass::SetStatic(AppTesting::TestPlayerClass::Field::CurrentActivity, nullptr);
+        TestSupport::ClearCurrentActivity();
     }
 
     void Start() {
@@ -51,27 +55,27 @@ protected:
         ASSERT_TRUE(AndroidStandInClass::CallStatic<bool>(AndroidStandInClass::Method::AwaitUiIdle, 10000));
     }
     static Strings Events() {
-        return AppTesting::ToStrings(
+        return TestSupport::ToStrings(
             AndroidStandInClass::CallStatic<LocalRef<jobject>>(AndroidStandInClass::Method::Events));
     }
     static Strings EventThreads() {
-        return AppTesting::ToStrings(
+        return TestSupport::ToStrings(
             AndroidStandInClass::CallStatic<LocalRef<jobject>>(AndroidStandInClass::Method::EventThreads));
     }
     static void ForgetEvents() { AndroidStandInClass::CallStatic(AndroidStandInClass::Method::Reset); }
 
     std::int32_t WindowFlags() const {
-        auto window = AppTesting::TestActivityClass::Call<LocalRef<jobject>>(
-            m_activity, AppTesting::TestActivityClass::Method::GetWindow);
-        return AppTesting::TestWindowClass::Call<std::int32_t>(window, AppTesting::TestWindowClass::Method::GetFlags);
+        auto window = ActivityClass::Call<LocalRef<jobject>>(
+            m_activity, ActivityClass::Method::GetWindow);
+        return WindowStandInClass::Call<std::int32_t>(window, WindowStandInClass::Method::GetFlags);
     }
     std::int32_t CutoutMode() const {
-        auto window = AppTesting::TestActivityClass::Call<LocalRef<jobject>>(
-            m_activity, AppTesting::TestActivityClass::Method::GetWindow);
-        auto attributes = AppTesting::TestWindowClass::Call<LocalRef<jobject>>(
-            window, AppTesting::TestWindowClass::Method::AppliedAttributes);
-        return AppTesting::TestLayoutParamsClass::Get<std::int32_t>(
-            attributes, AppTesting::TestLayoutParamsClass::Field::CutoutMode);
+        auto window = ActivityClass::Call<LocalRef<jobject>>(
+            m_activity, ActivityClass::Method::GetWindow);
+        auto attributes = WindowStandInClass::Call<LocalRef<jobject>>(
+            window, WindowStandInClass::Method::AppliedAttributes);
+        return WindowLayoutParamsClass::Get<std::int32_t>(
+            attributes, WindowLayoutParamsClass::Field::LayoutInDisplayCutoutMode);
     }
 
 private:
@@ -97,7 +101,7 @@ TEST_F(AppStartJvmTest, StartSetsUpTheWindowOnTheUiThreadAndAHiddenFullScreenVie
 }
 
 TEST_F(AppStartJvmTest, WithoutACurrentActivityTheWindowSetupIsSkipped) {
-    AppTesting::TestPlayerClass::SetStatic(AppTesting::TestPlayerClass::Field::CurrentActivity, nullptr);
+    TestSupport::ClearCurrentActivity();
     Start();
     EXPECT_TRUE(Events().empty());
     EXPECT_EQ(driver.LogEntries(),

@@ -2,6 +2,7 @@
 #include "platform/java/Jvm.h"
 #include "platform/java/LocalFrame.h"
 #include "platform/java/Proxy.h"
+#include "testing/support/JavaSystemClass.h"
 #include "tests/device/platform/java/FixtureClasses.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ namespace {
 
 using Method = FixtureClass::Method;
 using Text = std::optional<std::string>;
+using TestSupport::SystemClass;
 
 int CountAttached(const char* prefix) {
     return FixtureClass::CallStatic<std::int32_t>(Method::CountThreadsNamed, prefix);
@@ -151,9 +153,6 @@ TEST(Jvm, ClassPathComesFromTheOptionThenTheEnvironmentThenTheExecutable) {
         unsetenv("QAVO_JAVA_CLASSPATH");
     }
 }
-
-#define QAVO_SYSTEM_METHODS(X) X(GetProperty, "getProperty", "(Ljava/lang/String;)Ljava/lang/String;", Static)
-QAVO_JAVA_CLASS(SystemClass, "java/lang/System", QAVO_SYSTEM_METHODS, QAVO_JAVA_NO_MEMBERS);
 
 TEST(Jvm, SystemPropertiesReachTheVm) {
     EXPECT_EQ(SystemClass::CallStatic<Text>(SystemClass::Method::GetProperty, "qavo.test"), "true");

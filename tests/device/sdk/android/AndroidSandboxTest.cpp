@@ -15,10 +15,6 @@
 namespace Qavo::Sdk::Veyl::Android::Testing {
 namespace {
 
-#define QAVO_TEST_SYSTEM_METHODS(X) \
-    X(SetProperty, "setProperty", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;", Static)
-QAVO_JAVA_CLASS(SystemClass, "java/lang/System", QAVO_TEST_SYSTEM_METHODS, QAVO_JAVA_NO_MEMBERS);
-
 std::string Show(const Text& text) { return text ? *text : "<null>"; }
 
 // The helper over the platform SDK stand-in in HTTP mode, talking to a sandbox platform on an
@@ -32,9 +28,7 @@ protected:
     void SetUp() override {
         server.Reset();
         server.ClearFaults();
-        ResetStandIn();
-        StandInClass::CallStatic(StandInClass::Method::Reset);  // HTTP mode, keeping the activity
-        SystemClass::CallStatic<Text>(SystemClass::Method::SetProperty, "qavo.sandbox.url", server.BaseUrl());
+        TestSupport::SdkStandIn::UseSandbox(server.BaseUrl());
         helper = MakeHelper("sandbox-merchant");
     }
 

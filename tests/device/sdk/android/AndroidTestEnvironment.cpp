@@ -1,5 +1,3 @@
-#include "platform/java/JavaString.h"
-#include "platform/java/Jvm.h"
 #include "tests/device/sdk/android/StandIn.h"
 #include "testing/support/JvmTestEnvironment.h"
 
@@ -9,40 +7,11 @@
 
 namespace Qavo::Sdk::Veyl::Android::Testing {
 
-using Platform::Java::Jvm;
-using Platform::Java::LocalRef;
-
 namespace {
 
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new TestSupport::JvmTestEnvironment());
 
 }  // namespace
-
-void ResetStandIn() {
-    StandInClass::CallStatic(StandInClass::Method::Reset);
-    StandInClass::CallStatic(StandInClass::Method::UseScripted);
-    TestPlayerClass::SetStatic(TestPlayerClass::Field::CurrentActivity, ActivityClass::New(ActivityClass::Method::New));
-}
-
-void SetNoActivity() {
-    TestPlayerClass::SetStatic(TestPlayerClass::Field::CurrentActivity, nullptr);
-}
-
-Strings Calls() {
-    return ToStrings(StandInClass::CallStatic<LocalRef<jobject>>(StandInClass::Method::Calls));
-}
-
-std::int64_t CallCount(const std::string& method) {
-    return StandInClass::CallStatic<std::int64_t>(StandInClass::Method::CallCount, method);
-}
-
-Strings OpenedPaymentPages() {
-    return ToStrings(StandInClass::CallStatic<LocalRef<jobject>>(StandInClass::Method::OpenedPaymentPages));
-}
-
-bool AwaitAnswers() {
-    return StandInClass::CallStatic<bool>(StandInClass::Method::AwaitAnswers, 10000);
-}
 
 void Recorder::Add(std::string event) {
     std::lock_guard lock(m_mutex);

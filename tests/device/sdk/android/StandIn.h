@@ -1,13 +1,13 @@
 #pragma once
 
+#include "testing/support/AndroidStandIns.h"
 #include "testing/support/JvmTestEnvironment.h"
+#include "testing/support/PlatformSdkStandIn.h"
 
-// The test side of the platform SDK stand-in: its control class, the activity, and what the
-// helper's actions reported, collected across threads.
+// The platform SDK stand-in as the helper's tests use it, and what the helper's actions
+// reported, collected across threads.
 
 #include "engine/LogSinks.h"
-#include "platform/java/ClassTable.h"
-#include "platform/java/EngineClasses.h"
 
 #include <chrono>
 #include <cstdint>
@@ -26,40 +26,14 @@ inline void PrintTo(const LogEntry& entry, std::ostream* out) {
 
 namespace Qavo::Sdk::Veyl::Android::Testing {
 
-#define QAVO_TEST_STANDIN_METHODS(X)                                                                              \
-    X(Reset, "reset", "()V", Static)                                                                              \
-    X(UseScripted, "useScripted", "()V", Static)                                                                  \
-    X(ScriptLoginSuccess, "scriptLoginSuccess", "(Ljava/lang/String;Z)V", Static)                                 \
-    X(ScriptLoginFailure, "scriptLoginFailure", "(Ljava/lang/String;)V", Static)                                  \
-    X(ScriptLogoutSuccess, "scriptLogoutSuccess", "()V", Static)                                                  \
-    X(ScriptLogoutFailure, "scriptLogoutFailure", "(Ljava/lang/String;)V", Static)                                \
-    X(ScriptHttpResult, "scriptHttpResult", "(Ljava/lang/String;ILjava/lang/String;Ljava/lang/String;)V", Static) \
-    X(ScriptThrow, "scriptThrow", "(Ljava/lang/String;Ljava/lang/String;)V", Static)                              \
-    X(ScriptAnswerOnCallerThread, "scriptAnswerOnCallerThread", "(Ljava/lang/String;Z)V", Static)                 \
-    X(Calls, "calls", "()[Ljava/lang/String;", Static)                                                            \
-    X(CallCount, "callCount", "(Ljava/lang/String;)J", Static)                                                    \
-    X(ClearCalls, "clearCalls", "()V", Static)                                                                    \
-    X(AwaitAnswers, "awaitAnswers", "(I)Z", Static)                                                               \
-    X(OpenedPaymentPages, "openedPaymentPages", "()[Ljava/lang/String;", Static)
-QAVO_JAVA_CLASS(StandInClass, "games/qavo/sdk/sandbox/StandIn", QAVO_TEST_STANDIN_METHODS, QAVO_JAVA_NO_MEMBERS);
-
-#define QAVO_TEST_ACTIVITY_METHODS(X) X(New, "<init>", "()V", Instance)
-QAVO_JAVA_CLASS(ActivityClass, "android/app/Activity", QAVO_TEST_ACTIVITY_METHODS, QAVO_JAVA_NO_MEMBERS);
-
-using TestPlayerClass = Platform::Java::EnginePlayerClass;
-
-using Strings = std::vector<std::string>;
-
-// Back to a clean scripted stand-in with a fresh current activity.
-void ResetStandIn();
-void SetNoActivity();
-// The stand-in's record of calls, e.g. "validate(token=abc)" (the newest ones), and how many
-// calls of a method ("loginEvent") it counted.
-Strings Calls();
-std::int64_t CallCount(const std::string& method);
-Strings OpenedPaymentPages();
-// Waits (bounded) until the stand-in delivered every answer it started.
-bool AwaitAnswers();
+using TestSupport::Strings;
+using TestSupport::SdkStandIn::AwaitAnswers;
+using TestSupport::SdkStandIn::CallCount;
+using TestSupport::SdkStandIn::Calls;
+using TestSupport::SdkStandIn::OpenedPaymentPages;
+using TestSupport::SdkStandIn::ResetStandIn;
+using TestSupport::SdkStandIn::SetNoActivity;
+using TestSupport::SdkStandIn::StandInClass;
 
 // What the actions received, in order, with the thread each ran on. Thread-safe.
 class Recorder {

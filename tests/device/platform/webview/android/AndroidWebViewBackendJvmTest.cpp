@@ -4,10 +4,11 @@
 
 #include "engine/GameObject.h"
 #include "testing/engine/TestDriver.h"
-#include "platform/java/ClassTable.h"
+#include "platform/java/AndroidClasses.h"
 #include "platform/java/GlobalRef.h"
 #include "platform/webview/WebView.h"
 #include "platform/webview/android/AndroidWebViews.h"
+#include "testing/support/AndroidStandIns.h"
 #include "testing/support/JvmTestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -27,35 +28,17 @@ using Engine::Handle;
 using Java::GlobalRef;
 using Java::Jvm;
 using Java::LocalRef;
+using Java::Android::ActivityClass;
+using TestSupport::AndroidStandInClass;
+using TestSupport::WebPageStandInClass;
 
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new TestSupport::JvmTestEnvironment());
-
-#define QAVO_AWT_STANDIN_METHODS(X)                                       \
-    X(Reset, "reset", "()V", Static)                                      \
-    X(Events, "events", "()[Ljava/lang/String;", Static)                  \
-    X(LatestWebPage, "latestWebPage", "()Landroid/host/WebPage;", Static) \
-    X(AwaitUiIdle, "awaitUiIdle", "(I)Z", Static)
-QAVO_JAVA_CLASS(StandInClass, "android/host/AndroidStandIn", QAVO_AWT_STANDIN_METHODS, QAVO_JAVA_NO_MEMBERS);
-
-#define QAVO_AWT_ACTIVITY_METHODS(X) X(New, "<init>", "()V", Instance)
-QAVO_JAVA_CLASS(ActivityClass, "android/app/Activity", QAVO_AWT_ACTIVITY_METHODS, QAVO_JAVA_NO_MEMBERS);
-
-#define QAVO_AWT_PAGE_METHODS(X)                                                     \
-    X(Navigation, "navigation", "(ILjava/lang/String;ZZZ)V", Instance)               \
-    X(Started, "started", "(Ljava/lang/String;)V", Instance)                         \
-    X(Committed, "committed", "(Ljava/lang/String;ZZ)V", Instance)                   \
-    X(Finished, "finished", "(Ljava/lang/String;)V", Instance)                       \
-    X(Failed, "failed", "(Ljava/lang/String;ZILjava/lang/String;)V", Instance)       \
-    X(HttpError, "httpError", "(Ljava/lang/String;ZILjava/lang/String;)V", Instance) \
-    X(Evaluated, "evaluated", "(ILjava/lang/String;)V", Instance)                    \
-    X(Console, "console", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;I)V", Instance)
-QAVO_JAVA_CLASS(PageClass, "android/host/WebPage", QAVO_AWT_PAGE_METHODS, QAVO_JAVA_NO_MEMBERS);
 
 constexpr const char* PAGE = "https://game.test/index.html";
 
 std::vector<std::string> Events(const std::string& prefix) {
     std::vector<std::string> out;
-    for (auto& e : TestSupport::ToStrings(StandInClass::CallStatic<LocalRef<jobject>>(StandInClass::Method::Events))) {
+    for (auto& e : TestSupport::ToStrings(AndroidStandInClass::CallStatic<LocalRef<jobject>>(AndroidStandInClass::Method::Events))) {
         if (e.rfind(prefix, 0) == 0) {
             out.push_back(e);
         }
@@ -66,10 +49,10 @@ std::vector<std::string> Events(const std::string& prefix) {
 class AndroidWebViewBackendTest : public testing::Test {
 protected:
     void SetUp() override {
-        StandInClass::CallStatic(StandInClass::Method::Reset);
+        AndroidStandInClass::CallStatic(AndroidStandInClass::Method::Reset);
         WebView::ResetGlobalSettings();
         WebView::SetAllowAutoPlay(true);
-        auto activity = ActivityClass::New(ActivityClass::Method::New);
+        auto activity = ActivityClass::New(ActivityClass::Method::Construct);
         views = std::make_unique<AndroidWebViews>(GlobalRef(Jvm::Env(), activity.Get()));
         m_previous = WebView::SetBackendFactory(views->Factory());
         object = GameObject::Create("WebPane");
@@ -86,7 +69,7 @@ protected:
         });
         UiIdle();
         page = GlobalRef(Jvm::Env(),
-                         StandInClass::CallStatic<LocalRef<jobject>>(StandInClass::Method::LatestWebPage).Get());
+                         AndroidStandInClass::CallStatic<LocalRef<jobject>>(AndroidStandInClass::Method::LatestWebPage).Get());
         ASSERT_TRUE(page) << "the backend made a web view";
     }
     void TearDown() override {
@@ -100,7 +83,7 @@ protected:
     }
 
     static void UiIdle(int timeoutMs = 10000) {
-        ASSERT_TRUE(StandInClass::CallStatic<bool>(StandInClass::Method::AwaitUiIdle, timeoutMs));
+        ASSERT_TRUE(AndroidStandInClass::CallStatic<bool>(AndroidStandInClass::Method::AwaitUiIdle, timeoutMs));
     }
 
     // Steps frames until an event with the prefix was recorded: the UI thread may wait for
@@ -170,9 +153,9 @@ TEST_F(AndroidWebViewBackendTest, ShowAndHideFollowTheFrameClock) {
 }
 
 TEST_F(AndroidWebViewBackendTest, PageReportsReachTheComponentOnTheMainThread) {
-    PageClass::Call(page, PageClass::Method::Started, PAGE);
-    PageClass::Call(page, PageClass::Method::Committed, PAGE, false, false);
-    PageClass::Call(page, PageClass::Method::Finished, PAGE);
+    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Started, PAGE);
+    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Committed, PAGE, false, false);
+    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Finished, PAGE);
     UiIdle();
     EXPECT_TRUE(heard.empty()) << "nothing is raised off the main thread";
     driver.Step();
@@ -181,21 +164,21 @@ TEST_F(AndroidWebViewBackendTest, PageReportsReachTheComponentOnTheMainThread) {
     EXPECT_FALSE(view->CanGoBack());
 
     const std::string second = "https://game.test/missing.html";
-    PageClass::Call(page, PageClass::Method::Started, second);
-    PageClass::Call(page, PageClass::Method::Committed, second, true, false);
-    PageClass::Call(page, PageClass::Method::HttpError, second, true, 404, "Not Found");
-    PageClass::Call(page, PageClass::Method::Finished, second);
+    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Started, second);
+    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Committed, second, true, false);
+    WebPageStandInClass::Call(page, WebPageStandInClass::Method::HttpError, second, true, 404, "Not Found");
+    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Finished, second);
     Report();
     EXPECT_EQ(heard.back(), "finished 404 https://game.test/missing.html") << "a failing status is still a page";
     EXPECT_TRUE(view->CanGoBack());
 
     // A failed load is an error, and Android's page-finished after it is not a page.
     heard.clear();
-    PageClass::Call(page, PageClass::Method::Started, "https://down.test/");
-    PageClass::Call(page, PageClass::Method::Failed, "https://down.test/", true, -6, "net::ERR_CONNECTION_REFUSED");
-    PageClass::Call(page, PageClass::Method::Finished, "https://down.test/");
+    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Started, "https://down.test/");
+    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Failed, "https://down.test/", true, -6, "net::ERR_CONNECTION_REFUSED");
+    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Finished, "https://down.test/");
     // A subresource's failure is the page's business.
-    PageClass::Call(page, PageClass::Method::Failed, "https://cdn.test/a.png", false, -2, "net::ERR_NAME_NOT_RESOLVED");
+    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Failed, "https://cdn.test/a.png", false, -2, "net::ERR_NAME_NOT_RESOLVED");
     Report();
     EXPECT_EQ(heard, std::vector<std::string>{"error -6 net::ERR_CONNECTION_REFUSED https://down.test/"});
 
@@ -205,7 +188,7 @@ TEST_F(AndroidWebViewBackendTest, PageReportsReachTheComponentOnTheMainThread) {
 }
 
 TEST_F(AndroidWebViewBackendTest, TheConsoleComesThroughTheChromeClientWithItsLevelAndSource) {
-    PageClass::Call(page, PageClass::Method::Committed, PAGE, false, false);
+    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Committed, PAGE, false, false);
     Report();
     std::vector<ConsoleMessage> logged;
     view->OnConsoleMessage().Subscribe([&](Handle<WebView>, const ConsoleMessage& m) { logged.push_back(m); });
@@ -227,7 +210,7 @@ TEST_F(AndroidWebViewBackendTest, TheConsoleComesThroughTheChromeClientWithItsLe
         {"DEBUG", "https://game.test:443/b.js", 0, {ConsoleLevel::Debug, "text", "https://game.test:443/b.js", ""}},
     };
     for (const auto& c : cases) {
-        PageClass::Call(page, PageClass::Method::Console, c.level, "text", c.source, c.line);
+        WebPageStandInClass::Call(page, WebPageStandInClass::Method::Console, c.level, "text", c.source, c.line);
     }
     Report();
     ASSERT_EQ(logged.size(), std::size(cases));
@@ -254,7 +237,7 @@ TEST_F(AndroidWebViewBackendTest, EvaluationAnswersBecomeText) {
         UiIdle();
         ++id;
         ASSERT_EQ(Events("webView.evaluate(").back(), "webView.evaluate(id=" + std::to_string(id) + ",script=probe())");
-        PageClass::Call(page, PageClass::Method::Evaluated, id, c.json);
+        WebPageStandInClass::Call(page, WebPageStandInClass::Method::Evaluated, id, c.json);
         Report();
         ASSERT_TRUE(got);
         EXPECT_EQ(*got, (Payload{0, c.text, ""}));
@@ -262,12 +245,12 @@ TEST_F(AndroidWebViewBackendTest, EvaluationAnswersBecomeText) {
 }
 
 TEST_F(AndroidWebViewBackendTest, NavigationQuestionsWaitForTheMainThreadsAnswer) {
-    PageClass::Call(page, PageClass::Method::Committed, PAGE, false, false);
-    PageClass::Call(page, PageClass::Method::Navigation, 1, "webpane://qavoLogin?params=%7B%7D", true, false, true);
+    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Committed, PAGE, false, false);
+    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Navigation, 1, "webpane://qavoLogin?params=%7B%7D", true, false, true);
     EXPECT_EQ(StepUntilEvent("webView.navigationDecided(decision=1"),
               "webView.navigationDecided(decision=1,overridden=true)");
     EXPECT_EQ(heard, std::vector<std::string>{"message qavoLogin from https://game.test/index.html"});
-    PageClass::Call(page, PageClass::Method::Navigation, 2, "https://game.test/level2.html", true, false, true);
+    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Navigation, 2, "https://game.test/level2.html", true, false, true);
     EXPECT_EQ(StepUntilEvent("webView.navigationDecided(decision=2"),
               "webView.navigationDecided(decision=2,overridden=false)");
 }
@@ -285,13 +268,13 @@ std::string HandedKey() {
 }
 
 TEST_F(AndroidWebViewBackendTest, AFrameInsideThePageSpeaksForItOnlyWithItsKey) {
-    PageClass::Call(page, PageClass::Method::Committed, PAGE, false, false);
+    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Committed, PAGE, false, false);
     Report();
     UiIdle();
     const std::string key = HandedKey();
     ASSERT_EQ(key.size(), 32u) << "each committed page gets a key";
     // With the key: the page's, the key stripped.
-    PageClass::Call(page, PageClass::Method::Navigation, 1, "webpane://keyed?a=1&frameKey=" + key, false, false, false);
+    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Navigation, 1, "webpane://keyed?a=1&frameKey=" + key, false, false, false);
     ASSERT_TRUE(StepUntilEvent("webView.navigationDecided(decision=1,overridden=true)"));
     EXPECT_EQ(heard, std::vector<std::string>{"message keyed from https://game.test/index.html"});
     // A wrong key or none from a frame inside the page: refused at once, no look at the frames,
@@ -313,7 +296,7 @@ TEST_F(AndroidWebViewBackendTest, AFrameInsideThePageSpeaksForItOnlyWithItsKey) 
         SCOPED_TRACE(c.url);
         heard.clear();
         const auto evaluations = Events("webView.evaluate(").size();
-        PageClass::Call(page, PageClass::Method::Navigation, decision, c.url, c.mainFrame, false, false);
+        WebPageStandInClass::Call(page, WebPageStandInClass::Method::Navigation, decision, c.url, c.mainFrame, false, false);
         ASSERT_TRUE(
             StepUntilEvent("webView.navigationDecided(decision=" + std::to_string(decision) + ",overridden=true)"));
         ++decision;
@@ -321,7 +304,7 @@ TEST_F(AndroidWebViewBackendTest, AFrameInsideThePageSpeaksForItOnlyWithItsKey) 
         EXPECT_EQ(Events("webView.evaluate(").size(), evaluations) << "nothing is asked of the page";
     }
     // A new page, a new key: the old one no longer speaks for it.
-    PageClass::Call(page, PageClass::Method::Committed, std::string("https://game.test/b.html"), true, false);
+    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Committed, std::string("https://game.test/b.html"), true, false);
     Report();
     UiIdle();
     EXPECT_NE(HandedKey(), key);
@@ -330,16 +313,16 @@ TEST_F(AndroidWebViewBackendTest, AFrameInsideThePageSpeaksForItOnlyWithItsKey) 
 // A link for the system names the page only when the main frame asked, and carries the
 // request's gesture as Android reports it.
 TEST_F(AndroidWebViewBackendTest, ALinkForTheSystemCarriesTheFrameAndTheGestureAsAndroidReportsThem) {
-    PageClass::Call(page, PageClass::Method::Committed, PAGE, false, false);
+    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Committed, PAGE, false, false);
     Report();
     std::vector<SystemLinkRequest> links;
     view->OnSystemLinkRequested().Subscribe(
         [&](Handle<WebView>, const SystemLinkRequest& request) { links.push_back(request); });
-    PageClass::Call(page, PageClass::Method::Navigation, 1, std::string("mailto:a@game.test"), true, false, true);
+    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Navigation, 1, std::string("mailto:a@game.test"), true, false, true);
     ASSERT_TRUE(StepUntilEvent("webView.navigationDecided(decision=1,overridden=true)"));
-    PageClass::Call(page, PageClass::Method::Navigation, 2, std::string("tel:+15550100"), true, false, false);
+    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Navigation, 2, std::string("tel:+15550100"), true, false, false);
     ASSERT_TRUE(StepUntilEvent("webView.navigationDecided(decision=2,overridden=true)"));
-    PageClass::Call(page, PageClass::Method::Navigation, 3, std::string("sms:+15550100"), false, false, true);
+    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Navigation, 3, std::string("sms:+15550100"), false, false, true);
     ASSERT_TRUE(StepUntilEvent("webView.navigationDecided(decision=3,overridden=true)"));
     EXPECT_EQ(links, (std::vector<SystemLinkRequest>{
                          {"mailto:a@game.test", PAGE, true}, {"tel:+15550100", PAGE, false}, {"sms:+15550100", "", true}}));
@@ -347,10 +330,10 @@ TEST_F(AndroidWebViewBackendTest, ALinkForTheSystemCarriesTheFrameAndTheGestureA
 }
 
 TEST_F(AndroidWebViewBackendTest, ClosingRefusesAWaitingQuestionAndDestroysTheView) {
-    PageClass::Call(page, PageClass::Method::Committed, PAGE, false, false);
+    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Committed, PAGE, false, false);
     view->Show(false, TransitionEdge::None, 0.0f);
     UiIdle();
-    PageClass::Call(page, PageClass::Method::Navigation, 1, "https://game.test/next.html", true, false, false);
+    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Navigation, 1, "https://game.test/next.html", true, false, false);
     // The back key with no subscriber closes the view, while the UI thread asks (or is about
     // to): its question is refused at once, not when it would time out.
     EXPECT_TRUE(views->SendBackKey());

@@ -6,7 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/MainLoopWaker.h"
-#include "platform/java/ClassTable.h"
+#include "platform/java/AndroidClasses.h"
 #include "platform/webview/WebView.h"
 
 #include <algorithm>
@@ -25,16 +25,9 @@ namespace {
 
 using Platform::Java::LocalRef;
 
-#define QAVO_DISPLAY_METRICS_FIELDS(X)           \
-    X(WidthPixels, "widthPixels", "I", Instance) \
-    X(HeightPixels, "heightPixels", "I", Instance)
-QAVO_JAVA_CLASS(DisplayMetricsClass, "android/util/DisplayMetrics", QAVO_JAVA_NO_MEMBERS, QAVO_DISPLAY_METRICS_FIELDS);
-
-#define QAVO_RESOURCES_METHODS(X) X(GetDisplayMetrics, "getDisplayMetrics", "()Landroid/util/DisplayMetrics;", Instance)
-QAVO_JAVA_CLASS(ResourcesClass, "android/content/res/Resources", QAVO_RESOURCES_METHODS, QAVO_JAVA_NO_MEMBERS);
-
-#define QAVO_CONTEXT_METHODS(X) X(GetResources, "getResources", "()Landroid/content/res/Resources;", Instance)
-QAVO_JAVA_CLASS(ContextClass, "android/content/Context", QAVO_CONTEXT_METHODS, QAVO_JAVA_NO_MEMBERS);
+using Platform::Java::Android::ContextClass;
+using Platform::Java::Android::DisplayMetricsClass;
+using Platform::Java::Android::ResourcesClass;
 
 // A frame after a long stall (the app was in the background) must not fast-forward routines.
 constexpr float MAX_FRAME_SECONDS = 0.25f;

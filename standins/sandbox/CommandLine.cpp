@@ -103,8 +103,8 @@ CommandLine::Parsed CommandLine::Parse(const std::vector<std::string>& arguments
     for (const auto& mount : mounts) {
         options.staticMounts.push_back(StaticFiles::ParseMount(mount));
     }
-    for (const auto& spec : faults) {
-        auto [endpoint, fault] = Fault::ParseSpec(spec);
+    for (const auto& option : faults) {
+        auto [endpoint, fault] = Fault::ParseSpec(option);
         options.faults[endpoint] = fault;
     }
     if (!threads.empty() || app.count("--threads") != 0) {

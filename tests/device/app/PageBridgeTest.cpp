@@ -849,7 +849,7 @@ TEST_F(PayTest, ASuccessfulPaymentRepliesOnResumeWithTheOrderIdThePageSent) {
 }
 
 TEST_F(PayTest, PaymentOutcomesAndTheirLines) {
-    // The specified failure text, then what really went wrong.
+    // The facade's fixed failure text, then what really went wrong.
     const auto failed = [](const std::string& reason) {
         return R"({"success":false,"error":"PaymentId or TransactionUrl is empty","reason":")" + reason + R"("})";
     };

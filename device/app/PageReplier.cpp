@@ -78,8 +78,11 @@ void PageReplier::Reply(const PageRequest& request, const std::string& callbackN
         Engine::Log::Warning("网页视图正在关闭，已丢弃回复: " + callbackName);
         return;
     }
+    // A page known to be untrusted gets nothing. While the view cannot name its page (between a
+    // window closing and the view's next report, say), the check in the page decides: the reply
+    // runs only in the document that asked.
     const std::string pageUrl = m_webView->Url();
-    if (!m_trustedOrigins.IsTrusted(pageUrl)) {
+    if (!pageUrl.empty() && !m_trustedOrigins.IsTrusted(pageUrl)) {
         Engine::Log::Warning("当前页面来源不受信任，已丢弃回复: " + PageLogText::OriginOf(pageUrl));
         return;
     }

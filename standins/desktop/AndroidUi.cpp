@@ -2,7 +2,6 @@
 
 #include "engine/Exception.h"
 
-#include <algorithm>
 #include <cstdio>
 
 namespace Desktop {
@@ -12,24 +11,9 @@ namespace {
 constexpr guint SHORT_TOAST_MS = 2000;  // Toast.LENGTH_SHORT
 constexpr guint LONG_TOAST_MS = 3500;   // Toast.LENGTH_LONG
 
-struct ToastData {
-    GtkWidget* label;
-    std::vector<guint>* timers;
-    guint id = 0;
-};
-
 }  // namespace
 
 AndroidUi::AndroidUi(GtkWindow* parent, GtkOverlay* overlay) : m_parent(parent), m_overlay(overlay) {}
-
-AndroidUi::~AndroidUi() {
-    for (guint id : m_toastTimers) {
-        g_source_remove(id);
-    }
-    for (auto& shown : m_dialogs) {
-        gtk_widget_destroy(shown->window);
-    }
-}
 
 void AndroidUi::ShowToast(const std::string& text, int duration) {
     std::printf("[android] toast: %s\n", text.c_str());
@@ -39,27 +23,26 @@ void AndroidUi::ShowToast(const std::string& text, int duration) {
     gtk_widget_set_valign(label, GTK_ALIGN_END);
     gtk_widget_set_margin_bottom(label, 64);
     GtkStyleContext* style = gtk_widget_get_style_context(label);
-    GtkCssProvider* css = gtk_css_provider_new();
+    const Platform::GLibPtr<GtkCssProvider> css(gtk_css_provider_new());
     gtk_css_provider_load_from_data(
-        css, "label { background: rgba(40,40,40,0.85); color: white; padding: 10px 18px; border-radius: 18px; }", -1,
-        nullptr);
-    gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(css), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    g_object_unref(css);
+        css.get(), "label { background: rgba(40,40,40,0.85); color: white; padding: 10px 18px; border-radius: 18px; }",
+        -1, nullptr);
+    gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(css.get()), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     gtk_overlay_add_overlay(m_overlay, label);
     gtk_widget_show(label);
 
-    auto* data = new ToastData{label, &m_toastTimers};
-    data->id = g_timeout_add_full(
-        G_PRIORITY_DEFAULT, duration == 1 ? LONG_TOAST_MS : SHORT_TOAST_MS,
+    auto toast = std::make_unique<Toast>(Toast{this, label, {}});
+    toast->timer.Reset(g_timeout_add(
+        duration == 1 ? LONG_TOAST_MS : SHORT_TOAST_MS,
         [](gpointer raw) -> gboolean {
-            auto* toast = static_cast<ToastData*>(raw);
-            gtk_widget_destroy(toast->label);
-            auto& timers = *toast->timers;
-            timers.erase(std::remove(timers.begin(), timers.end(), toast->id), timers.end());
+            auto* ended = static_cast<Toast*>(raw);
+            gtk_widget_destroy(ended->label);
+            ended->timer.Forget();
+            std::erase_if(ended->owner->m_toasts, [&](const auto& toast) { return toast.get() == ended; });
             return G_SOURCE_REMOVE;
         },
-        data, [](gpointer raw) { delete static_cast<ToastData*>(raw); });
-    m_toastTimers.push_back(data->id);
+        toast.get()));
+    m_toasts.push_back(std::move(toast));
 }
 
 void AndroidUi::ShowDialog(Platform::Java::GlobalRef dialog) {
@@ -73,7 +56,7 @@ void AndroidUi::ShowDialog(Platform::Java::GlobalRef dialog) {
     std::fflush(stdout);
 
     GtkWidget* window = gtk_dialog_new();
-    shown->window = window;
+    shown->window.reset(window);
     gtk_window_set_title(GTK_WINDOW(window), texts.title.c_str());
     gtk_window_set_transient_for(GTK_WINDOW(window), m_parent);
     gtk_window_set_modal(GTK_WINDOW(window), TRUE);
@@ -117,7 +100,6 @@ void AndroidUi::DismissDialog(const Platform::Java::GlobalRef& dialog) {
         if (JavaHost::SameObject((*it)->dialog, dialog)) {
             std::printf("[android] dialog dismissed: %s\n", (*it)->texts.title.c_str());
             std::fflush(stdout);
-            gtk_widget_destroy((*it)->window);
             m_dialogs.erase(it);
             return;
         }

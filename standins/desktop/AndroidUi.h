@@ -2,6 +2,8 @@
 
 #include "desktop/JavaHost.h"
 #include "platform/java/GlobalRef.h"
+#include "webkitgtk/GLibPtr.h"
+#include "webkitgtk/GLibSource.h"
 
 #include <gtk/gtk.h>
 
@@ -19,7 +21,6 @@ namespace Desktop {
 class AndroidUi {
 public:
     AndroidUi(GtkWindow* parent, GtkOverlay* overlay);
-    ~AndroidUi();
     AndroidUi(const AndroidUi&) = delete;
     AndroidUi& operator=(const AndroidUi&) = delete;
 
@@ -37,13 +38,19 @@ private:
         AndroidUi* owner;
         Platform::Java::GlobalRef dialog;
         JavaHost::DialogTexts texts;
-        GtkWidget* window;
+        Platform::GLibPtr<GtkWidget, gtk_widget_destroy> window;
+    };
+    // A toast's label goes with the overlay; only its timer is the toast's own.
+    struct Toast {
+        AndroidUi* owner;
+        GtkWidget* label;
+        Platform::GLibSource timer;
     };
 
     GtkWindow* m_parent;
     GtkOverlay* m_overlay;
     std::vector<std::unique_ptr<Shown>> m_dialogs;
-    std::vector<guint> m_toastTimers;
+    std::vector<std::unique_ptr<Toast>> m_toasts;
 };
 
 }  // namespace Desktop

@@ -19,31 +19,24 @@ ControlCommand ControlCommand::Parse(const std::string& line) {
 }
 
 ControlChannel::ControlChannel(int fd, std::function<void(const ControlCommand&)> command, std::function<void()> closed)
-    : m_command(std::move(command)), m_closed(std::move(closed)) {
-    m_channel = g_io_channel_unix_new(fd);
+    : m_command(std::move(command)), m_closed(std::move(closed)), m_channel(g_io_channel_unix_new(fd)) {
     m_watch.Reset(
-        g_io_add_watch(m_channel, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), &OnReadable, this));
-}
-
-ControlChannel::~ControlChannel() {
-    m_watch.Reset();
-    g_io_channel_unref(m_channel);
+        g_io_add_watch(m_channel.get(), static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), &OnReadable, this));
 }
 
 gboolean ControlChannel::OnReadable(GIOChannel* channel, GIOCondition, gpointer self) {
     auto* control = static_cast<ControlChannel*>(self);
-    gchar* line = nullptr;
+    gchar* read = nullptr;
     gsize length = 0;
-    const GIOStatus status = g_io_channel_read_line(channel, &line, &length, nullptr, nullptr);
+    const GIOStatus status = g_io_channel_read_line(channel, &read, &length, nullptr, nullptr);
+    const Platform::GLibPtr<gchar, g_free> line(read);
     if (status == G_IO_STATUS_EOF || status == G_IO_STATUS_ERROR) {
-        g_free(line);
         control->m_watch.Forget();
         control->m_closed();
         return G_SOURCE_REMOVE;
     }
     if (line) {
-        const auto command = ControlCommand::Parse(std::string(line, length));
-        g_free(line);
+        const auto command = ControlCommand::Parse(std::string(line.get(), length));
         Engine::RunGuarded([&] { control->m_command(command); });
     }
     return G_SOURCE_CONTINUE;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "webkitgtk/GLibPtr.h"
 #include "webkitgtk/GLibSource.h"
 
 #include <glib.h>
@@ -22,7 +23,6 @@ struct ControlCommand {
 class ControlChannel {
 public:
     ControlChannel(int fd, std::function<void(const ControlCommand&)> command, std::function<void()> closed);
-    ~ControlChannel();
     ControlChannel(const ControlChannel&) = delete;
     ControlChannel& operator=(const ControlChannel&) = delete;
 
@@ -31,7 +31,8 @@ private:
 
     std::function<void(const ControlCommand&)> m_command;
     std::function<void()> m_closed;
-    GIOChannel* m_channel = nullptr;
+    // The watch goes before the channel it reads.
+    Platform::GLibPtr<GIOChannel, g_io_channel_unref> m_channel;
     Platform::GLibSource m_watch;
 };
 

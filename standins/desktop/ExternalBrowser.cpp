@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "platform/webview/SystemLinks.h"
+#include "webkitgtk/GLibPtr.h"
 
 #include <glib.h>
 
@@ -22,13 +23,13 @@ bool ExternalBrowser::Open(const std::string& url) {
     const std::string opener = Opener();
     // A checked link starts with its scheme, so it cannot pose as an option of the opener.
     gchar* argv[] = {const_cast<gchar*>(opener.c_str()), const_cast<gchar*>(url.c_str()), nullptr};
-    GError* error = nullptr;
+    GError* failure = nullptr;
     const gboolean started = g_spawn_async(nullptr, argv, nullptr,
                                            static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDIN_FROM_DEV_NULL),
-                                           nullptr, nullptr, nullptr, &error);
+                                           nullptr, nullptr, nullptr, &failure);
+    const Platform::GLibPtr<GError, g_error_free> error(failure);
     if (!started) {
         Engine::Log::Error("Could not start " + opener + ": " + (error ? error->message : "unknown error"));
-        g_clear_error(&error);
         return false;
     }
     return true;

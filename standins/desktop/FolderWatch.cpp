@@ -1,5 +1,7 @@
 #include "desktop/FolderWatch.h"
 
+#include "webkitgtk/GLibPtr.h"
+
 #include <set>
 #include <utility>
 
@@ -88,9 +90,8 @@ void FolderWatch::WatchFolders() {
         if (m_monitors.count(folder)) {
             continue;
         }
-        GFile* file = g_file_new_for_path(folder.c_str());
-        GFileMonitor* monitor = g_file_monitor_directory(file, G_FILE_MONITOR_NONE, nullptr, nullptr);
-        g_object_unref(file);
+        const Platform::GLibPtr<GFile> file(g_file_new_for_path(folder.c_str()));
+        GFileMonitor* monitor = g_file_monitor_directory(file.get(), G_FILE_MONITOR_NONE, nullptr, nullptr);
         if (!monitor) {
             // A folder removed since the walk: the next look drops its files.
             continue;

@@ -28,17 +28,17 @@ FrameScheduler::FrameScheduler(Engine::RealTimeDriver& driver) : m_driver(driver
     g_funcs.prepare = &FrameScheduler::Prepare;
     g_funcs.check = &FrameScheduler::Check;
     g_funcs.dispatch = &FrameScheduler::Dispatch;
-    m_source = g_source_new(&g_funcs, sizeof(Source));
-    reinterpret_cast<Source*>(m_source)->self = this;
-    g_source_set_priority(m_source, G_PRIORITY_DEFAULT);
-    g_source_set_name(m_source, "engine frames");
-    g_source_attach(m_source, g_main_context_default());
+    m_source.reset(g_source_new(&g_funcs, sizeof(Source)));
+    reinterpret_cast<Source*>(m_source.get())->self = this;
+    g_source_set_priority(m_source.get(), G_PRIORITY_DEFAULT);
+    g_source_set_name(m_source.get(), "engine frames");
+    g_source_attach(m_source.get(), g_main_context_default());
     m_driver.SetFrameInterval(DISPLAY_INTERVAL);
 }
 
-FrameScheduler::~FrameScheduler() {
-    g_source_destroy(m_source);
-    g_source_unref(m_source);
+void FrameScheduler::SourceRelease::operator()(GSource* source) const {
+    g_source_destroy(source);
+    g_source_unref(source);
 }
 
 void FrameScheduler::Wake() {
@@ -63,15 +63,15 @@ gint FrameScheduler::Plan() {
         wanted.insert(socket.fd);
         auto found = m_sockets.find(socket.fd);
         if (found == m_sockets.end()) {
-            m_sockets.emplace(socket.fd, std::pair{g_source_add_unix_fd(m_source, socket.fd, events), events});
+            m_sockets.emplace(socket.fd, std::pair{g_source_add_unix_fd(m_source.get(), socket.fd, events), events});
         } else if (found->second.second != events) {
-            g_source_modify_unix_fd(m_source, found->second.first, events);
+            g_source_modify_unix_fd(m_source.get(), found->second.first, events);
             found->second.second = events;
         }
     }
     for (auto it = m_sockets.begin(); it != m_sockets.end();) {
         if (wanted.count(it->first) == 0) {
-            g_source_remove_unix_fd(m_source, it->second.first);
+            g_source_remove_unix_fd(m_source.get(), it->second.first);
             it = m_sockets.erase(it);
         } else {
             ++it;
@@ -94,7 +94,7 @@ bool FrameScheduler::Due() const {
         return true;
     }
     for (const auto& [fd, watch] : m_sockets) {
-        if (g_source_query_unix_fd(m_source, watch.first) != 0) {
+        if (g_source_query_unix_fd(m_source.get(), watch.first) != 0) {
             return true;
         }
     }

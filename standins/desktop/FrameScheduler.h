@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 
 namespace Desktop {
 
@@ -18,7 +19,6 @@ namespace Desktop {
 class FrameScheduler {
 public:
     explicit FrameScheduler(Engine::RealTimeDriver& driver);
-    ~FrameScheduler();
     FrameScheduler(const FrameScheduler&) = delete;
     FrameScheduler& operator=(const FrameScheduler&) = delete;
 
@@ -34,6 +34,10 @@ public:
 
 private:
     struct Source;
+    // Removes the source from the main loop before dropping the reference held.
+    struct SourceRelease {
+        void operator()(GSource* source) const;
+    };
     static gboolean Prepare(GSource* source, gint* timeout);
     static gboolean Check(GSource* source);
     static gboolean Dispatch(GSource* source, GSourceFunc, gpointer);
@@ -43,7 +47,7 @@ private:
     bool Due() const;
 
     Engine::RealTimeDriver& m_driver;
-    GSource* m_source = nullptr;
+    std::unique_ptr<GSource, SourceRelease> m_source;
     std::atomic<bool> m_woken{false};
     bool m_stopped = false;
     std::optional<Engine::RealTimeDriver::Clock::time_point> m_at;

@@ -9,9 +9,9 @@
 namespace Desktop {
 
 HostWindow::HostWindow(int width, int height, Events events) : m_events(std::move(events)) {
-    m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_title(GTK_WINDOW(m_window), "Qavo host");
-    gtk_window_set_default_size(GTK_WINDOW(m_window), width, height);
+    m_window.reset(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    gtk_window_set_title(GTK_WINDOW(m_window.get()), "Qavo host");
+    gtk_window_set_default_size(GTK_WINDOW(m_window.get()), width, height);
     m_overlay = gtk_overlay_new();
     m_screen = gtk_fixed_new();
     // The window may be resized as a phone's screen may turn: the views do not hold it at
@@ -22,24 +22,20 @@ HostWindow::HostWindow(int width, int height, Events events) : m_events(std::mov
     gtk_widget_set_size_request(screenArea, 1, 1);
     gtk_container_add(GTK_CONTAINER(screenArea), m_screen);
     gtk_container_add(GTK_CONTAINER(m_overlay), screenArea);
-    gtk_container_add(GTK_CONTAINER(m_window), m_overlay);
-    g_signal_connect(m_window, "key-press-event", G_CALLBACK(OnKeyPress), this);
-    g_signal_connect(m_window, "focus-in-event", G_CALLBACK(OnFocusChange), this);
-    g_signal_connect(m_window, "focus-out-event", G_CALLBACK(OnFocusChange), this);
-    g_signal_connect(m_window, "window-state-event", G_CALLBACK(OnWindowState), this);
-    g_signal_connect(m_window, "delete-event", G_CALLBACK(OnDelete), this);
-}
-
-HostWindow::~HostWindow() {
-    gtk_widget_destroy(m_window);
+    gtk_container_add(GTK_CONTAINER(m_window.get()), m_overlay);
+    g_signal_connect(m_window.get(), "key-press-event", G_CALLBACK(OnKeyPress), this);
+    g_signal_connect(m_window.get(), "focus-in-event", G_CALLBACK(OnFocusChange), this);
+    g_signal_connect(m_window.get(), "focus-out-event", G_CALLBACK(OnFocusChange), this);
+    g_signal_connect(m_window.get(), "window-state-event", G_CALLBACK(OnWindowState), this);
+    g_signal_connect(m_window.get(), "delete-event", G_CALLBACK(OnDelete), this);
 }
 
 void HostWindow::Show() {
-    gtk_widget_show_all(m_window);
+    gtk_widget_show_all(m_window.get());
 }
 
 void HostWindow::Resize(int width, int height) {
-    gtk_window_resize(GTK_WINDOW(m_window), width, height);
+    gtk_window_resize(GTK_WINDOW(m_window.get()), width, height);
 }
 
 void HostWindow::OnScreenAllocated(GtkWidget*, GdkRectangle* allocation, gpointer self) {

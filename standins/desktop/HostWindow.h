@@ -1,5 +1,7 @@
 #pragma once
 
+#include "webkitgtk/GLibPtr.h"
+
 #include <gtk/gtk.h>
 
 #include <functional>
@@ -20,14 +22,13 @@ public:
     };
 
     HostWindow(int width, int height, Events events);
-    ~HostWindow();
     HostWindow(const HostWindow&) = delete;
     HostWindow& operator=(const HostWindow&) = delete;
 
     void Show();
     void Resize(int width, int height);
 
-    GtkWindow* Window() const { return GTK_WINDOW(m_window); }
+    GtkWindow* Window() const { return GTK_WINDOW(m_window.get()); }
     GtkOverlay* Overlay() const { return GTK_OVERLAY(m_overlay); }
     GtkFixed* Screen() const { return GTK_FIXED(m_screen); }
 
@@ -39,7 +40,7 @@ private:
     static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
 
     Events m_events;
-    GtkWidget* m_window = nullptr;
+    Platform::GLibPtr<GtkWidget, gtk_widget_destroy> m_window;
     GtkWidget* m_overlay = nullptr;
     GtkWidget* m_screen = nullptr;
 };

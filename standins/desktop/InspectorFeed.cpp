@@ -3,6 +3,7 @@
 #include "engine/Exception.h"
 #include "engine/Json.h"
 #include "engine/web/WebRequest.h"
+#include "webkitgtk/GLibPtr.h"
 
 #include <glib.h>
 
@@ -25,9 +26,9 @@ using Engine::Json::Value;
 void BlankTokens(Value& value) {
     if (value.is_object()) {
         for (auto& [name, member] : value.items()) {
-            gchar* lower = g_ascii_strdown(name.c_str(), static_cast<gssize>(name.size()));
-            const bool secret = std::strstr(lower, "token") != nullptr;
-            g_free(lower);
+            const Platform::GLibPtr<gchar, g_free> lower(
+                g_ascii_strdown(name.c_str(), static_cast<gssize>(name.size())));
+            const bool secret = std::strstr(lower.get(), "token") != nullptr;
             if (secret) {
                 member = "";
             } else {

@@ -1,7 +1,8 @@
 #include "desktop/JavaHost.h"
 
+#include "android-framework/AndroidStandInClasses.h"
+#include "platform-sdk/PlatformSdkStandInClasses.h"
 #include "platform/java/AndroidClasses.h"
-#include "platform/java/ClassTable.h"
 #include "platform/java/EngineClasses.h"
 #include "platform/java/Jvm.h"
 #include "platform/java/Proxy.h"
@@ -18,39 +19,17 @@
 namespace Desktop {
 
 using Platform::Java::GlobalRef;
-using Platform::Java::Android::ActivityClass;
 using Platform::Java::Jvm;
 using Platform::Java::Proxy;
 using Platform::Java::ProxyCall;
 using Platform::Java::ProxyValue;
+using Platform::Java::Android::ActivityClass;
+using StandIns::Android::AlertDialogClass;
+using StandIns::Android::AndroidStandInClass;
+using StandIns::Android::UiThreadClass;
+namespace PlatformSdk = StandIns::PlatformSdk;
 
 namespace {
-
-// The stand-in classes the host talks to, each with the JNI signature of every member it uses.
-#define QAVO_STAND_IN_METHODS(X)                                   \
-    X(SetHost, "setHost", "(Landroid/host/AndroidHost;)V", Static) \
-    X(AwaitUiIdle, "awaitUiIdle", "(I)Z", Static)
-QAVO_JAVA_CLASS(AndroidStandInClass, "android/host/AndroidStandIn", QAVO_STAND_IN_METHODS, QAVO_JAVA_NO_MEMBERS);
-
-#define QAVO_SDK_STAND_IN_METHODS(X)                                                                         \
-    X(SetPaymentPageOpener, "setPaymentPageOpener", "(Lgames/qavo/sdk/sandbox/PaymentPageOpener;)V", Static) \
-    X(UseScripted, "useScripted", "()V", Static)                                                             \
-    X(ScriptLoginSuccess, "scriptLoginSuccess", "(Ljava/lang/String;Z)V", Static)                            \
-    X(ScriptLogoutSuccess, "scriptLogoutSuccess", "()V", Static)                                             \
-    X(ScriptHttpResult, "scriptHttpResult", "(Ljava/lang/String;ILjava/lang/String;Ljava/lang/String;)V", Static)
-QAVO_JAVA_CLASS(SdkStandInClass, "games/qavo/sdk/sandbox/StandIn", QAVO_SDK_STAND_IN_METHODS, QAVO_JAVA_NO_MEMBERS);
-
-#define QAVO_UI_THREAD_METHODS(X) X(Post, "post", "(Ljava/lang/Runnable;)V", Static)
-QAVO_JAVA_CLASS(UiThreadClass, "android/host/UiThread", QAVO_UI_THREAD_METHODS, QAVO_JAVA_NO_MEMBERS);
-
-#define QAVO_ALERT_DIALOG_METHODS(X)                                                    \
-    X(GetTitleText, "getTitleText", "()Ljava/lang/String;", Instance)                   \
-    X(GetMessageText, "getMessageText", "()Ljava/lang/String;", Instance)               \
-    X(GetPositiveButtonText, "getPositiveButtonText", "()Ljava/lang/String;", Instance) \
-    X(IsCancelable, "isCancelable", "()Z", Instance)                                    \
-    X(PerformPositiveClick, "performPositiveClick", "()Z", Instance)                    \
-    X(OnBackPressed, "onBackPressed", "()V", Instance)
-QAVO_JAVA_CLASS(AlertDialogClass, "android/app/AlertDialog", QAVO_ALERT_DIALOG_METHODS, QAVO_JAVA_NO_MEMBERS);
 
 std::vector<std::string> SplitPath(const std::string& path) {
     std::vector<std::string> entries;
@@ -95,7 +74,7 @@ std::vector<std::string> VmOptions(const std::string& classPath) {
 // would for player1, without a request. The payment's page is the sandbox's result page, which
 // the payment window closes by itself, so a purchase completes unattended.
 void ScriptPlatform(const std::string& pageBase) {
-    using Sdk = SdkStandInClass;
+    using Sdk = PlatformSdk::StandInClass;
     Sdk::CallStatic(Sdk::Method::UseScripted);
     Sdk::CallStatic(Sdk::Method::ScriptLoginSuccess, std::string(JavaHost::SCRIPTED_TOKEN), false);
     Sdk::CallStatic(Sdk::Method::ScriptLogoutSuccess);
@@ -180,7 +159,7 @@ void JavaHost::Start(const Settings& settings, Callbacks callbacks) {
             }
             return {};
         });
-    SdkStandInClass::CallStatic(SdkStandInClass::Method::SetPaymentPageOpener, opener);
+    PlatformSdk::StandInClass::CallStatic(PlatformSdk::StandInClass::Method::SetPaymentPageOpener, opener);
     if (settings.scripted) {
         ScriptPlatform(settings.sandboxUrl);
     }

@@ -1,5 +1,6 @@
 #include "desktop/PaymentWindow.h"
 
+#include "webkitgtk/GLibPtr.h"
 #include "webkitgtk/WebKitGtkBackend.h"
 
 #include <cstdio>
@@ -90,12 +91,11 @@ void PaymentWindow::Close() {
 }
 
 bool PaymentWindow::IsResultPage(const std::string& uri, const std::string& paymentId) {
-    GUri* parsed = g_uri_parse(uri.c_str(), G_URI_FLAGS_NONE, nullptr);
+    const Platform::GLibPtr<GUri, g_uri_unref> parsed(g_uri_parse(uri.c_str(), G_URI_FLAGS_NONE, nullptr));
     if (!parsed) {
         return false;
     }
-    const std::string path = g_uri_get_path(parsed);
-    g_uri_unref(parsed);
+    const std::string path = g_uri_get_path(parsed.get());
     return path == "/pay/" + paymentId + "/result";
 }
 

@@ -2,10 +2,10 @@
 
 #include "desktop/GtkThread.h"
 
+#include "android-framework/AndroidStandInClasses.h"
 #include "engine/Exception.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
-#include "platform/java/ClassTable.h"
 #include "platform/java/Proxy.h"
 #include "platform/webview/WebViewEnvironment.h"
 #include "webkitgtk/WebKitGtkBackend.h"
@@ -25,23 +25,10 @@ using Platform::Java::GlobalRef;
 using Platform::Java::Proxy;
 using Platform::Java::ProxyCall;
 using Platform::Java::ProxyValue;
+using StandIns::Android::AndroidStandInClass;
+using StandIns::Android::WebPageClass;
 
 namespace {
-
-#define QAVO_WEB_PAGE_METHODS(X)                                                     \
-    X(Id, "id", "()I", Instance)                                                     \
-    X(Navigation, "navigation", "(ILjava/lang/String;ZZZ)V", Instance)               \
-    X(Started, "started", "(Ljava/lang/String;)V", Instance)                         \
-    X(Committed, "committed", "(Ljava/lang/String;ZZ)V", Instance)                   \
-    X(Finished, "finished", "(Ljava/lang/String;)V", Instance)                       \
-    X(Failed, "failed", "(Ljava/lang/String;ZILjava/lang/String;)V", Instance)       \
-    X(HttpError, "httpError", "(Ljava/lang/String;ZILjava/lang/String;)V", Instance) \
-    X(Evaluated, "evaluated", "(ILjava/lang/String;)V", Instance)                    \
-    X(Console, "console", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;I)V", Instance)
-QAVO_JAVA_CLASS(WebPageClass, "android/host/WebPage", QAVO_WEB_PAGE_METHODS, QAVO_JAVA_NO_MEMBERS);
-
-#define QAVO_STAND_IN_WEB_METHODS(X) X(SetWebViewHost, "setWebViewHost", "(Landroid/host/WebViewHost;)V", Static)
-QAVO_JAVA_CLASS(StandInWebClass, "android/host/AndroidStandIn", QAVO_STAND_IN_WEB_METHODS, QAVO_JAVA_NO_MEMBERS);
 
 constexpr int UNKNOWN_ERROR = -1;  // WebViewClient.ERROR_UNKNOWN: WebKit's codes are not Android's
 constexpr int MATCH_PARENT = -1;
@@ -312,12 +299,12 @@ StandInWebViews::StandInWebViews(Platform::WebKitGtkScreen& screen, Platform::An
         }
         return {};
     });
-    StandInWebClass::CallStatic(StandInWebClass::Method::SetWebViewHost, host);
+    AndroidStandInClass::CallStatic(AndroidStandInClass::Method::SetWebViewHost, host);
 }
 
 StandInWebViews::~StandInWebViews() {
     try {
-        StandInWebClass::CallStatic(StandInWebClass::Method::SetWebViewHost, nullptr);
+        AndroidStandInClass::CallStatic(AndroidStandInClass::Method::SetWebViewHost, nullptr);
     } catch (const std::exception& error) {
         Engine::Log::Error(std::string("Stand-in web views: ") + error.what());
     }

@@ -1,5 +1,6 @@
 #include "testing/support/PlatformSdkStandIn.h"
 
+#include "platform-sdk/PlatformSdkStandInClasses.h"
 #include "platform/java/LocalRef.h"
 #include "testing/support/JavaSystemClass.h"
 #include "testing/support/JvmTestEnvironment.h"
@@ -9,6 +10,7 @@
 namespace TestSupport::SdkStandIn {
 
 using Platform::Java::LocalRef;
+using StandIns::PlatformSdk::StandInClass;
 
 void ResetStandIn() {
     StandInClass::CallStatic(StandInClass::Method::Reset);

@@ -8,6 +8,7 @@
 #include "sdk/payment/PurchaseResult.h"
 
 #include "engine/Exception.h"
+#include "platform-sdk/PlatformSdkStandInClasses.h"
 
 #include <httplib.h>
 
@@ -175,7 +176,7 @@ TEST_F(SdkSessionTest, WithoutAnActivityEveryCallIsAnsweredAsFailedUntilOneAppea
 
     // Once the activity exists, the next call builds the root and reaches the platform.
     StandIn::ResetStandIn();
-    StandIn::StandInClass::CallStatic(StandIn::StandInClass::Method::Reset);
+    StandIns::PlatformSdk::StandInClass::CallStatic(StandIns::PlatformSdk::StandInClass::Method::Reset);
     EXPECT_FALSE(IsEmpty(Login()));
     EXPECT_EQ(CallsStartingWith("QavoSDK(").size(), 1u);
 }

@@ -1,5 +1,6 @@
 #include "tests/device/app/AppFixture.h"
 
+#include "android-framework/AndroidStandInClasses.h"
 #include "platform/java/AndroidClasses.h"
 #include "platform/java/GlobalRef.h"
 #include "platform/java/Jvm.h"
@@ -21,9 +22,9 @@ using Platform::Java::Android::ActivityClass;
 using Platform::Java::Android::WindowLayoutParamsClass;
 using Platform::Java::Jvm;
 using Platform::Java::LocalRef;
-using TestSupport::AndroidStandInClass;
+using StandIns::Android::AndroidStandInClass;
 using TestSupport::Strings;
-using TestSupport::WindowStandInClass;
+using StandIns::Android::WindowStandInClass;
 using Transition = Platform::ScriptedWebViewBackend::Transition;
 
 constexpr const char* UI_THREAD = "android-ui";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform-sdk/PlatformSdkStandInClasses.h"
 #include "testing/support/AndroidStandIns.h"
 #include "testing/support/JvmTestEnvironment.h"
 #include "testing/support/PlatformSdkStandIn.h"
@@ -33,7 +34,7 @@ using TestSupport::SdkStandIn::Calls;
 using TestSupport::SdkStandIn::OpenedPaymentPages;
 using TestSupport::SdkStandIn::ResetStandIn;
 using TestSupport::SdkStandIn::SetNoActivity;
-using TestSupport::SdkStandIn::StandInClass;
+using StandIns::PlatformSdk::StandInClass;
 
 // What the actions received, in order, with the thread each ran on. Thread-safe.
 class Recorder {

@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "testing/engine/TestDriver.h"
+#include "android-framework/AndroidStandInClasses.h"
 #include "platform/java/AndroidClasses.h"
 #include "platform/java/GlobalRef.h"
 #include "platform/webview/WebView.h"
@@ -29,8 +30,8 @@ using Java::GlobalRef;
 using Java::Jvm;
 using Java::LocalRef;
 using Java::Android::ActivityClass;
-using TestSupport::AndroidStandInClass;
-using TestSupport::WebPageStandInClass;
+using StandIns::Android::AndroidStandInClass;
+using StandIns::Android::WebPageClass;
 
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new TestSupport::JvmTestEnvironment());
 
@@ -153,9 +154,9 @@ TEST_F(AndroidWebViewBackendTest, ShowAndHideFollowTheFrameClock) {
 }
 
 TEST_F(AndroidWebViewBackendTest, PageReportsReachTheComponentOnTheMainThread) {
-    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Started, PAGE);
-    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Committed, PAGE, false, false);
-    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Finished, PAGE);
+    WebPageClass::Call(page, WebPageClass::Method::Started, PAGE);
+    WebPageClass::Call(page, WebPageClass::Method::Committed, PAGE, false, false);
+    WebPageClass::Call(page, WebPageClass::Method::Finished, PAGE);
     UiIdle();
     EXPECT_TRUE(heard.empty()) << "nothing is raised off the main thread";
     driver.Step();
@@ -164,21 +165,21 @@ TEST_F(AndroidWebViewBackendTest, PageReportsReachTheComponentOnTheMainThread) {
     EXPECT_FALSE(view->CanGoBack());
 
     const std::string second = "https://game.test/missing.html";
-    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Started, second);
-    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Committed, second, true, false);
-    WebPageStandInClass::Call(page, WebPageStandInClass::Method::HttpError, second, true, 404, "Not Found");
-    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Finished, second);
+    WebPageClass::Call(page, WebPageClass::Method::Started, second);
+    WebPageClass::Call(page, WebPageClass::Method::Committed, second, true, false);
+    WebPageClass::Call(page, WebPageClass::Method::HttpError, second, true, 404, "Not Found");
+    WebPageClass::Call(page, WebPageClass::Method::Finished, second);
     Report();
     EXPECT_EQ(heard.back(), "finished 404 https://game.test/missing.html") << "a failing status is still a page";
     EXPECT_TRUE(view->CanGoBack());
 
     // A failed load is an error, and Android's page-finished after it is not a page.
     heard.clear();
-    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Started, "https://down.test/");
-    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Failed, "https://down.test/", true, -6, "net::ERR_CONNECTION_REFUSED");
-    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Finished, "https://down.test/");
+    WebPageClass::Call(page, WebPageClass::Method::Started, "https://down.test/");
+    WebPageClass::Call(page, WebPageClass::Method::Failed, "https://down.test/", true, -6, "net::ERR_CONNECTION_REFUSED");
+    WebPageClass::Call(page, WebPageClass::Method::Finished, "https://down.test/");
     // A subresource's failure is the page's business.
-    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Failed, "https://cdn.test/a.png", false, -2, "net::ERR_NAME_NOT_RESOLVED");
+    WebPageClass::Call(page, WebPageClass::Method::Failed, "https://cdn.test/a.png", false, -2, "net::ERR_NAME_NOT_RESOLVED");
     Report();
     EXPECT_EQ(heard, std::vector<std::string>{"error -6 net::ERR_CONNECTION_REFUSED https://down.test/"});
 
@@ -188,7 +189,7 @@ TEST_F(AndroidWebViewBackendTest, PageReportsReachTheComponentOnTheMainThread) {
 }
 
 TEST_F(AndroidWebViewBackendTest, TheConsoleComesThroughTheChromeClientWithItsLevelAndSource) {
-    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Committed, PAGE, false, false);
+    WebPageClass::Call(page, WebPageClass::Method::Committed, PAGE, false, false);
     Report();
     std::vector<ConsoleMessage> logged;
     view->OnConsoleMessage().Subscribe([&](Handle<WebView>, const ConsoleMessage& m) { logged.push_back(m); });
@@ -210,7 +211,7 @@ TEST_F(AndroidWebViewBackendTest, TheConsoleComesThroughTheChromeClientWithItsLe
         {"DEBUG", "https://game.test:443/b.js", 0, {ConsoleLevel::Debug, "text", "https://game.test:443/b.js", ""}},
     };
     for (const auto& c : cases) {
-        WebPageStandInClass::Call(page, WebPageStandInClass::Method::Console, c.level, "text", c.source, c.line);
+        WebPageClass::Call(page, WebPageClass::Method::Console, c.level, "text", c.source, c.line);
     }
     Report();
     ASSERT_EQ(logged.size(), std::size(cases));
@@ -237,7 +238,7 @@ TEST_F(AndroidWebViewBackendTest, EvaluationAnswersBecomeText) {
         UiIdle();
         ++id;
         ASSERT_EQ(Events("webView.evaluate(").back(), "webView.evaluate(id=" + std::to_string(id) + ",script=probe())");
-        WebPageStandInClass::Call(page, WebPageStandInClass::Method::Evaluated, id, c.json);
+        WebPageClass::Call(page, WebPageClass::Method::Evaluated, id, c.json);
         Report();
         ASSERT_TRUE(got);
         EXPECT_EQ(*got, (Payload{0, c.text, ""}));
@@ -245,12 +246,12 @@ TEST_F(AndroidWebViewBackendTest, EvaluationAnswersBecomeText) {
 }
 
 TEST_F(AndroidWebViewBackendTest, NavigationQuestionsWaitForTheMainThreadsAnswer) {
-    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Committed, PAGE, false, false);
-    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Navigation, 1, "webpane://qavoLogin?params=%7B%7D", true, false, true);
+    WebPageClass::Call(page, WebPageClass::Method::Committed, PAGE, false, false);
+    WebPageClass::Call(page, WebPageClass::Method::Navigation, 1, "webpane://qavoLogin?params=%7B%7D", true, false, true);
     EXPECT_EQ(StepUntilEvent("webView.navigationDecided(decision=1"),
               "webView.navigationDecided(decision=1,overridden=true)");
     EXPECT_EQ(heard, std::vector<std::string>{"message qavoLogin from https://game.test/index.html"});
-    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Navigation, 2, "https://game.test/level2.html", true, false, true);
+    WebPageClass::Call(page, WebPageClass::Method::Navigation, 2, "https://game.test/level2.html", true, false, true);
     EXPECT_EQ(StepUntilEvent("webView.navigationDecided(decision=2"),
               "webView.navigationDecided(decision=2,overridden=false)");
 }
@@ -268,13 +269,13 @@ std::string HandedKey() {
 }
 
 TEST_F(AndroidWebViewBackendTest, AFrameInsideThePageSpeaksForItOnlyWithItsKey) {
-    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Committed, PAGE, false, false);
+    WebPageClass::Call(page, WebPageClass::Method::Committed, PAGE, false, false);
     Report();
     UiIdle();
     const std::string key = HandedKey();
     ASSERT_EQ(key.size(), 32u) << "each committed page gets a key";
     // With the key: the page's, the key stripped.
-    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Navigation, 1, "webpane://keyed?a=1&frameKey=" + key, false, false, false);
+    WebPageClass::Call(page, WebPageClass::Method::Navigation, 1, "webpane://keyed?a=1&frameKey=" + key, false, false, false);
     ASSERT_TRUE(StepUntilEvent("webView.navigationDecided(decision=1,overridden=true)"));
     EXPECT_EQ(heard, std::vector<std::string>{"message keyed from https://game.test/index.html"});
     // A wrong key or none from a frame inside the page: refused at once, no look at the frames,
@@ -296,7 +297,7 @@ TEST_F(AndroidWebViewBackendTest, AFrameInsideThePageSpeaksForItOnlyWithItsKey) 
         SCOPED_TRACE(c.url);
         heard.clear();
         const auto evaluations = Events("webView.evaluate(").size();
-        WebPageStandInClass::Call(page, WebPageStandInClass::Method::Navigation, decision, c.url, c.mainFrame, false, false);
+        WebPageClass::Call(page, WebPageClass::Method::Navigation, decision, c.url, c.mainFrame, false, false);
         ASSERT_TRUE(
             StepUntilEvent("webView.navigationDecided(decision=" + std::to_string(decision) + ",overridden=true)"));
         ++decision;
@@ -304,7 +305,7 @@ TEST_F(AndroidWebViewBackendTest, AFrameInsideThePageSpeaksForItOnlyWithItsKey) 
         EXPECT_EQ(Events("webView.evaluate(").size(), evaluations) << "nothing is asked of the page";
     }
     // A new page, a new key: the old one no longer speaks for it.
-    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Committed, std::string("https://game.test/b.html"), true, false);
+    WebPageClass::Call(page, WebPageClass::Method::Committed, std::string("https://game.test/b.html"), true, false);
     Report();
     UiIdle();
     EXPECT_NE(HandedKey(), key);
@@ -313,16 +314,16 @@ TEST_F(AndroidWebViewBackendTest, AFrameInsideThePageSpeaksForItOnlyWithItsKey) 
 // A link for the system names the page only when the main frame asked, and carries the
 // request's gesture as Android reports it.
 TEST_F(AndroidWebViewBackendTest, ALinkForTheSystemCarriesTheFrameAndTheGestureAsAndroidReportsThem) {
-    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Committed, PAGE, false, false);
+    WebPageClass::Call(page, WebPageClass::Method::Committed, PAGE, false, false);
     Report();
     std::vector<SystemLinkRequest> links;
     view->OnSystemLinkRequested().Subscribe(
         [&](Handle<WebView>, const SystemLinkRequest& request) { links.push_back(request); });
-    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Navigation, 1, std::string("mailto:a@game.test"), true, false, true);
+    WebPageClass::Call(page, WebPageClass::Method::Navigation, 1, std::string("mailto:a@game.test"), true, false, true);
     ASSERT_TRUE(StepUntilEvent("webView.navigationDecided(decision=1,overridden=true)"));
-    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Navigation, 2, std::string("tel:+15550100"), true, false, false);
+    WebPageClass::Call(page, WebPageClass::Method::Navigation, 2, std::string("tel:+15550100"), true, false, false);
     ASSERT_TRUE(StepUntilEvent("webView.navigationDecided(decision=2,overridden=true)"));
-    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Navigation, 3, std::string("sms:+15550100"), false, false, true);
+    WebPageClass::Call(page, WebPageClass::Method::Navigation, 3, std::string("sms:+15550100"), false, false, true);
     ASSERT_TRUE(StepUntilEvent("webView.navigationDecided(decision=3,overridden=true)"));
     EXPECT_EQ(links, (std::vector<SystemLinkRequest>{
                          {"mailto:a@game.test", PAGE, true}, {"tel:+15550100", PAGE, false}, {"sms:+15550100", "", true}}));
@@ -330,10 +331,10 @@ TEST_F(AndroidWebViewBackendTest, ALinkForTheSystemCarriesTheFrameAndTheGestureA
 }
 
 TEST_F(AndroidWebViewBackendTest, ClosingRefusesAWaitingQuestionAndDestroysTheView) {
-    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Committed, PAGE, false, false);
+    WebPageClass::Call(page, WebPageClass::Method::Committed, PAGE, false, false);
     view->Show(false, TransitionEdge::None, 0.0f);
     UiIdle();
-    WebPageStandInClass::Call(page, WebPageStandInClass::Method::Navigation, 1, "https://game.test/next.html", true, false, false);
+    WebPageClass::Call(page, WebPageClass::Method::Navigation, 1, "https://game.test/next.html", true, false, false);
     // The back key with no subscriber closes the view, while the UI thread asks (or is about
     // to): its question is refused at once, not when it would time out.
     EXPECT_TRUE(views->SendBackKey());

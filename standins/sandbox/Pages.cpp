@@ -256,6 +256,8 @@ std::string Pages::StatusName(PaymentStatus status) {
         return "Paid";
     case PaymentStatus::Cancelled:
         return "Cancelled";
+    case PaymentStatus::Refunded:
+        return "Refunded";
     }
     return "Unknown";
 }

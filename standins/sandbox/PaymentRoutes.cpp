@@ -43,7 +43,12 @@ ApiAnswer PaymentRoutes::CreatePayment(const HttpRequest& request) {
     if (!order) {
         return ApiAnswer::Refused(AnswerWithData(PAYMENT_CREATION_ERROR, nullptr, order.Problem()));
     }
+    const auto outcome = m_outcomes.Take("payment");
+    if (outcome == "declined") {
+        return ApiAnswer::Refused(AnswerWithData(PAYMENT_CREATION_ERROR, nullptr, PAYMENT_DECLINED));
+    }
     order->userSn = admitted->user->userSn;
+    order->refundOnConfirm = outcome == "refunded";
     const auto payment = m_state.AddPayment(std::move(*order));
     return {AnswerWithData(PAYMENT_SUCCESS,
                            Json{{"paymentId", payment.paymentId},
@@ -81,6 +86,12 @@ HttpResponse PaymentRoutes::Settle(const HttpRequest& request, PaymentStatus sta
         m_inspector.AddPlatform(
             "pay", "payment " + id + " " + Pages::StatusName(status) + ": " + Pages::Amount(settled->payment));
         m_webhooks.Send(settled->payment);
+        if (status == PaymentStatus::Paid && settled->payment.refundOnConfirm) {
+            if (const auto refunded = m_state.Refund(id); refunded && refunded->changed) {
+                m_inspector.AddPlatform("pay", "payment " + id + " refunded: " + Pages::Amount(refunded->payment));
+                m_webhooks.Send(refunded->payment);
+            }
+        }
     }
     HttpResponse response;
     response.Redirect("/pay/" + id + "/result", 303);

@@ -7,6 +7,7 @@
 #include "sandbox/ApiAdmission.h"
 #include "sandbox/ApiAnswer.h"
 #include "sandbox/Inspector.h"
+#include "sandbox/OutcomeTable.h"
 #include "sandbox/Router.h"
 #include "sandbox/SandboxState.h"
 #include "sandbox/Webhooks.h"
@@ -17,15 +18,19 @@ namespace Sandbox {
 class PaymentRoutes {
 public:
     PaymentRoutes(SandboxState& state, const ApiAdmission& admission, const std::atomic<bool>& autoConfirm,
-                  Inspector& inspector, Webhooks& webhooks, std::function<std::string()> baseUrl)
+                  Inspector& inspector, Webhooks& webhooks, OutcomeTable& outcomes,
+                  std::function<std::string()> baseUrl)
         : m_state(state),
           m_admission(admission),
           m_autoConfirm(autoConfirm),
           m_inspector(inspector),
           m_webhooks(webhooks),
+          m_outcomes(outcomes),
           m_baseUrl(std::move(baseUrl)) {}
 
     void AddTo(Router& router);
+
+    static constexpr const char* PAYMENT_DECLINED = "Payment declined";
 
     ApiAnswer CreatePayment(const HttpRequest& request);
 
@@ -40,6 +45,7 @@ private:
     const std::atomic<bool>& m_autoConfirm;
     Inspector& m_inspector;
     Webhooks& m_webhooks;
+    OutcomeTable& m_outcomes;
     std::function<std::string()> m_baseUrl;
 };
 

@@ -45,7 +45,7 @@ ApiAnswer AuthRoutes::Login(const HttpRequest& request) {
         return ApiAnswer::Refused(AnswerWithData(EXCEPTION_CODE, nullptr, user.Problem()));
     }
     if (const auto outcome = m_outcomes.Take("login")) {
-        const bool banned = *outcome == "banned";
+        const bool banned = outcome->name == "banned";
         return ApiAnswer::Refused(Answer(banned ? AuthRoutes::ACCOUNT_BANNED_CODE : AuthRoutes::LOGIN_CANCELLED_CODE,
                                          banned ? AuthRoutes::ACCOUNT_BANNED : AuthRoutes::LOGIN_CANCELLED));
     }

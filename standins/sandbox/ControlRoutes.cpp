@@ -104,6 +104,12 @@ HttpResponse ControlRoutes::SetOutcomeRoute(const HttpRequest& request) {
         }
         outcome.count = count->get<int>();
     }
+    if (const auto delay = body->find("delayMs"); delay != body->end() && !delay->is_null()) {
+        if (!delay->is_number_integer() || *delay < 0 || *delay > Outcome::MAX_DELAY_MS) {
+            return ControlError("delayMs must be a number from 0 to " + std::to_string(Outcome::MAX_DELAY_MS));
+        }
+        outcome.delayMs = delay->get<int>();
+    }
     m_outcomes.Set(endpoint, outcome);
     return Ok();
 }

@@ -18,7 +18,7 @@ struct EndpointOutcomes {
 constexpr std::array<EndpointOutcomes, 3> OUTCOMES = {{
     {"login", {"cancelled", "banned"}},
     {"validate", {"expired"}},
-    {"payment", {"declined", "refunded"}},
+    {"payment", {"declined", "pending-confirmed", "pending-cancelled", "refunded"}},
 }};
 
 const EndpointOutcomes* Find(std::string_view endpoint) {

@@ -11,10 +11,14 @@ namespace Sandbox {
 struct Outcome {
     std::string name;  // one of NamesOf(endpoint)
     int count = 0;
+    // How long a "pending-..." payment stays pending after the player confirmed it.
+    int delayMs = DEFAULT_DELAY_MS;
 
     bool operator==(const Outcome&) const = default;
 
     static constexpr int MAX_COUNT = 1000000;
+    static constexpr int DEFAULT_DELAY_MS = 3000;
+    static constexpr int MAX_DELAY_MS = 600000;
 
     // "cancelled, banned" for login; empty for an endpoint without outcomes.
     static std::string NamesOf(std::string_view endpoint);

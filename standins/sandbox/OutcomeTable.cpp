@@ -17,17 +17,17 @@ void OutcomeTable::Clear() {
     m_outcomes.clear();
 }
 
-std::optional<std::string> OutcomeTable::Take(const std::string& endpoint) {
+std::optional<Outcome> OutcomeTable::Take(const std::string& endpoint) {
     std::lock_guard lock(m_mutex);
     const auto it = m_outcomes.find(endpoint);
     if (it == m_outcomes.end()) {
         return std::nullopt;
     }
-    auto name = it->second.name;
+    auto outcome = it->second;
     if (it->second.count > 0 && --it->second.count == 0) {
         m_outcomes.erase(it);
     }
-    return name;
+    return outcome;
 }
 
 std::map<std::string, Outcome> OutcomeTable::All() const {

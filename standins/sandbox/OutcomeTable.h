@@ -16,7 +16,7 @@ public:
     void Clear(const std::string& endpoint);
     void Clear();
     // The outcome of this call, if one is set; a counted outcome goes once it has been used up.
-    std::optional<std::string> Take(const std::string& endpoint);
+    std::optional<Outcome> Take(const std::string& endpoint);
     // What is left of each: `count` is the calls still to come (0: until cleared).
     std::map<std::string, Outcome> All() const;
 

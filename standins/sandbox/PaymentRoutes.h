@@ -1,6 +1,11 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
 #include <functional>
 #include <string>
 
@@ -28,6 +33,10 @@ public:
           m_outcomes(outcomes),
           m_baseUrl(std::move(baseUrl)) {}
 
+    ~PaymentRoutes();
+    PaymentRoutes(const PaymentRoutes&) = delete;
+    PaymentRoutes& operator=(const PaymentRoutes&) = delete;
+
     void AddTo(Router& router);
 
     static constexpr const char* PAYMENT_DECLINED = "Payment declined";
@@ -39,6 +48,9 @@ private:
     HttpResponse PaymentPage(const HttpRequest& request) const;
     HttpResponse ResultPage(const HttpRequest& request) const;
     HttpResponse Settle(const HttpRequest& request, PaymentStatus status);
+    // A confirmed payment of a "pending-..." outcome: settled on a thread of its own after its delay.
+    bool SettleLater(const PaymentRecord& payment);
+    void Finish(const std::string& id, PaymentStatus status);
 
     SandboxState& m_state;
     const ApiAdmission& m_admission;
@@ -47,6 +59,11 @@ private:
     Webhooks& m_webhooks;
     OutcomeTable& m_outcomes;
     std::function<std::string()> m_baseUrl;
+    std::mutex m_laterMutex;
+    std::condition_variable m_laterCv;
+    bool m_stopping = false;
+    std::set<std::string> m_settlingLater;
+    std::vector<std::thread> m_later;
 };
 
 }  // namespace Sandbox

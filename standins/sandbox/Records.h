@@ -46,6 +46,9 @@ struct PaymentRecord {
     bool hideLogo = false;
     PaymentItemRecord item;
     bool refundOnConfirm = false;  // the outcome "refunded": once confirmed, refunded at once
+    // The outcomes "pending-...": a confirmed payment stays pending, then becomes this.
+    PaymentStatus settleLater = PaymentStatus::Pending;
+    int settleDelayMs = 0;
 };
 
 // An amount in a currency's minor unit: "0.99" (USD), "120" (JPY, which has none).

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "RawConnection.h"
 #include "SandboxFixture.h"
 #include "sandbox/Outcome.h"
 
@@ -106,6 +108,39 @@ TEST_F(Outcomes, ARefundedPaymentIsConfirmedThenRefundedAndBothAreSent) {
     EXPECT_EQ(Get("/api/payment/" + refunded)["paymentStatus"], 3);
 }
 
+TEST_F(Outcomes, APendingPaymentIsSettledAfterItsDelayAndOnlyThen) {
+    SetOutcome({{"endpoint", "payment"}, {"outcome", "pending-confirmed"}, {"count", 1}, {"delayMs", 200}});
+    const auto confirmed = CreatePayment();
+    SetOutcome({{"endpoint", "payment"}, {"outcome", "pending-cancelled"}, {"count", 1}, {"delayMs", 400}});
+    const auto cancelled = CreatePayment();
+    RawConnection inspector(Server().Port());
+    inspector.Send("GET /api/inspector/stream HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    for (const auto& id : {confirmed, cancelled, confirmed}) {  // confirming again changes nothing
+        const auto answer = Client().Post(("/pay/" + id + "/confirm").c_str());
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 303);
+        EXPECT_EQ(answer->get_header_value("Location"), "/pay/" + id + "/result");
+    }
+    // The player is back on the result page while the platform still has it pending.
+    EXPECT_EQ(Get("/api/payment/" + confirmed)["paymentStatus"], 0);
+    EXPECT_EQ(Server().Status()["deliveries"].size(), 0u);
+
+    const auto feed = inspector.ReadUntil("payment " + cancelled + " Cancelled");
+    EXPECT_NE(feed.find("payment " + confirmed + " confirmed by the player, pending for 200 ms"), std::string::npos);
+    EXPECT_NE(feed.find("payment " + confirmed + " Paid"), std::string::npos) << feed;
+    EXPECT_EQ(Get("/api/payment/" + confirmed)["paymentStatus"], 1);
+    EXPECT_EQ(Get("/api/payment/" + cancelled)["paymentStatus"], 2);
+    const auto status = Server().Status();
+    std::vector<std::string> sent;
+    for (const auto& delivery : status["deliveries"]) {
+        sent.push_back(delivery["paymentId"].get<std::string>() + " " + delivery["outcome"].get<std::string>());
+    }
+    std::sort(sent.begin(), sent.end());
+    std::vector<std::string> expected{confirmed + " confirmed", cancelled + " cancelled"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(sent, expected);
+}
+
 TEST_F(Outcomes, ControlApiRefusesBadOutcomes) {
     struct Case {
         std::string body;
@@ -117,6 +152,8 @@ TEST_F(Outcomes, ControlApiRefusesBadOutcomes) {
         {R"({"endpoint":"login","outcome":"declined"})", "Unknown outcome of login (use one of cancelled, banned)"},
         {R"({"endpoint":"payment","outcome":"declined","count":0})", "count must be a number from 1 to 1000000"},
         {R"({"endpoint":"payment","outcome":"declined","count":"2"})", "count must be a number from 1 to 1000000"},
+        {R"({"endpoint":"payment","outcome":"pending-confirmed","delayMs":-1})",
+         "delayMs must be a number from 0 to 600000"},
     };
     for (const auto& c : cases) {
         const auto result = PostRaw("/api/control/outcome", c.body);

@@ -128,6 +128,9 @@ export interface MockOptions {
   openUrl?: (url: string) => void;
 }
 
+/** The payment outcomes the mock plays. */
+export type PaymentOutcomeName = 'declined' | 'pending-confirmed' | 'pending-cancelled' | 'refunded';
+
 export interface BridgeOptions {
   /** The page's window (default: the global window). The bridge is stored on it under globalName. */
   window?: object;
@@ -149,7 +152,7 @@ export interface BridgeOptions {
    */
   outcomes?: {
     login?: 'cancelled' | 'banned' | `${'cancelled' | 'banned'}:${number}`;
-    payment?: 'declined' | 'refunded' | `${'declined' | 'refunded'}:${number}`;
+    payment?: PaymentOutcomeName | `${PaymentOutcomeName}:${number}`;
   };
   /** How long a message iframe stays in the document, ms (default 1000). */
   iframeLingerMs?: number;

@@ -335,9 +335,13 @@
     },
     payment: {
       declined: { success: false, error: 'PaymentId or TransactionUrl is empty', reason: 'Payment declined' },
+      'pending-confirmed': null,  // created as usual; a confirmed payment is confirmed later
+      'pending-cancelled': null,  // ... or cancelled later
       refunded: null  // created as usual; a confirmed payment is then refunded
     }
   };
+  // How long a pending payment stays pending after the player confirmed it, as in the sandbox.
+  var MOCK_PENDING_MS = 3000;
 
   /**
    * Reads { login|payment: "NAME" or "NAME:N" }, as qavo-sandbox --outcome takes them: the next
@@ -477,8 +481,7 @@
         Promise.resolve().then(function () { return prompt(order); }).then(function (outcome) {
           var money = amountText(order);
           var status = outcome === 'confirmed' ? 'confirmed' : 'cancelled';
-          var settled = platformOutcome === 'refunded' && status === 'confirmed' ? [status, 'refunded'] : [status];
-          settled.forEach(function (each) {
+          function report(each) {
             reportOutcome({
               type: 'payment.' + each,
               paymentId: paymentId,
@@ -488,7 +491,16 @@
               currency: money.currency,
               time: new Date().toISOString()
             });
-          });
+          }
+          var pending = /^pending-/.test(platformOutcome || '') && status === 'confirmed';
+          if (pending) {
+            timers.set(function () { report(platformOutcome.slice('pending-'.length)); }, MOCK_PENDING_MS);
+          } else {
+            report(status);
+            if (platformOutcome === 'refunded' && status === 'confirmed') {
+              report('refunded');
+            }
+          }
           // As from the host: created, and the player came back, whatever they chose.
           answer({ success: true, orderId: orderId, paymentId: paymentId, transactionUrl: 'about:blank#' + paymentId });
         }, function (error) {

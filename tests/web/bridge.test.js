@@ -533,9 +533,19 @@ test('mock mode answers login, logout and pay in the page and sends nothing', as
       ['FAILED', 'PaymentId or TransactionUrl is empty', 'Payment declined',
         { success: false, error: 'PaymentId or TransactionUrl is empty', reason: 'Payment declined' }]);
 
+    const later = mockSetup({ prompt: () => 'confirmed' }, { payment: 'pending-cancelled' });
+    await later.settle(later.bridge.login());
+    assert.equal((await later.settle(later.bridge.pay({ orderId: 'p' }))).value.success, true);
+    assert.deepEqual(later.outcomes, []);  // still pending when the player is back
+    later.page.advance(3000);
+    await flush();
+    assert.deepEqual(later.outcomes.map((o) => o.orderId + ' ' + o.type), ['p payment.cancelled']);
+
     for (const [bad, message] of [
       [{ validate: 'expired' }, 'outcomes: the mock plays outcomes of login and payment, not validate'],
       [{ login: 'declined' }, 'outcomes.login: unknown outcome "declined" (use one of cancelled, banned)'],
+      [{ payment: 'late' },
+        'outcomes.payment: unknown outcome "late" (use one of declined, pending-confirmed, pending-cancelled, refunded)'],
       [{ payment: 'declined:0' }, 'outcomes.payment: the count must be a whole number >= 1: 0'],
       ['login:banned', 'outcomes must be an object such as { login: "cancelled" }']]) {
       assert.throws(() => mockSetup({}, bad), { message });

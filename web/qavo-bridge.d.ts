@@ -101,10 +101,10 @@ export interface Timeouts {
 
 /** What a game server would learn from the payment callback (members of its body), reported by the mock. */
 export interface MockPaymentOutcome {
-  type: 'payment.confirmed' | 'payment.cancelled';
+  type: 'payment.confirmed' | 'payment.cancelled' | 'payment.refunded';
   paymentId: string;
   orderId: string;
-  status: 'confirmed' | 'cancelled';
+  status: 'confirmed' | 'cancelled' | 'refunded';
   /** The total, unit price times quantity, with two decimals ("0.99"). */
   amount: string;
   currency: string;
@@ -128,6 +128,9 @@ export interface MockOptions {
   openUrl?: (url: string) => void;
 }
 
+/** The payment outcomes the mock plays. */
+export type PaymentOutcomeName = 'declined' | 'pending-confirmed' | 'pending-cancelled' | 'refunded';
+
 export interface BridgeOptions {
   /** The page's window (default: the global window). The bridge is stored on it under globalName. */
   window?: object;
@@ -143,6 +146,14 @@ export interface BridgeOptions {
   timeoutMs?: number;
   /** Answer login, logout and pay in the page, without a host: true, or the mock's settings. */
   mock?: boolean | MockOptions;
+  /**
+   * With mock: platform outcomes as qavo-sandbox --outcome names them, "NAME" for every call or
+   * "NAME:N" for the next N calls.
+   */
+  outcomes?: {
+    login?: 'cancelled' | 'banned' | `${'cancelled' | 'banned'}:${number}`;
+    payment?: PaymentOutcomeName | `${PaymentOutcomeName}:${number}`;
+  };
   /** How long a message iframe stays in the document, ms (default 1000). */
   iframeLingerMs?: number;
   /** Timers (default: globalThis.setTimeout and clearTimeout). */

@@ -327,6 +327,64 @@
     });
   }
 
+  // The platform outcomes the mock plays, with the replies the host gives for them.
+  var MOCK_OUTCOMES = {
+    login: {
+      cancelled: { success: false, message: 'Login cancelled by the player' },
+      banned: { success: false, message: 'Account banned' }
+    },
+    payment: {
+      declined: { success: false, error: 'PaymentId or TransactionUrl is empty', reason: 'Payment declined' },
+      'pending-confirmed': null,  // created as usual; a confirmed payment is confirmed later
+      'pending-cancelled': null,  // ... or cancelled later
+      refunded: null  // created as usual; a confirmed payment is then refunded
+    }
+  };
+  // How long a pending payment stays pending after the player confirmed it, as in the sandbox.
+  var MOCK_PENDING_MS = 3000;
+
+  /**
+   * Reads { login|payment: "NAME" or "NAME:N" }, as qavo-sandbox --outcome takes them: the next
+   * N calls (default: every call) have that outcome. Returns a function(endpoint) that takes
+   * the outcome of one call, or null.
+   */
+  function mockOutcomes(outcomes) {
+    if (outcomes === undefined || outcomes === null) {
+      return function () { return null; };
+    }
+    if (!isPlainObject(outcomes)) {
+      throw argumentError('outcomes must be an object such as { login: "cancelled" }');
+    }
+    var left = {};
+    Object.keys(outcomes).forEach(function (endpoint) {
+      var known = MOCK_OUTCOMES[endpoint];
+      if (!known || !Object.prototype.hasOwnProperty.call(MOCK_OUTCOMES, endpoint)) {
+        throw argumentError('outcomes: the mock plays outcomes of login and payment, not ' + endpoint);
+      }
+      var spec = String(outcomes[endpoint]).split(':');
+      var name = spec[0];
+      if (spec.length > 2 || !Object.prototype.hasOwnProperty.call(known, name)) {
+        throw argumentError('outcomes.' + endpoint + ': unknown outcome "' + outcomes[endpoint] + '" (use one of ' +
+          Object.keys(known).join(', ') + ')');
+      }
+      var count = spec.length === 2 ? Number(spec[1]) : 0;
+      if (spec.length === 2 && !(Number.isInteger(count) && count >= 1)) {
+        throw argumentError('outcomes.' + endpoint + ': the count must be a whole number >= 1: ' + spec[1]);
+      }
+      left[endpoint] = { name: name, count: count };
+    });
+    return function take(endpoint) {
+      var outcome = left[endpoint];
+      if (!outcome) {
+        return null;
+      }
+      if (outcome.count > 0 && --outcome.count === 0) {
+        delete left[endpoint];
+      }
+      return outcome.name;
+    };
+  }
+
   /**
    * A stand-in for the host inside the page: answers login, logout and pay as the host would,
    * sends nothing anywhere.
@@ -339,9 +397,11 @@
    *                         what the game server would learn from the payment callback, in
    *                         the members of the callback's body
    * mock.openUrl            function(url) for openExternalBrowser (default: window.open)
+   * outcomes                platform outcomes, see mockOutcomes (createBridge's options.outcomes)
    */
-  function createMockHost(win, mock, timers) {
+  function createMockHost(win, mock, timers, outcomes) {
     mock = isPlainObject(mock) ? mock : {};
+    var takeOutcome = mockOutcomes(outcomes);
     var delay = checkTimeout(mock.delayMs, 'mock.delayMs');
     delay = delay === undefined ? MOCK_DELAY_MS : delay;
     var fail = isPlainObject(mock.fail) ? mock.fail : {};
@@ -379,6 +439,11 @@
             answer(failed('login', 'message'));
             return;
           }
+          var outcome = takeOutcome('login');
+          if (outcome) {
+            answer(MOCK_OUTCOMES.login[outcome]);
+            return;
+          }
           signedIn = true;
           logins += 1;
           answer({ success: true, token: typeof mock.token === 'string' ? mock.token : 'mock-token-' + logins });
@@ -405,21 +470,37 @@
           later(function () { answer({ success: false, error: 'Not logged in' }); });
           return;
         }
+        var platformOutcome = takeOutcome('payment');
+        if (platformOutcome === 'declined') {
+          later(function () { answer(MOCK_OUTCOMES.payment.declined); });
+          return;
+        }
         payments += 1;
         var paymentId = 'mock-pay-' + payments;
         var orderId = order.orderId === undefined ? '' : String(order.orderId);
         Promise.resolve().then(function () { return prompt(order); }).then(function (outcome) {
           var money = amountText(order);
           var status = outcome === 'confirmed' ? 'confirmed' : 'cancelled';
-          reportOutcome({
-            type: 'payment.' + status,
-            paymentId: paymentId,
-            orderId: orderId,
-            status: status,
-            amount: money.amount,
-            currency: money.currency,
-            time: new Date().toISOString()
-          });
+          function report(each) {
+            reportOutcome({
+              type: 'payment.' + each,
+              paymentId: paymentId,
+              orderId: orderId,
+              status: each,
+              amount: money.amount,
+              currency: money.currency,
+              time: new Date().toISOString()
+            });
+          }
+          var pending = /^pending-/.test(platformOutcome || '') && status === 'confirmed';
+          if (pending) {
+            timers.set(function () { report(platformOutcome.slice('pending-'.length)); }, MOCK_PENDING_MS);
+          } else {
+            report(status);
+            if (platformOutcome === 'refunded' && status === 'confirmed') {
+              report('refunded');
+            }
+          }
           // As from the host: created, and the player came back, whatever they chose.
           answer({ success: true, orderId: orderId, paymentId: paymentId, transactionUrl: 'about:blank#' + paymentId });
         }, function (error) {
@@ -459,6 +540,7 @@
    *                      (default 60 s, 15 s and 15 min)
    * options.timeoutMs    one reply timeout for all three, where timeouts does not name one
    * options.mock         true or mock settings (see createMockHost): answer locally
+   * options.outcomes     with mock: platform outcomes, e.g. { login: "cancelled", payment: "declined:1" }
    * options.setTimeout / options.clearTimeout   timers (default: globalThis's)
    */
   function createBridge(options) {
@@ -474,7 +556,7 @@
       set: options.setTimeout || function (fn, ms) { return globalThis.setTimeout(fn, ms); },
       clear: options.clearTimeout || function (id) { return globalThis.clearTimeout(id); }
     };
-    var mockHost = options.mock ? createMockHost(win, options.mock, timers) : null;
+    var mockHost = options.mock ? createMockHost(win, options.mock, timers, options.outcomes) : null;
     var transport = options.transport || createIframeTransport(win, options.iframeLingerMs);
 
     var nextKey = 1;

@@ -40,6 +40,9 @@ std::unique_ptr<EmbeddedPlatform> EmbeddedPlatform::Start(const Settings& settin
     for (const auto& [endpoint, fault] : settings.faults) {
         options.faults[endpoint] = fault;
     }
+    for (const auto& [endpoint, outcome] : settings.outcomes) {
+        options.outcomes[endpoint] = outcome;
+    }
     options.staticMounts.push_back(Sandbox::StaticMount{"/game", settings.webRoot});
     if (settings.serveDir) {
         options.staticMounts.push_back(Sandbox::StaticMount{SERVE_PREFIX, *settings.serveDir});

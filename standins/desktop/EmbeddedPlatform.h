@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sandbox/Fault.h"
+#include "sandbox/Outcome.h"
 
 namespace Desktop {
 
@@ -21,6 +22,7 @@ public:
         std::string webhookSecret;  // "": a random one per run
         std::vector<std::string> callbackHosts;
         std::vector<std::pair<std::string, Sandbox::Fault>> faults;  // by endpoint, the last one counts
+        std::vector<std::pair<std::string, Sandbox::Outcome>> outcomes;  // as faults
     };
 
     // Where Settings::serveDir appears on the sandbox's origin.

@@ -193,6 +193,7 @@ void HostApp::StartPlatform() {
         settings.webhookSecret = m_options.webhookSecret.value_or("");
         settings.callbackHosts = m_options.callbackHosts;
         settings.faults = m_options.faults;
+        settings.outcomes = m_options.outcomes;
         settings.serveDir = m_options.serveDir;
         // Each folder is checked here, where the option that names it is known.
         HostStartChecks::CheckPlatformFolders(m_options, settings.webRoot);

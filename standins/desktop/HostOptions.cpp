@@ -114,6 +114,14 @@ HostOptions ParseHostOptions(const std::vector<std::string>& args) {
                  throw HostOptionsError(std::string("--fault: ") + error.what());
              }
          }},
+        {"--outcome",
+         [&](const std::string& v) {
+             try {
+                 options.outcomes.push_back(Sandbox::Outcome::ParseSpec(v));
+             } catch (const std::invalid_argument& error) {
+                 throw HostOptionsError(std::string("--outcome: ") + error.what());
+             }
+         }},
         {"--backend",
          [&](const std::string& v) {
              if (v == "webkitgtk") {
@@ -192,6 +200,7 @@ HostOptions ParseHostOptions(const std::vector<std::string>& args) {
         const std::pair<bool, const char*> sandboxOnly[] = {{options.webhookSecret.has_value(), "--webhook-secret"},
                                                             {options.autoConfirm, "--auto-confirm"},
                                                             {!options.faults.empty(), "--fault"},
+                                                            {!options.outcomes.empty(), "--outcome"},
                                                             {!options.callbackHosts.empty(), "--callback-host"}};
         for (const auto& [given, name] : sandboxOnly) {
             if (given) {
@@ -253,6 +262,9 @@ std::string HostHelpText() {
            "  --fault ENDPOINT:SETTINGS\n"
            "                          a fault of the embedded sandbox, e.g. validate:delay=500,status=503 or\n"
            "                          payment:drop (repeatable; as qavo-sandbox --fault)\n"
+           "  --outcome ENDPOINT:NAME[:N]\n"
+           "                          a platform outcome of the embedded sandbox for the next N calls, e.g.\n"
+           "                          login:cancelled or payment:declined:1 (repeatable; as qavo-sandbox --outcome)\n"
            "  --webhook-secret SECRET the key that signs the embedded sandbox's payment outcomes (default: a\n"
            "                          random one, printed as [host] webhook secret ...)\n"
            "  --callback-host HOST    the embedded sandbox also sends payment outcomes to HOST (repeatable)\n"

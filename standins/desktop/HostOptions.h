@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sandbox/Fault.h"
+#include "sandbox/Outcome.h"
 
 namespace Desktop {
 
@@ -52,6 +53,7 @@ struct HostOptions {
     std::optional<std::string> webhookSecret;
     bool autoConfirm = false;
     std::vector<std::pair<std::string, Sandbox::Fault>> faults;
+    std::vector<std::pair<std::string, Sandbox::Outcome>> outcomes;
     std::vector<std::string> callbackHosts;
     bool help = false;
     bool version = false;

@@ -44,6 +44,11 @@ ApiAnswer AuthRoutes::Login(const HttpRequest& request) {
     if (!user) {
         return ApiAnswer::Refused(AnswerWithData(EXCEPTION_CODE, nullptr, user.Problem()));
     }
+    if (const auto outcome = m_outcomes.Take("login")) {
+        const bool banned = outcome->name == "banned";
+        return ApiAnswer::Refused(Answer(banned ? AuthRoutes::ACCOUNT_BANNED_CODE : AuthRoutes::LOGIN_CANCELLED_CODE,
+                                         banned ? AuthRoutes::ACCOUNT_BANNED : AuthRoutes::LOGIN_CANCELLED));
+    }
     const auto account = Account();
     const auto name = !account.empty() ? account : user->empty() ? std::string(DEFAULT_USER) : *user;
     const auto signIn = m_state.SignIn(name);
@@ -81,6 +86,9 @@ ApiAnswer AuthRoutes::Validate(const HttpRequest& request) {
     const auto admitted = m_admission.Admit(request, rules);
     if (!admitted) {
         return ApiAnswer::Refused(admitted.Problem());
+    }
+    if (m_outcomes.Take("validate")) {
+        return ApiAnswer::Refused(Answer(AuthRoutes::TOKEN_EXPIRED_CODE, AuthRoutes::TOKEN_EXPIRED));
     }
     const auto& user = *admitted->user;
     const int success = m_options.productionCodes ? VALIDATE_PRODUCTION_SUCCESS : VALIDATE_SUCCESS;

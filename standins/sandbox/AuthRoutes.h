@@ -5,6 +5,7 @@
 
 #include "sandbox/ApiAdmission.h"
 #include "sandbox/ApiAnswer.h"
+#include "sandbox/OutcomeTable.h"
 #include "sandbox/Router.h"
 #include "sandbox/SandboxOptions.h"
 #include "sandbox/SandboxState.h"
@@ -14,8 +15,16 @@ namespace Sandbox {
 // Sign-in, sign-out and token validation, and the test account every sign-in can be made.
 class AuthRoutes {
 public:
-    AuthRoutes(const SandboxOptions& options, SandboxState& state, const ApiAdmission& admission)
-        : m_options(options), m_state(state), m_admission(admission) {}
+    AuthRoutes(const SandboxOptions& options, SandboxState& state, const ApiAdmission& admission, OutcomeTable& outcomes)
+        : m_options(options), m_state(state), m_admission(admission), m_outcomes(outcomes) {}
+
+    // The platform's answers to the outcomes of login and validate.
+    static constexpr int LOGIN_CANCELLED_CODE = 4001;
+    static constexpr const char* LOGIN_CANCELLED = "Login cancelled by the player";
+    static constexpr int ACCOUNT_BANNED_CODE = 4003;
+    static constexpr const char* ACCOUNT_BANNED = "Account banned";
+    static constexpr int TOKEN_EXPIRED_CODE = 401;
+    static constexpr const char* TOKEN_EXPIRED = "Token expired";
 
     void AddTo(Router& router);
 
@@ -31,6 +40,7 @@ private:
     const SandboxOptions& m_options;
     SandboxState& m_state;
     const ApiAdmission& m_admission;
+    OutcomeTable& m_outcomes;
     mutable std::mutex m_accountMutex;
     std::string m_account;
 };

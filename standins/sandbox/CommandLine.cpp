@@ -36,6 +36,11 @@ std::string CommandLine::Usage() {
            "  --fault ENDPOINT:SETTINGS inject a fault, e.g. validate:delay=500,status=503 or payment:drop;\n"
            "                            settings delay=MS, status=CODE, malformed, drop; endpoints\n"
            "                            login, logout, validate, payment, event, track; repeatable\n"
+           "  --outcome ENDPOINT:NAME[:N] answer the next N calls (default: every call) as the platform\n"
+           "                            would: login:cancelled, login:banned, validate:expired,\n"
+           "                            payment:declined, payment:pending-confirmed,\n"
+           "                            payment:pending-cancelled (3 s after the player confirmed),\n"
+           "                            payment:refunded; repeatable\n"
            "  --webhook-secret SECRET   the key that signs payment outcomes (default: a random one)\n"
            "  --callback-host HOST      also send payment outcomes to HOST (beside loopback); repeatable\n"
            "  --threads N               worker threads that run requests (default 8)\n"
@@ -50,7 +55,7 @@ CommandLine::Parsed CommandLine::Parse(const std::vector<std::string>& arguments
     // An option's value is the next argument or follows "=": an argument that is an option
     // itself is never taken as one (write --webhook-secret=--odd for such a value).
     static const std::set<std::string> TAKE_VALUES = {"--port",           "--merchant-id",   "--service-id",
-                                                      "--service-token",  "--static",        "--fault",
+                                                      "--service-token",  "--static",        "--fault", "--outcome",
                                                       "--webhook-secret", "--callback-host", "--threads"};
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         if (TAKE_VALUES.count(arguments[i]) != 0 &&
@@ -64,6 +69,7 @@ CommandLine::Parsed CommandLine::Parse(const std::vector<std::string>& arguments
     std::string threads;
     std::vector<std::string> mounts;
     std::vector<std::string> faults;
+    std::vector<std::string> outcomes;
     CLI::App app;
     app.set_help_flag();  // the help text is Usage()'s
     app.allow_extras();   // refused below with today's wording
@@ -86,6 +92,7 @@ CommandLine::Parsed CommandLine::Parse(const std::vector<std::string>& arguments
     single("--webhook-secret", options.webhookSecret);
     repeated("--static", mounts);
     repeated("--fault", faults);
+    repeated("--outcome", outcomes);
     repeated("--callback-host", options.callbackHosts);
     // CLI11 reads the arguments last to first when given a vector.
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
@@ -106,6 +113,10 @@ CommandLine::Parsed CommandLine::Parse(const std::vector<std::string>& arguments
     for (const auto& option : faults) {
         auto [endpoint, fault] = Fault::ParseSpec(option);
         options.faults[endpoint] = fault;
+    }
+    for (const auto& option : outcomes) {
+        auto [endpoint, outcome] = Outcome::ParseSpec(option);
+        options.outcomes[endpoint] = outcome;
     }
     if (!threads.empty() || app.count("--threads") != 0) {
         options.threads = ParseNumber(threads, 1, 256, "thread count");

@@ -21,6 +21,10 @@ void ControlRoutes::AddTo(Router& router) {
         m_faults.Clear();
         return Ok();
     });
+    router.Add("POST", "/api/control/outcome",
+               [this](const HttpRequest& request) { return SetOutcomeRoute(request); });
+    router.Add("DELETE", "/api/control/outcome",
+               [this](const HttpRequest& request) { return ClearOutcomeRoute(request); });
     router.Add("POST", "/api/control/auto-confirm",
                [this](const HttpRequest& request) { return SetAutoConfirmRoute(request); });
     router.Add("POST", "/api/control/account", [this](const HttpRequest& request) { return SetAccountRoute(request); });
@@ -51,6 +55,12 @@ Json ControlRoutes::Status() const {
             {"delayMs", fault.delayMs}, {"status", fault.status}, {"malformed", fault.malformed}, {"drop", fault.drop}};
     }
     status["faults"] = std::move(faults);
+    Json outcomes = Json::object();
+    for (const auto& [endpoint, outcome] : m_outcomes.All()) {
+        outcomes[endpoint] = Json{{"outcome", outcome.name},
+                                  {"remaining", outcome.count > 0 ? Json(outcome.count) : Json(nullptr)}};
+    }
+    status["outcomes"] = std::move(outcomes);
     return status;
 }
 
@@ -70,6 +80,55 @@ HttpResponse ControlRoutes::SetFaultRoute(const HttpRequest& request) {
         return ControlError(fault.Problem());
     }
     m_faults.Set(fault->first, fault->second);
+    return Ok();
+}
+
+HttpResponse ControlRoutes::SetOutcomeRoute(const HttpRequest& request) {
+    const auto body = ObjectBody(request.body);
+    if (!body) {
+        return ControlError(MALFORMED);
+    }
+    const auto endpoint = TextMember(*body, "endpoint");
+    const auto names = Outcome::NamesOf(endpoint);
+    if (names.empty()) {
+        return ControlError("Unknown endpoint (outcomes are set for login, validate and payment)");
+    }
+    Outcome outcome;
+    outcome.name = TextMember(*body, "outcome");
+    if (!Outcome::IsOutcome(endpoint, outcome.name)) {
+        return ControlError("Unknown outcome of " + endpoint + " (use one of " + names + ")");
+    }
+    if (const auto count = body->find("count"); count != body->end() && !count->is_null()) {
+        if (!count->is_number_integer() || *count < 1 || *count > Outcome::MAX_COUNT) {
+            return ControlError("count must be a number from 1 to " + std::to_string(Outcome::MAX_COUNT));
+        }
+        outcome.count = count->get<int>();
+    }
+    if (const auto delay = body->find("delayMs"); delay != body->end() && !delay->is_null()) {
+        if (!delay->is_number_integer() || *delay < 0 || *delay > Outcome::MAX_DELAY_MS) {
+            return ControlError("delayMs must be a number from 0 to " + std::to_string(Outcome::MAX_DELAY_MS));
+        }
+        outcome.delayMs = delay->get<int>();
+    }
+    m_outcomes.Set(endpoint, outcome);
+    return Ok();
+}
+
+HttpResponse ControlRoutes::ClearOutcomeRoute(const HttpRequest& request) {
+    // Without a body every outcome goes; {"endpoint":..} clears that one's.
+    if (request.body.empty()) {
+        m_outcomes.Clear();
+        return Ok();
+    }
+    const auto body = ObjectBody(request.body);
+    if (!body) {
+        return ControlError(MALFORMED);
+    }
+    const auto endpoint = TextMember(*body, "endpoint");
+    if (Outcome::NamesOf(endpoint).empty()) {
+        return ControlError("Unknown endpoint (outcomes are set for login, validate and payment)");
+    }
+    m_outcomes.Clear(endpoint);
     return Ok();
 }
 

@@ -4,6 +4,7 @@
 
 #include "sandbox/AuthRoutes.h"
 #include "sandbox/FaultTable.h"
+#include "sandbox/OutcomeTable.h"
 #include "sandbox/Inspector.h"
 #include "sandbox/Router.h"
 #include "sandbox/SandboxState.h"
@@ -15,10 +16,11 @@ namespace Sandbox {
 // a reset, and the status they all show.
 class ControlRoutes {
 public:
-    ControlRoutes(SandboxState& state, FaultTable& faults, std::atomic<bool>& autoConfirm, AuthRoutes& auth,
+    ControlRoutes(SandboxState& state, FaultTable& faults, OutcomeTable& outcomes, std::atomic<bool>& autoConfirm, AuthRoutes& auth,
                   Inspector& inspector, Webhooks& webhooks)
         : m_state(state),
           m_faults(faults),
+          m_outcomes(outcomes),
           m_autoConfirm(autoConfirm),
           m_auth(auth),
           m_inspector(inspector),
@@ -31,12 +33,15 @@ public:
 
 private:
     HttpResponse SetFaultRoute(const HttpRequest& request);
+    HttpResponse SetOutcomeRoute(const HttpRequest& request);
+    HttpResponse ClearOutcomeRoute(const HttpRequest& request);
     HttpResponse SetAutoConfirmRoute(const HttpRequest& request);
     HttpResponse SetAccountRoute(const HttpRequest& request);
     HttpResponse ExpireRoute(const HttpRequest& request);
 
     SandboxState& m_state;
     FaultTable& m_faults;
+    OutcomeTable& m_outcomes;
     std::atomic<bool>& m_autoConfirm;
     AuthRoutes& m_auth;
     Inspector& m_inspector;

@@ -6,6 +6,7 @@
 #include "engine/TextEncoding.h"
 #include "sandbox/Endpoints.h"
 #include "sandbox/HtmlEscape.h"
+#include "sandbox/Outcome.h"
 
 namespace Sandbox {
 
@@ -143,6 +144,22 @@ std::string FaultsTable(const Json& faults) {
     return html + "</table>";
 }
 
+std::string OutcomesTable(const Json& outcomes) {
+    std::string html =
+        "<h2>Active outcomes</h2><table id=\"outcomes\"><tr><th>endpoint</th><th>outcome</th><th>calls left</th>"
+        "<th></th></tr>";
+    if (outcomes.empty()) {
+        html += "<tr><td colspan=\"4\">none</td></tr>";
+    }
+    for (const auto& [endpoint, outcome] : outcomes.items()) {
+        const auto left = outcome["remaining"].is_null() ? std::string("every call") : Text(outcome["remaining"]);
+        html += "<tr><td>" + EscapeHtml(endpoint) + "</td><td>" + EscapeHtml(outcome["outcome"].get<std::string>()) +
+                "</td><td>" + EscapeHtml(left) + "</td><td class=\"controls\"><button data-clear-outcome=\"" +
+                EscapeHtml(endpoint) + "\">clear</button></td></tr>";
+    }
+    return html + "</table>";
+}
+
 // The dashboard's controls call the control API; the live part is fetched again every two
 // seconds as the server renders it, so nothing is rendered twice.
 constexpr const char* DASHBOARD_SCRIPT = R"JS(<script>
@@ -170,6 +187,15 @@ constexpr const char* DASHBOARD_SCRIPT = R"JS(<script>
       status: Number(f.status.value || 0), malformed: f.malformed.checked, drop: f.drop.checked});
   });
   document.getElementById('clear-faults').addEventListener('click', function () { post('DELETE', '/api/control/faults'); });
+  document.getElementById('outcome-form').addEventListener('submit', function (e) {
+    e.preventDefault();
+    var f = e.target, choice = f.outcome.value.split(':');
+    post('POST', '/api/control/outcome', {endpoint: choice[0], outcome: choice[1],
+      count: f.count.value ? Number(f.count.value) : null});
+  });
+  document.getElementById('clear-outcomes').addEventListener('click', function () {
+    post('DELETE', '/api/control/outcome');
+  });
   document.getElementById('auto-confirm').addEventListener('change', function (e) {
     post('POST', '/api/control/auto-confirm', {on: e.target.checked});
   });
@@ -185,6 +211,7 @@ constexpr const char* DASHBOARD_SCRIPT = R"JS(<script>
     if (t.dataset.expire) { post('POST', '/api/control/expire', {userSn: t.dataset.expire}); }
     if (t.dataset.account) { post('POST', '/api/control/account', {user: t.dataset.account}); }
     if (t.dataset.clearFault) { post('POST', '/api/control/faults', {endpoint: t.dataset.clearFault}); }
+    if (t.dataset.clearOutcome) { post('DELETE', '/api/control/outcome', {endpoint: t.dataset.clearOutcome}); }
   });
   setInterval(refresh, 2000);
 })();
@@ -256,6 +283,8 @@ std::string Pages::StatusName(PaymentStatus status) {
         return "Paid";
     case PaymentStatus::Cancelled:
         return "Cancelled";
+    case PaymentStatus::Refunded:
+        return "Refunded";
     }
     return "Unknown";
 }
@@ -327,7 +356,7 @@ std::string Pages::DashboardLive(const Json& status) {
         EscapeHtml(status["account"].is_string() ? status["account"].get<std::string>() : "as each sign-in asks") +
         "</span> &middot; dropped as too old: " + EscapeHtml(Text(dropped["payments"])) + " payments, " +
         EscapeHtml(Text(dropped["events"])) + " events, " + EscapeHtml(Text(dropped["tracks"])) + " records</p>";
-    html += FaultsTable(status["faults"]) + UsersTable(status["users"]) + PaymentsTable(status["payments"]) +
+    html += FaultsTable(status["faults"]) + OutcomesTable(status["outcomes"]) + UsersTable(status["users"]) + PaymentsTable(status["payments"]) +
             DeliveriesTable(status["deliveries"]) + RecordsTable("Analytics events", status["events"], true) +
             RecordsTable("Custom event records", status["tracks"], false);
     return html;
@@ -338,6 +367,17 @@ std::string Pages::Dashboard(const Json& status, const std::string& webhookSecre
     std::string endpoints;
     for (const auto& endpoint : API_ENDPOINTS) {
         endpoints += "<option>" + EscapeHtml(endpoint.name) + "</option>";
+    }
+    std::string outcomes;
+    for (const auto& endpoint : API_ENDPOINTS) {
+        auto names = Outcome::NamesOf(endpoint.name);
+        while (!names.empty()) {
+            const auto comma = names.find(", ");
+            const auto name = names.substr(0, comma);
+            names = comma == std::string::npos ? std::string() : names.substr(comma + 2);
+            const auto value = std::string(endpoint.name) + ":" + name;
+            outcomes += "<option value=\"" + EscapeHtml(value) + "\">" + EscapeHtml(value) + "</option>";
+        }
     }
     std::string hosts = "loopback";
     for (const auto& host : callbackHosts) {
@@ -356,6 +396,11 @@ std::string Pages::Dashboard(const Json& status, const std::string& webhookSecre
         " <label><input name=\"drop\" type=\"checkbox\"> drop</label>"
         " <button id=\"set-fault\" type=\"submit\">set</button>"
         "<button id=\"clear-faults\" type=\"button\">clear all faults</button></form>"
+        "<form id=\"outcome-form\">Platform outcome <select name=\"outcome\">" +
+        outcomes +
+        "</select> for the next <input name=\"count\" type=\"number\" min=\"1\" max=\"1000000\" size=\"6\""
+        " placeholder=\"every\"> calls <button id=\"set-outcome\" type=\"submit\">set</button>"
+        "<button id=\"clear-outcomes\" type=\"button\">clear all outcomes</button></form>"
         "<p><label><input id=\"auto-confirm\" type=\"checkbox\"" +
         std::string(status["autoConfirm"].get<bool>() ? " checked" : "") +
         "> auto-confirm payments</label></p>"

@@ -43,7 +43,17 @@ ApiAnswer PaymentRoutes::CreatePayment(const HttpRequest& request) {
     if (!order) {
         return ApiAnswer::Refused(AnswerWithData(PAYMENT_CREATION_ERROR, nullptr, order.Problem()));
     }
+    const auto outcome = m_outcomes.Take("payment");
+    const auto name = outcome ? outcome->name : std::string();
+    if (name == "declined") {
+        return ApiAnswer::Refused(AnswerWithData(PAYMENT_CREATION_ERROR, nullptr, PAYMENT_DECLINED));
+    }
     order->userSn = admitted->user->userSn;
+    order->refundOnConfirm = name == "refunded";
+    if (name == "pending-confirmed" || name == "pending-cancelled") {
+        order->settleLater = name == "pending-confirmed" ? PaymentStatus::Paid : PaymentStatus::Cancelled;
+        order->settleDelayMs = outcome->delayMs;
+    }
     const auto payment = m_state.AddPayment(std::move(*order));
     return {AnswerWithData(PAYMENT_SUCCESS,
                            Json{{"paymentId", payment.paymentId},
@@ -71,8 +81,59 @@ HttpResponse PaymentRoutes::ResultPage(const HttpRequest& request) const {
     return payment ? HtmlResponse(Pages::ResultPage(*payment)) : HtmlResponse(Pages::NotFoundPage(), 404);
 }
 
+PaymentRoutes::~PaymentRoutes() {
+    {
+        std::lock_guard lock(m_laterMutex);
+        m_stopping = true;
+    }
+    m_laterCv.notify_all();
+    for (auto& thread : m_later) {
+        thread.join();
+    }
+}
+
+bool PaymentRoutes::SettleLater(const PaymentRecord& payment) {
+    std::lock_guard lock(m_laterMutex);
+    if (m_stopping || !m_settlingLater.insert(payment.paymentId).second) {
+        return false;
+    }
+    m_later.emplace_back([this, id = payment.paymentId, status = payment.settleLater,
+                          due = std::chrono::steady_clock::now() + std::chrono::milliseconds(payment.settleDelayMs)] {
+        {
+            std::unique_lock lock(m_laterMutex);
+            if (m_laterCv.wait_until(lock, due, [this] { return m_stopping; })) {
+                return;
+            }
+        }
+        Finish(id, status);
+    });
+    return true;
+}
+
+void PaymentRoutes::Finish(const std::string& id, PaymentStatus status) {
+    const auto settled = m_state.Settle(id, status);
+    if (!settled || !settled->changed) {
+        return;  // forgotten by a reset, or settled meanwhile
+    }
+    m_webhooks.Send(settled->payment);
+    m_inspector.AddPlatform("pay",
+                            "payment " + id + " " + Pages::StatusName(status) + ": " + Pages::Amount(settled->payment));
+}
+
 HttpResponse PaymentRoutes::Settle(const HttpRequest& request, PaymentStatus status) {
     const auto& id = request.captures.at(0);
+    if (status == PaymentStatus::Paid) {
+        const auto payment = m_state.Payment(id);
+        if (payment && payment->status == PaymentStatus::Pending && payment->settleLater != PaymentStatus::Pending) {
+            if (SettleLater(*payment)) {
+                m_inspector.AddPlatform("pay", "payment " + id + " confirmed by the player, pending for " +
+                                                   std::to_string(payment->settleDelayMs) + " ms");
+            }
+            HttpResponse response;
+            response.Redirect("/pay/" + id + "/result", 303);
+            return response;
+        }
+    }
     const auto settled = m_state.Settle(id, status);
     if (!settled) {
         return HtmlResponse(Pages::NotFoundPage(), 404);
@@ -81,6 +142,12 @@ HttpResponse PaymentRoutes::Settle(const HttpRequest& request, PaymentStatus sta
         m_inspector.AddPlatform(
             "pay", "payment " + id + " " + Pages::StatusName(status) + ": " + Pages::Amount(settled->payment));
         m_webhooks.Send(settled->payment);
+        if (status == PaymentStatus::Paid && settled->payment.refundOnConfirm) {
+            if (const auto refunded = m_state.Refund(id); refunded && refunded->changed) {
+                m_inspector.AddPlatform("pay", "payment " + id + " refunded: " + Pages::Amount(refunded->payment));
+                m_webhooks.Send(refunded->payment);
+            }
+        }
     }
     HttpResponse response;
     response.Redirect("/pay/" + id + "/result", 303);

@@ -1,12 +1,18 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
 #include <functional>
 #include <string>
 
 #include "sandbox/ApiAdmission.h"
 #include "sandbox/ApiAnswer.h"
 #include "sandbox/Inspector.h"
+#include "sandbox/OutcomeTable.h"
 #include "sandbox/Router.h"
 #include "sandbox/SandboxState.h"
 #include "sandbox/Webhooks.h"
@@ -17,15 +23,23 @@ namespace Sandbox {
 class PaymentRoutes {
 public:
     PaymentRoutes(SandboxState& state, const ApiAdmission& admission, const std::atomic<bool>& autoConfirm,
-                  Inspector& inspector, Webhooks& webhooks, std::function<std::string()> baseUrl)
+                  Inspector& inspector, Webhooks& webhooks, OutcomeTable& outcomes,
+                  std::function<std::string()> baseUrl)
         : m_state(state),
           m_admission(admission),
           m_autoConfirm(autoConfirm),
           m_inspector(inspector),
           m_webhooks(webhooks),
+          m_outcomes(outcomes),
           m_baseUrl(std::move(baseUrl)) {}
 
+    ~PaymentRoutes();
+    PaymentRoutes(const PaymentRoutes&) = delete;
+    PaymentRoutes& operator=(const PaymentRoutes&) = delete;
+
     void AddTo(Router& router);
+
+    static constexpr const char* PAYMENT_DECLINED = "Payment declined";
 
     ApiAnswer CreatePayment(const HttpRequest& request);
 
@@ -34,13 +48,22 @@ private:
     HttpResponse PaymentPage(const HttpRequest& request) const;
     HttpResponse ResultPage(const HttpRequest& request) const;
     HttpResponse Settle(const HttpRequest& request, PaymentStatus status);
+    // A confirmed payment of a "pending-..." outcome: settled on a thread of its own after its delay.
+    bool SettleLater(const PaymentRecord& payment);
+    void Finish(const std::string& id, PaymentStatus status);
 
     SandboxState& m_state;
     const ApiAdmission& m_admission;
     const std::atomic<bool>& m_autoConfirm;
     Inspector& m_inspector;
     Webhooks& m_webhooks;
+    OutcomeTable& m_outcomes;
     std::function<std::string()> m_baseUrl;
+    std::mutex m_laterMutex;
+    std::condition_variable m_laterCv;
+    bool m_stopping = false;
+    std::set<std::string> m_settlingLater;
+    std::vector<std::thread> m_later;
 };
 
 }  // namespace Sandbox

@@ -22,7 +22,7 @@ struct SignInRecord {
     bool newUser = false;
 };
 
-enum class PaymentStatus : int { Pending = 0, Paid = 1, Cancelled = 2 };
+enum class PaymentStatus : int { Pending = 0, Paid = 1, Cancelled = 2, Refunded = 3 };
 
 struct PaymentItemRecord {
     std::string itemId;
@@ -45,6 +45,10 @@ struct PaymentRecord {
     std::string languageCode;
     bool hideLogo = false;
     PaymentItemRecord item;
+    bool refundOnConfirm = false;  // the outcome "refunded": once confirmed, refunded at once
+    // The outcomes "pending-...": a confirmed payment stays pending, then becomes this.
+    PaymentStatus settleLater = PaymentStatus::Pending;
+    int settleDelayMs = 0;
 };
 
 // An amount in a currency's minor unit: "0.99" (USD), "120" (JPY, which has none).

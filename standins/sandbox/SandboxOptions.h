@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sandbox/Fault.h"
+#include "sandbox/Outcome.h"
 #include "sandbox/HttpMessage.h"
 #include "sandbox/StaticFiles.h"
 
@@ -21,6 +22,7 @@ struct SandboxOptions {
     bool productionCodes = false;  // validation success answers 200 instead of 0
     std::vector<StaticMount> staticMounts;
     std::map<std::string, Fault> faults;  // by endpoint name, see API_ENDPOINTS
+    std::map<std::string, Outcome> outcomes;  // by endpoint name
     // Workers that run handlers. Connections cost no worker while they are read or idle.
     int threads = 8;
     HttpLimits limits;

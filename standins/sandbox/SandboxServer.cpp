@@ -10,6 +10,7 @@
 #include "sandbox/ControlRoutes.h"
 #include "sandbox/FaultRouting.h"
 #include "sandbox/FaultTable.h"
+#include "sandbox/OutcomeTable.h"
 #include "sandbox/HttpServer.h"
 #include "sandbox/Inspector.h"
 #include "sandbox/InspectorRoutes.h"
@@ -69,16 +70,22 @@ public:
                                         std::max(0, m_options.webhookFirstRetryMs), 5000,
                                         [this](const std::string& line) { m_inspector.AddPlatform("webhook", line); }}),
           m_admission(m_options, m_state),
-          m_auth(m_options, m_state, m_admission),
-          m_payments(m_state, m_admission, m_autoConfirm, m_inspector, m_webhooks, [this] { return BaseUrl(); }),
+          m_auth(m_options, m_state, m_admission, m_outcomes),
+          m_payments(m_state, m_admission, m_autoConfirm, m_inspector, m_webhooks, m_outcomes, [this] { return BaseUrl(); }),
           m_analytics(m_options, m_state, m_admission),
-          m_control(m_state, m_faults, m_autoConfirm, m_auth, m_inspector, m_webhooks),
+          m_control(m_state, m_faults, m_outcomes, m_autoConfirm, m_auth, m_inspector, m_webhooks),
           m_inspectorRoutes(m_inspector),
           m_staticRoutes(m_files),
           m_faultRouting(m_faults, m_inspector),
           m_guards(HOST, m_port) {
         for (const auto& [endpoint, fault] : m_options.faults) {
             m_faults.Set(endpoint, fault);
+        }
+        for (const auto& [endpoint, outcome] : m_options.outcomes) {
+            if (!Outcome::IsOutcome(endpoint, outcome.name)) {
+                throw std::invalid_argument("Unknown outcome of " + endpoint + ": " + outcome.name);
+            }
+            m_outcomes.Set(endpoint, outcome);
         }
         m_auth.AddTo(m_router);
         m_payments.AddTo(m_router);
@@ -149,6 +156,7 @@ public:
     SandboxOptions m_options;
     StaticFiles m_files;
     FaultTable m_faults;
+    OutcomeTable m_outcomes;
     SandboxState m_state;
     std::atomic<bool> m_autoConfirm;
     Inspector m_inspector;

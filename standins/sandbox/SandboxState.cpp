@@ -142,6 +142,20 @@ Result<SandboxState::Settlement> SandboxState::Settle(const std::string& payment
     return Result<Settlement>::Ok(Settlement{payment, changed});
 }
 
+Result<SandboxState::Settlement> SandboxState::Refund(const std::string& paymentId) {
+    std::lock_guard lock(m_mutex);
+    const auto it = m_paymentById.find(paymentId);
+    if (it == m_paymentById.end()) {
+        return Result<Settlement>::Fail("Unknown payment");
+    }
+    auto& payment = *it->second;
+    const bool changed = payment.status == PaymentStatus::Paid;
+    if (changed) {
+        payment.status = PaymentStatus::Refunded;
+    }
+    return Result<Settlement>::Ok(Settlement{payment, changed});
+}
+
 void SandboxState::KeepRecord(std::deque<Json>& records, Json record, std::uint64_t& dropped) {
     if (records.size() >= m_kept) {
         records.pop_front();

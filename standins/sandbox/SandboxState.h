@@ -47,6 +47,8 @@ public:
     // Moves a pending payment to `status`; a settled one keeps its status. Fails with "Unknown
     // payment".
     Result<Settlement> Settle(const std::string& paymentId, PaymentStatus status);
+    // A paid payment becomes refunded; `changed` is false for one that was not paid.
+    Result<Settlement> Refund(const std::string& paymentId);
 
     void AddEvent(Json event);
     void AddTrack(Json track);

@@ -153,7 +153,9 @@ void Webhooks::Send(const PaymentRecord& payment) {
     delivery.id = RandomSource::Hex(8);
     delivery.paymentId = payment.paymentId;
     delivery.url = payment.callbackUrl;
-    delivery.outcome = payment.status == PaymentStatus::Paid ? "confirmed" : "cancelled";
+    delivery.outcome = payment.status == PaymentStatus::Paid        ? "confirmed"
+                       : payment.status == PaymentStatus::Refunded ? "refunded"
+                                                                   : "cancelled";
     delivery.body = JsonBody::Write(Json{{"type", "payment." + delivery.outcome},
                                          {"deliveryId", delivery.id},
                                          {"paymentId", payment.paymentId},

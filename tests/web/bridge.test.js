@@ -454,12 +454,13 @@ test('messages carry the key the host gave the page, and only a text key', () =>
 });
 
 test('mock mode answers login, logout and pay in the page and sends nothing', async (t) => {
-  function mockSetup(mock) {
+  function mockSetup(mock, platformOutcomes) {
     const page = new FakePage();
     const outcomes = [];
     const bridge = createBridge(page.bridgeOptions({
       transport: (url) => assert.fail('mock sent ' + url),
-      mock: { onPaymentOutcome: (o) => outcomes.push(o), ...mock }
+      mock: { onPaymentOutcome: (o) => outcomes.push(o), ...mock },
+      outcomes: platformOutcomes
     }));
     // Settles a call by stepping the mock's answer time.
     async function settle(promise) {
@@ -504,6 +505,51 @@ test('mock mode answers login, logout and pay in the page and sends nothing', as
     assert.equal((await settle(bridge.logout())).error.message, 'Not logged in');
     const pay = await settle(bridge.pay({ orderId: 'o' }));
     assert.deepEqual(pay.error.reply, { success: false, error: 'Not logged in' });
+  });
+
+  await t.test('platform outcomes answer as the host does for them, for their count of calls', async () => {
+    const choices = ['confirmed', 'cancelled', 'confirmed'];
+    const { bridge, outcomes, settle } = mockSetup({ prompt: () => Promise.resolve(choices.shift()) },
+      { login: 'cancelled:1', payment: 'refunded:2' });
+    const cancelled = await settle(bridge.login());
+    assert.deepEqual([cancelled.error.code, cancelled.error.reply],
+      ['FAILED', { success: false, message: 'Login cancelled by the player' }]);
+    assert.equal((await settle(bridge.login())).value.success, true);
+    for (const orderId of ['a', 'b', 'c']) {
+      assert.equal((await settle(bridge.pay({ orderId }))).value.success, true);
+    }
+    assert.deepEqual(outcomes.map((o) => o.orderId + ' ' + o.type + ' ' + o.status),
+      ['a payment.confirmed confirmed', 'a payment.refunded refunded', 'b payment.cancelled cancelled',
+        'c payment.confirmed confirmed']);
+
+    const other = mockSetup({}, { login: 'banned:2', payment: 'declined' });
+    for (let i = 0; i < 2; ++i) {
+      assert.deepEqual((await other.settle(other.bridge.login())).error.reply,
+        { success: false, message: 'Account banned' });
+    }
+    assert.equal((await other.settle(other.bridge.login())).value.success, true);
+    const declined = await other.settle(other.bridge.pay({ orderId: 'o' }));
+    assert.deepEqual([declined.error.code, declined.error.message, declined.error.reason, declined.error.reply],
+      ['FAILED', 'PaymentId or TransactionUrl is empty', 'Payment declined',
+        { success: false, error: 'PaymentId or TransactionUrl is empty', reason: 'Payment declined' }]);
+
+    const later = mockSetup({ prompt: () => 'confirmed' }, { payment: 'pending-cancelled' });
+    await later.settle(later.bridge.login());
+    assert.equal((await later.settle(later.bridge.pay({ orderId: 'p' }))).value.success, true);
+    assert.deepEqual(later.outcomes, []);  // still pending when the player is back
+    later.page.advance(3000);
+    await flush();
+    assert.deepEqual(later.outcomes.map((o) => o.orderId + ' ' + o.type), ['p payment.cancelled']);
+
+    for (const [bad, message] of [
+      [{ validate: 'expired' }, 'outcomes: the mock plays outcomes of login and payment, not validate'],
+      [{ login: 'declined' }, 'outcomes.login: unknown outcome "declined" (use one of cancelled, banned)'],
+      [{ payment: 'late' },
+        'outcomes.payment: unknown outcome "late" (use one of declined, pending-confirmed, pending-cancelled, refunded)'],
+      [{ payment: 'declined:0' }, 'outcomes.payment: the count must be a whole number >= 1: 0'],
+      ['login:banned', 'outcomes must be an object such as { login: "cancelled" }']]) {
+      assert.throws(() => mockSetup({}, bad), { message });
+    }
   });
 
   await t.test('timeouts hold for the mock too', async () => {

@@ -73,6 +73,10 @@ TEST(HostOptions, SaysWhatIsWrongInItsOwnWords) {
         {{"--fault", "login:delay=500", "--platform", "http://127.0.0.1:1"},
          "--fault sets up the embedded sandbox: leave out --platform, or give it to the sandbox you run"},
         {{"--fault", "nowhere:drop"}, "--fault: Unknown fault endpoint: nowhere"},
+        {{"--outcome", "login:declined"},
+         "--outcome: Unknown outcome of login: \"declined\" (use one of cancelled, banned)"},
+        {{"--outcome", "login:banned", "--platform", "http://127.0.0.1:1"},
+         "--outcome sets up the embedded sandbox: leave out --platform, or give it to the sandbox you run"},
     };
     for (const auto& bad : cases) {
         try {
@@ -92,11 +96,13 @@ TEST(HostOptions, SaysWhatIsWrongInItsOwnWords) {
     }
     EXPECT_EQ(ParseHostOptions({"--user", "a", "--user=b"}).user, "b");
     const auto sandbox = ParseHostOptions({"--fault", "login:status=503", "--fault=payment:drop", "--auto-confirm",
-                                           "--webhook-secret", "s", "--callback-host", "a.test"});
+                                           "--webhook-secret", "s", "--callback-host", "a.test", "--outcome",
+                                           "login:banned:2"});
     ASSERT_EQ(sandbox.faults.size(), 2u);
     EXPECT_EQ(sandbox.faults[0].first, "login");
     EXPECT_EQ(sandbox.faults[0].second.status, 503);
     EXPECT_TRUE(sandbox.faults[1].second.drop);
+    EXPECT_EQ(sandbox.outcomes, (std::vector<std::pair<std::string, Sandbox::Outcome>>{{"login", {"banned", 2}}}));
     EXPECT_TRUE(sandbox.autoConfirm);
     EXPECT_EQ(sandbox.webhookSecret, "s");
     EXPECT_EQ(sandbox.callbackHosts, (std::vector<std::string>{"a.test"}));

@@ -30,6 +30,8 @@ TEST(SandboxCommandLine, ReadsEveryOption) {
                                             "--fault",         "validate:delay=500,status=503",
                                             "--fault",         "payment:drop",
                                             "--fault",         "track:malformed=true",
+                                            "--outcome",       "login:banned:2",
+                                            "--outcome",       "payment:pending-cancelled",
                                             "--threads",       "4",
                                             "--quiet"});
     const auto& options = parsed.options;
@@ -45,6 +47,8 @@ TEST(SandboxCommandLine, ReadsEveryOption) {
     EXPECT_EQ(options.faults.at("validate"), (Fault{500, 503, false, false}));
     EXPECT_EQ(options.faults.at("payment"), (Fault{0, 0, false, true}));
     EXPECT_EQ(options.faults.at("track"), (Fault{0, 0, true, false}));
+    EXPECT_EQ(options.outcomes.at("login"), (Sandbox::Outcome{"banned", 2}));
+    EXPECT_EQ(options.outcomes.at("payment"), (Sandbox::Outcome{"pending-cancelled", 0}));
     EXPECT_EQ(options.threads, 4);
     EXPECT_TRUE(parsed.quiet);
     EXPECT_TRUE(CommandLine::Parse({"--help"}).help);
@@ -71,6 +75,7 @@ TEST(SandboxCommandLine, BadArgumentsAreNamed) {
     const std::vector<Case> cases = {
         {{"--port"}, "--port needs a value"},
         {{"--static", "--quiet"}, "--static needs a value"},  // an option is never a value
+        {{"--outcome", "--quiet"}, "--outcome needs a value"},
         {{"--port=12ab"}, "Invalid port: 12ab"},
         {{"--bogus=1"}, R"(unknown option "--bogus=1")"},
         {{"stray"}, R"(unknown option "stray")"},

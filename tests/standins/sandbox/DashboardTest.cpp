@@ -25,6 +25,7 @@ TEST_F(DashboardControls, AccountSwitchAndTokenExpiry) {
 
 TEST_F(DashboardControls, ShowsFaultsMoneyReadableTimesAndItsControls) {
     Server().SetFault("validate", Sandbox::Fault{0, 503, false, false});
+    ASSERT_TRUE(PostRaw("/api/control/outcome", R"({"endpoint":"payment","outcome":"pending-confirmed"})"));
     auto body = PaymentBody(Token());
     body["item"]["unitPrice"] = 0.99;
     body["item"]["quantity"] = 1;
@@ -33,7 +34,9 @@ TEST_F(DashboardControls, ShowsFaultsMoneyReadableTimesAndItsControls) {
     const auto dashboard = Client().Get("/")->body;
     for (const auto* expected : {"<td>validate</td><td>status 503 </td>", "<td>0.99 USD</td>", " UTC</td>",
                                  "id=\"fault-form\"", "id=\"reset\"", "id=\"auto-confirm\"", "id=\"account-form\"",
-                                 "href=\"/inspector\"", "&lt;b&gt;gem&lt;/b&gt;"}) {
+                                 "href=\"/inspector\"", "&lt;b&gt;gem&lt;/b&gt;", "id=\"outcome-form\"",
+                                 "<option value=\"validate:expired\">validate:expired</option>",
+                                 "<td>payment</td><td>pending-confirmed</td><td>every call</td>"}) {
         EXPECT_NE(dashboard.find(expected), std::string::npos) << expected;
     }
     EXPECT_EQ(dashboard.find("<b>gem</b>"), std::string::npos);

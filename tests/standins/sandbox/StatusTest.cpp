@@ -55,7 +55,7 @@ TEST_F(StatusRoutes, ResetForgetsUsersTokensPaymentsAndRecords) {
     status.erase("webhookSecret");
     EXPECT_EQ(status.dump(), R"({"users":[],"payments":[],"events":[],"tracks":[],"deliveries":[],)"
                              R"("dropped":{"payments":0,"events":0,"tracks":0,"deliveries":0},"autoConfirm":false,)"
-                             R"("callbackHosts":[],"account":null,"faults":{}})");
+                             R"("callbackHosts":[],"account":null,"faults":{},"outcomes":{}})");
     auto validate = Ids();
     validate["token"] = token;
     EXPECT_EQ(Post("/api/auth/validate", validate)["code"], 401);

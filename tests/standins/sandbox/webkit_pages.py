@@ -183,6 +183,13 @@ def main():
         ('the active fault is shown', lambda: None, "document.getElementById('faults').innerText.includes('status 503')"),
         ('clear it from its row', js("document.querySelector('[data-clear-fault=\"validate\"]').click();"),
          status_holds(lambda s: s['faults'] == {})),
+        ('set an outcome', js("var f = document.getElementById('outcome-form'); f.outcome.value = 'login:banned';"
+                              "f.count.value = '2'; document.getElementById('set-outcome').click();"),
+         status_holds(lambda s: s['outcomes'] == {'login': {'outcome': 'banned', 'remaining': 2}})),
+        ('the active outcome is shown', lambda: None,
+         "document.getElementById('outcomes').innerText.includes('banned')"),
+        ('clear the outcome from its row', js("document.querySelector('[data-clear-outcome=\"login\"]').click();"),
+         status_holds(lambda s: s['outcomes'] == {})),
         ('auto-confirm on', js("document.getElementById('auto-confirm').click();"),
          status_holds(lambda s: s['autoConfirm'] is True)),
         ('auto-confirm off', js("document.getElementById('auto-confirm').click();"),

@@ -361,15 +361,15 @@
       if (!known || !Object.prototype.hasOwnProperty.call(MOCK_OUTCOMES, endpoint)) {
         throw argumentError('outcomes: the mock plays outcomes of login and payment, not ' + endpoint);
       }
-      var spec = String(outcomes[endpoint]).split(':');
-      var name = spec[0];
-      if (spec.length > 2 || !Object.prototype.hasOwnProperty.call(known, name)) {
+      var parts = String(outcomes[endpoint]).split(':');
+      var name = parts[0];
+      if (parts.length > 2 || !Object.prototype.hasOwnProperty.call(known, name)) {
         throw argumentError('outcomes.' + endpoint + ': unknown outcome "' + outcomes[endpoint] + '" (use one of ' +
           Object.keys(known).join(', ') + ')');
       }
-      var count = spec.length === 2 ? Number(spec[1]) : 0;
-      if (spec.length === 2 && !(Number.isInteger(count) && count >= 1)) {
-        throw argumentError('outcomes.' + endpoint + ': the count must be a whole number >= 1: ' + spec[1]);
+      var count = parts.length === 2 ? Number(parts[1]) : 0;
+      if (parts.length === 2 && !(Number.isInteger(count) && count >= 1)) {
+        throw argumentError('outcomes.' + endpoint + ': the count must be a whole number >= 1: ' + parts[1]);
       }
       left[endpoint] = { name: name, count: count };
     });

@@ -169,7 +169,7 @@ TEST(OutcomeSpec, ParsesTheCommandLineForm) {
     EXPECT_EQ(Sandbox::Outcome::ParseSpec("payment:declined:3"),
               (std::pair<std::string, Sandbox::Outcome>{"payment", {"declined", 3}}));
     struct Case {
-        const char* spec;
+        const char* option;
         const char* message;
     };
     for (const auto& c : std::vector<Case>{
@@ -181,8 +181,8 @@ TEST(OutcomeSpec, ParsesTheCommandLineForm) {
              {"login:banned:x", "Outcome count must be a number from 1 to 1000000: x"},
          }) {
         try {
-            Sandbox::Outcome::ParseSpec(c.spec);
-            ADD_FAILURE() << c.spec << " was accepted";
+            Sandbox::Outcome::ParseSpec(c.option);
+            ADD_FAILURE() << c.option << " was accepted";
         } catch (const std::invalid_argument& error) {
             EXPECT_STREQ(error.what(), c.message);
         }

@@ -62,12 +62,15 @@ PageAdmission::Verdict PageAdmission::Judge(const Platform::Message& message, Pa
                       ", 参数: " + PageLogText::Excerpt(decoded.text));
     record.params = std::move(decoded.text);
     const std::string quotedMethod = "\"" + record.method + "\"";
+    const auto logUnreadable = [&](const std::string& failure) { Engine::Log::Error("解析参数失败: " + failure); };
+    if (record.params.size() > MAX_PARAMS_BYTES) {
+        logUnreadable("The parameters are " + std::to_string(record.params.size()) + " bytes long, more than the " +
+                      std::to_string(MAX_PARAMS_BYTES) + " allowed");
+        return refuse(PageRefusal::TooLarge,
+                      "params of " + quotedMethod + " are " + std::to_string(record.params.size()) + " bytes long",
+                      "send at most " + std::to_string(MAX_PARAMS_BYTES) + " bytes of params");
+    }
     try {
-        if (record.params.size() > MAX_PARAMS_BYTES) {
-            throw Engine::Json::LimitError("The parameters are " + std::to_string(record.params.size()) +
-                                           " bytes long, more than the " + std::to_string(MAX_PARAMS_BYTES) +
-                                           " allowed");
-        }
         Verdict verdict;
         verdict.parameters = Engine::Json::ParseObject(record.params, Engine::Json::ParseLimits{MAX_PARAMS_DEPTH});
         std::size_t fullSize = 0;
@@ -97,24 +100,16 @@ PageAdmission::Verdict PageAdmission::Judge(const Platform::Message& message, Pa
         record.accepted = true;
         verdict.route = route;
         return verdict;
+    } catch (const Engine::Json::LimitError& error) {
+        logUnreadable(error.what());
+        return refuse(PageRefusal::TooDeep,
+                      "params of " + quotedMethod + " nest deeper than " + std::to_string(MAX_PARAMS_DEPTH) + " levels",
+                      "nest arrays and objects at most " + std::to_string(MAX_PARAMS_DEPTH) + " levels deep");
     } catch (...) {
         const std::string failure = Engine::CurrentExceptionMessage();
-        Engine::Log::Error("解析参数失败: " + failure);
-        try {
-            throw;
-        } catch (const Engine::Json::LimitError&) {
-            const bool tooLarge = record.params.size() > MAX_PARAMS_BYTES;
-            return refuse(
-                tooLarge ? PageRefusal::TooLarge : PageRefusal::TooDeep,
-                "params of " + quotedMethod +
-                    (tooLarge ? " are " + std::to_string(record.params.size()) + " bytes long"
-                              : " nest deeper than " + std::to_string(MAX_PARAMS_DEPTH) + " levels"),
-                tooLarge ? "send at most " + std::to_string(MAX_PARAMS_BYTES) + " bytes of params"
-                         : "nest arrays and objects at most " + std::to_string(MAX_PARAMS_DEPTH) + " levels deep");
-        } catch (...) {
-            return refuse(PageRefusal::Unparsable, "params of " + quotedMethod + " are not a JSON object: " + failure,
-                          "send params as the percent-encoded text of one JSON object");
-        }
+        logUnreadable(failure);
+        return refuse(PageRefusal::Unparsable, "params of " + quotedMethod + " are not a JSON object: " + failure,
+                      "send params as the percent-encoded text of one JSON object");
     }
 }
 

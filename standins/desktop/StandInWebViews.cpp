@@ -77,9 +77,9 @@ struct StandInWebViews::State {
             }
             WebPageClass::Call(page, WebPageClass::Method::Finished, url);
         }
-        void LoadFailed(int, const std::string& message, const Platform::Payload& payload) override {
-            WebPageClass::Call(page, WebPageClass::Method::Failed, payload.extra, true, UNKNOWN_ERROR, message);
-            WebPageClass::Call(page, WebPageClass::Method::Finished, payload.extra);
+        void LoadFailed(const Platform::Payload& failure) override {
+            WebPageClass::Call(page, WebPageClass::Method::Failed, failure.extra, true, UNKNOWN_ERROR, failure.data);
+            WebPageClass::Call(page, WebPageClass::Method::Finished, failure.extra);
         }
         void OrientationChanged(Platform::ScreenOrientation) override {}
         bool DecideNavigation(const Platform::NavigationRequest& request) override {

@@ -308,7 +308,7 @@ void WebKitGtkBackend::ReportRefusedLoad(const std::string& url) {
     m_loadFailed = true;
     const int code = WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT;
     const std::string message = "The web engine refused to load the address (a restricted port or blocked address)";
-    Engine::RunGuarded([&] { m_sink.LoadFailed(code, message, Payload{code, message, url}); });
+    Engine::RunGuarded([&] { m_sink.LoadFailed(Payload{code, message, url}); });
 }
 
 void WebKitGtkBackend::OnConsolePost(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
@@ -391,8 +391,9 @@ gboolean WebKitGtkBackend::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* 
         return TRUE;
     }
     const std::string message = Text(error ? error->message : nullptr);
-    const int code = error ? error->code : -1;
-    Engine::RunGuarded([&] { backend->m_sink.LoadFailed(code, message, Payload{code, message, Text(uri)}); });
+    // A failure's code is never 0, which would read as success.
+    const int code = error && error->code != 0 ? error->code : -1;
+    Engine::RunGuarded([&] { backend->m_sink.LoadFailed(Payload{code, message, Text(uri)}); });
     return TRUE;  // the host answers a failed load; no built-in error page
 }
 

@@ -145,8 +145,8 @@ void ScriptedWebViewBackend::FinishPage(int statusCode, std::optional<std::strin
     m_sink.PageFinished(statusCode, url ? *url : Url());
 }
 
-void ScriptedWebViewBackend::FailPage(int errorCode, const std::string& message, const Payload& payload) {
-    m_sink.LoadFailed(errorCode, message, payload);
+void ScriptedWebViewBackend::FailPage(int errorCode, const std::string& message, const std::string& url) {
+    m_sink.LoadFailed(Payload{errorCode, message, url});
 }
 
 bool ScriptedWebViewBackend::Navigate(const std::string& url, bool userGesture) {

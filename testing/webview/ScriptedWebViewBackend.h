@@ -118,7 +118,8 @@ public:
     // The page's side, on demand. Page URLs default to the page now shown.
     void StartPage(std::optional<std::string> url = std::nullopt);
     void FinishPage(int statusCode = 200, std::optional<std::string> url = std::nullopt);
-    void FailPage(int errorCode, const std::string& message, const Payload& payload = {});
+    // `url`: the address that failed, which the loading error's payload carries.
+    void FailPage(int errorCode, const std::string& message, const std::string& url = {});
     // The page asks to navigate to `url`: a page message is raised and not loaded (returns
     // true); anything else becomes the page shown. `userGesture`: the player's tap started it.
     bool Navigate(const std::string& url, bool userGesture = false);

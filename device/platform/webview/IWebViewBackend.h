@@ -51,9 +51,9 @@ public:
     // The main-frame load ended; `statusCode` 0 when there was no HTTP response.
     virtual void PageFinished(int statusCode, const std::string& url) = 0;
     // The main-frame load failed, for whatever reason the engine had (network, refused port,
-    // blocked scheme); `payload` is what the loading error event carries: the code, the message
-    // and, as `extra`, the URL that failed.
-    virtual void LoadFailed(int errorCode, const std::string& message, const Payload& payload) = 0;
+    // blocked scheme): the engine's error code as `resultCode` (never 0), its message as `data`
+    // and, as `extra`, the URL that failed. The loading error event carries it as it is.
+    virtual void LoadFailed(const Payload& failure) = 0;
     // A resource of the page (a script, a style sheet, an image, a frame's document) answered
     // 4xx/5xx (`statusCode`) or got no answer (0, with the engine's `message`). Not a page error:
     // the page goes on. Backends that cannot tell report nothing.

@@ -4,8 +4,10 @@
 
 namespace Platform {
 
-// The outcome of a script evaluation or of a failed load. A result code of 0 means success and
-// `data` holds the result as text; otherwise `data` holds the error text.
+// How a backend reports an outcome to its component: the value of a script evaluation, or a
+// failed main-frame load. A result code of 0 means success and `data` holds the value as text;
+// any other code is a failure whose text is `data` (a failure never has code 0). A failed load
+// carries the URL that failed as `extra`.
 struct Payload {
     int resultCode = 0;
     std::string data;

@@ -250,15 +250,15 @@ void WebView::PageFinished(int statusCode, const std::string& url) {
     }
 }
 
-void WebView::LoadFailed(int errorCode, const std::string& message, const Payload& payload) {
-    Trace(WebViewTrafficKind::Error, errorCode, message, payload.extra);
+void WebView::LoadFailed(const Payload& failure) {
+    Trace(WebViewTrafficKind::Error, failure.resultCode, failure.data, failure.extra);
     if (m_closing) {
         return;
     }
     const auto self = Self();
-    m_pageError.Raise(self, errorCode, message);
+    m_pageError.Raise(self, failure.resultCode, failure.data);
     if (!m_closing) {
-        m_loadingError.Raise(self, errorCode, message, payload);
+        m_loadingError.Raise(self, failure.resultCode, failure.data, failure);
     }
 }
 

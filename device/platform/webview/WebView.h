@@ -135,7 +135,7 @@ private:
     void PageStarted(const std::string& url) override;
     void PageFinished(int statusCode, const std::string& url) override;
     // One failure raises both the page error and the loading error events.
-    void LoadFailed(int errorCode, const std::string& message, const Payload& payload) override;
+    void LoadFailed(const Payload& failure) override;
     void ResourceFailed(int statusCode, const std::string& message, const std::string& url) override;
     void OrientationChanged(ScreenOrientation orientation) override;
     bool IsMessageUrl(const std::string& url) const override;

@@ -7,7 +7,6 @@
 #include "sdk/auth/ValidateCode.h"
 #include "sdk/auth/ValidateInfo.h"
 
-#include <stdexcept>
 #include <utility>
 
 namespace Qavo::Sdk::Veyl::Auth {
@@ -37,7 +36,7 @@ ValidateResult::ValidateResult(std::shared_ptr<const RawResponse> response) noex
 
 void ValidateResult::ReadAnswer(const std::string& body) {
     if (body.empty()) {
-        throw std::invalid_argument("the data is empty");
+        throw Engine::Json::Error("the data is empty");
     }
     const auto info = Engine::Json::Read<ValidateInfo>(body);
     if (info.code != static_cast<int>(ValidateCode::PRODUCTION_SUCCESS) &&
@@ -46,7 +45,7 @@ void ValidateResult::ReadAnswer(const std::string& body) {
         return;
     }
     if (!info.data) {
-        throw std::invalid_argument("code " + std::to_string(info.code) + " without a data object");
+        throw Engine::Json::Error("code " + std::to_string(info.code) + " without a data object");
     }
     // Emptiness is the consumer's check, not ours.
     m_userSn = info.data->userSn;

@@ -7,7 +7,6 @@
 #include "sdk/payment/PaymentRawCode.h"
 #include "sdk/payment/PaymentRawInfo.h"
 
-#include <stdexcept>
 #include <utility>
 
 namespace Qavo::Sdk::Veyl::Payment {
@@ -45,7 +44,7 @@ PurchaseResult::PurchaseResult(std::shared_ptr<PaymentData> data, std::shared_pt
 
 void PurchaseResult::ReadAnswer(const std::string& body) {
     if (body.empty()) {
-        throw std::invalid_argument("the data is empty");
+        throw Engine::Json::Error("the data is empty");
     }
     const auto info = Engine::Json::Read<PaymentRawInfo>(body);
     if (info.code != static_cast<int>(PaymentRawCode::SUCCESS)) {
@@ -53,7 +52,7 @@ void PurchaseResult::ReadAnswer(const std::string& body) {
         return;
     }
     if (!info.data) {
-        throw std::invalid_argument("code 1 without a data object");
+        throw Engine::Json::Error("code 1 without a data object");
     }
     // Emptiness is the consumer's check, not ours.
     m_info = std::make_shared<const PaymentInfo>(info.data->paymentId, info.data->orderTime, info.data->transactionUrl);

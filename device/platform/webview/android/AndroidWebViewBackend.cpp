@@ -308,7 +308,7 @@ void AndroidWebViewBackend::OnHttpError(NativesKey, int statusCode) {
 void AndroidWebViewBackend::OnLoadError(NativesKey, int errorCode, const std::string& description,
                                         const std::string& url) {
     m_loadFailed = true;
-    m_sink.LoadFailed(errorCode, description, Payload{errorCode, description, url});
+    m_sink.LoadFailed(Payload{errorCode, description, url});
 }
 
 // Android also finishes a page whose load failed; that one was reported as the failure.

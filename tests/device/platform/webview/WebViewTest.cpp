@@ -272,7 +272,7 @@ TEST_F(WebViewTest, OneLoadFailureRaisesPageErrorThenLoadingError) {
     view->OnPageErrorReceived().Subscribe([&](Handle<WebView>, int code, const std::string& message) {
         calls.push_back("page " + std::to_string(code) + " " + message);
     });
-    Backend().FailPage(-2, "net::ERR_NAME_NOT_RESOLVED", Payload{-2, "net::ERR_NAME_NOT_RESOLVED", "dns"});
+    Backend().FailPage(-2, "net::ERR_NAME_NOT_RESOLVED", "dns");
     EXPECT_EQ(calls, (std::vector<std::string>{"page -2 net::ERR_NAME_NOT_RESOLVED",
                                                "loading -2 net::ERR_NAME_NOT_RESOLVED dns"}));
 }
@@ -347,7 +347,7 @@ TEST_F(WebViewTest, TrafficObserversSeeMessagesBeforeSubscribersAndEveryScriptLo
     }
     backend.Navigate("https://game.example/next");
     backend.FinishPage(200);
-    backend.FailPage(-2, "refused", Payload{-2, "refused", "http://127.0.0.1:6000/"});
+    backend.FailPage(-2, "refused", "http://127.0.0.1:6000/");
     WebViewEnvironment::Current().OnTraffic().Unsubscribe(id);
     backend.FinishPage(200);
 

@@ -81,6 +81,11 @@ install(FILES ${PROJECT_BINARY_DIR}/QavoConfig.cmake ${PROJECT_BINARY_DIR}/QavoC
 # (everything, requiring qavo-sandbox), each listing its libraries dependents first. No path of
 # this machine's toolchain: GCC's libbacktrace is found by name, and the JDK is the `jvmdir`
 # variable, which a consumer sets with pkg-config --define-variable=jvmdir=$JAVA_HOME.
+# Its default is the distribution's alias of its default JDK (on Debian the one
+# default-jdk-headless installs), which outlives JDK updates and is the same on every machine;
+# this build's own JDK lends only its layout (lib/server, include, include/linux).
+set(QAVO_PC_JVM_HOME "/usr/lib/jvm/default-java" CACHE STRING
+  "The JDK that qavo.pc's jvmdir variable names by default")
 set(qavo_sandbox_libs qavo_sandbox qavo_engine_web qavo_engine)
 set(QAVO_PC_LIBS "")
 set(QAVO_SANDBOX_PC_LIBS "")

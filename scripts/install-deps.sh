@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libcpp-httplib-dev liburiparser-dev
-  openjdk-17-jdk-headless
+  openjdk-17-jdk-headless default-jdk-headless
   libwebkit2gtk-4.1-dev libx11-dev xvfb xauth xdg-utils curl
   clang-14 libclang-rt-14-dev clang-16 libc++-16-dev libc++abi-16-dev
   libboost-dev libcli11-dev

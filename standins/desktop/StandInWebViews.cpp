@@ -81,6 +81,15 @@ struct StandInWebViews::State {
             WebPageClass::Call(page, WebPageClass::Method::Failed, failure.extra, true, UNKNOWN_ERROR, failure.data);
             WebPageClass::Call(page, WebPageClass::Method::Finished, failure.extra);
         }
+        // A resource that is not the page: as Android reports it, an HTTP error of 4xx/5xx or an
+        // error without an answer, neither for the main frame.
+        void ResourceFailed(int statusCode, const std::string& message, const std::string& url) override {
+            if (statusCode >= 400) {
+                WebPageClass::Call(page, WebPageClass::Method::HttpError, url, false, statusCode, std::string());
+            } else {
+                WebPageClass::Call(page, WebPageClass::Method::Failed, url, false, UNKNOWN_ERROR, message);
+            }
+        }
         void OrientationChanged(Platform::ScreenOrientation) override {}
         bool DecideNavigation(const Platform::NavigationRequest& request) override {
             if (appLoad && (request.url == *appLoad || request.url == *appLoad + "/")) {

@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -32,9 +33,13 @@ struct Finished {
     std::vector<std::string> lines;
 };
 
-// Runs the host on the sample game to its end.
+// Runs the host on the sample game to its end, with the web view backend CTest names
+// (QAVO_E2E_BACKEND) if any.
 Finished RunHost(std::vector<std::string> args) {
     args.insert(args.end(), {"--web-root", SOURCE + "/web"});
+    if (const char* backend = std::getenv("QAVO_E2E_BACKEND"); backend != nullptr && *backend != '\0') {
+        args.insert(args.end(), {"--backend", backend});
+    }
     E2e::HostProcess host(args);
     Finished result;
     result.code = host.Wait(120s).value_or(-1);

@@ -42,6 +42,19 @@ if grep -n -e 'libbacktrace' -e '/usr/lib/gcc' "$prefix"/lib/pkgconfig/*.pc ||
     grep -v '^jvmdir=' "$prefix"/lib/pkgconfig/*.pc | grep -n '/usr/lib/jvm'; then
     fail "the pkg-config files name paths of the build machine's toolchain"
 fi
+# The JDK of qavo.pc is the configured alias (the system's default JDK), never the build's own
+# JDK directory, by the path it was found at or by the one it resolves to.
+cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+jvm_alias=$(cached QAVO_PC_JVM_HOME)
+build_jdk=$(dirname "$(cached JAVA_INCLUDE_PATH)")
+[[ -n "$jvm_alias" && -n "$build_jdk" ]] || fail "the build's cache names no JDK"
+grep -qxF "jvmdir=$jvm_alias" "$prefix/lib/pkgconfig/qavo.pc" ||
+    fail "qavo.pc's jvmdir is not $jvm_alias: $(grep '^jvmdir=' "$prefix/lib/pkgconfig/qavo.pc")"
+for jdk in "$build_jdk" "$(readlink -f "$build_jdk")"; do
+    if [[ "$jdk" != "$jvm_alias" ]] && grep -nF "$jdk" "$prefix"/lib/pkgconfig/*.pc; then
+        fail "the pkg-config files name the build's JDK $jdk"
+    fi
+done
 
 expected=$'window.rec(\'{"success":true}\')\nQavo\nsandbox listening'
 
@@ -56,6 +69,10 @@ out=$("$work/consumer/consumer")
 # pkg-config, relocated: the file finds its prefix from where it lies.
 export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
 [[ "$(pkg-config --modversion qavo)" == "$version" ]] || fail "pkg-config version $(pkg-config --modversion qavo)"
+# Another JDK is one variable away.
+flags=$(pkg-config --cflags --libs --define-variable=jvmdir=/opt/other-jdk qavo)
+[[ "$flags" == *"-I/opt/other-jdk/include "* && "$flags" == *"-L/opt/other-jdk/lib/server "* &&
+    "$flags" != *"$jvm_alias"* ]] || fail "jvmdir does not choose the JDK: $flags"
 # shellcheck disable=SC2046
 c++ "$consumer/main.cpp" -o "$work/pc-consumer" $(pkg-config --cflags --libs qavo) ||
     fail "the pkg-config consumer did not build"

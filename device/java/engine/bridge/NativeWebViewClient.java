@@ -57,20 +57,31 @@ public final class NativeWebViewClient extends WebViewClient {
         }
     }
 
+    // Only the page itself is a load error; a subresource or a frame's document that fails is
+    // reported as that resource's failure, and the page goes on.
     @Override
     public void onReceivedError(WebView view, WebResourceRequest request, WebResourceError error) {
-        // Subresources and iframes fail on their own; only the page itself is a load error.
-        if (handle != 0 && request.isForMainFrame()) {
-            CharSequence description = error.getDescription();
-            nativeReceivedError(handle, error.getErrorCode(), description == null ? "" : description.toString(),
-                    request.getUrl().toString());
+        if (handle == 0) {
+            return;
+        }
+        CharSequence description = error.getDescription();
+        String text = description == null ? "" : description.toString();
+        if (request.isForMainFrame()) {
+            nativeReceivedError(handle, error.getErrorCode(), text, request.getUrl().toString());
+        } else {
+            nativeResourceFailed(handle, 0, text, request.getUrl().toString());
         }
     }
 
     @Override
     public void onReceivedHttpError(WebView view, WebResourceRequest request, WebResourceResponse errorResponse) {
-        if (handle != 0 && request.isForMainFrame()) {
+        if (handle == 0) {
+            return;
+        }
+        if (request.isForMainFrame()) {
             nativeReceivedHttpError(handle, errorResponse.getStatusCode(), request.getUrl().toString());
+        } else {
+            nativeResourceFailed(handle, errorResponse.getStatusCode(), "", request.getUrl().toString());
         }
     }
 
@@ -86,6 +97,9 @@ public final class NativeWebViewClient extends WebViewClient {
     private static native void nativeReceivedError(long handle, int errorCode, String description, String url);
 
     private static native void nativeReceivedHttpError(long handle, int statusCode, String url);
+
+    /** A resource that is not the page failed: its HTTP status, or 0 and why when there was no answer. */
+    private static native void nativeResourceFailed(long handle, int statusCode, String description, String url);
 
     private static native void nativeRelease(long handle);
 }

@@ -305,6 +305,11 @@ void AndroidWebViewBackend::OnHttpError(NativesKey, int statusCode) {
     m_statusCode = statusCode;
 }
 
+void AndroidWebViewBackend::OnResourceFailed(NativesKey, int statusCode, const std::string& description,
+                                             const std::string& url) {
+    m_sink.ResourceFailed(statusCode, description, url);
+}
+
 void AndroidWebViewBackend::OnLoadError(NativesKey, int errorCode, const std::string& description,
                                         const std::string& url) {
     m_loadFailed = true;

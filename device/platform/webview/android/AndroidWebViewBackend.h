@@ -73,6 +73,8 @@ public:
     void OnPageFinished(NativesKey, const std::string& url, bool canGoBack);
     void OnLoadError(NativesKey, int errorCode, const std::string& description, const std::string& url);
     void OnHttpError(NativesKey, int statusCode);
+    // A resource that is not the page: `statusCode` 0 when it had no answer, with why.
+    void OnResourceFailed(NativesKey, int statusCode, const std::string& description, const std::string& url);
     void OnConsoleMessage(NativesKey, const std::string& level, const std::string& text, const std::string& sourceId,
                           int lineNumber);
     bool OnNavigation(NativesKey, const NavigationRequest& request);

@@ -120,6 +120,18 @@ void JNICALL AndroidWebViewNatives::ReceivedHttpError(JNIEnv*, jclass, jlong han
     });
 }
 
+void JNICALL AndroidWebViewNatives::ResourceFailed(JNIEnv* env, jclass, jlong handle, jint statusCode,
+                                                   jstring description, jstring url) {
+    Native("resource error", [&] {
+        ChannelOf(handle).Deliver([status = static_cast<int>(statusCode), description = Text(env, description),
+                                   url = Text(env, url)](AndroidWebViewBackend* backend) {
+            if (backend) {
+                backend->OnResourceFailed(Key{}, status, description, url);
+            }
+        });
+    });
+}
+
 void JNICALL AndroidWebViewNatives::ConsoleMessageReported(JNIEnv* env, jclass, jlong handle, jstring level,
                                                            jstring message, jstring sourceId, jint lineNumber) {
     Native("onConsoleMessage", [&] {
@@ -154,6 +166,8 @@ void AndroidWebViewNatives::Register() {
              reinterpret_cast<void*>(&ReceivedError)},
             {const_cast<char*>("nativeReceivedHttpError"), const_cast<char*>("(JILjava/lang/String;)V"),
              reinterpret_cast<void*>(&ReceivedHttpError)},
+            {const_cast<char*>("nativeResourceFailed"),
+             const_cast<char*>("(JILjava/lang/String;Ljava/lang/String;)V"), reinterpret_cast<void*>(&ResourceFailed)},
             {const_cast<char*>("nativeRelease"), const_cast<char*>("(J)V"), reinterpret_cast<void*>(&Release)},
         };
         if (env->RegisterNatives(NativeWebViewClientClass::Class(), methods, sizeof methods / sizeof methods[0]) !=

@@ -31,6 +31,8 @@ private:
     static void JNICALL ReceivedError(JNIEnv* env, jclass, jlong handle, jint errorCode, jstring description,
                                       jstring url);
     static void JNICALL ReceivedHttpError(JNIEnv*, jclass, jlong handle, jint statusCode, jstring);
+    static void JNICALL ResourceFailed(JNIEnv* env, jclass, jlong handle, jint statusCode, jstring description,
+                                       jstring url);
     static void JNICALL ConsoleMessageReported(JNIEnv* env, jclass, jlong handle, jstring level, jstring message,
                                                jstring sourceId, jint lineNumber);
     static void JNICALL Release(JNIEnv*, jclass, jlong handle);

@@ -8,6 +8,7 @@
 #include "platform/java/AndroidClasses.h"
 #include "platform/java/GlobalRef.h"
 #include "platform/webview/WebView.h"
+#include "platform/webview/WebViewEnvironment.h"
 #include "platform/webview/android/AndroidWebViews.h"
 #include "testing/support/AndroidStandIns.h"
 #include "testing/support/JvmTestEnvironment.h"
@@ -186,6 +187,33 @@ TEST_F(AndroidWebViewBackendTest, PageReportsReachTheComponentOnTheMainThread) {
     view->GoBack();
     UiIdle();
     EXPECT_EQ(Events("webView.goBack()").size(), 1u);
+}
+
+// A resource that is not the page fails as Android reports it (an HTTP error or an error of
+// another frame or a subresource): the host's traffic shows it, the page neither fails nor takes
+// its status.
+TEST_F(AndroidWebViewBackendTest, AResourceThatIsNotThePageFailsAsTrafficNotAsThePage) {
+    std::vector<std::string> traffic;
+    const int id = WebViewEnvironment::Current().OnTraffic().Subscribe([&](const WebViewTraffic& t) {
+        if (t.kind == WebViewTrafficKind::ResourceError) {
+            traffic.push_back(std::to_string(t.code) + " " + t.text + " @" + t.pageUrl);
+        }
+    });
+    WebPageClass::Call(page, WebPageClass::Method::Started, PAGE);
+    WebPageClass::Call(page, WebPageClass::Method::Committed, PAGE, false, false);
+    WebPageClass::Call(page, WebPageClass::Method::HttpError, "https://game.test/missing.js", false, 404, "Not Found");
+    WebPageClass::Call(page, WebPageClass::Method::Failed, "https://cdn.test/a.png", false, -2,
+                       "net::ERR_NAME_NOT_RESOLVED");
+    WebPageClass::Call(page, WebPageClass::Method::HttpError, "https://ads.test/frame.html", false, 503, "");
+    WebPageClass::Call(page, WebPageClass::Method::Finished, PAGE);
+    Report();
+    WebViewEnvironment::Current().OnTraffic().Unsubscribe(id);
+    EXPECT_EQ(traffic, (std::vector<std::string>{
+                           "404 https://game.test/missing.js @https://game.test/index.html",
+                           "0 https://cdn.test/a.png (net::ERR_NAME_NOT_RESOLVED) @https://game.test/index.html",
+                           "503 https://ads.test/frame.html @https://game.test/index.html",
+                       }));
+    EXPECT_EQ(heard, std::vector<std::string>{"finished 200 https://game.test/index.html"});
 }
 
 TEST_F(AndroidWebViewBackendTest, TheConsoleComesThroughTheChromeClientWithItsLevelAndSource) {

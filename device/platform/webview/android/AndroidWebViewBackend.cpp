@@ -101,22 +101,30 @@ void AndroidWebViewBackend::EvaluateJavaScript(const std::string& script, std::f
     const std::uint64_t id = m_nextEvaluation++;
     m_evaluations.emplace(id, std::move(completion));
     OnUi([script, id, channel = m_channel](AndroidViewSet& views) {
-        auto callback =
-            Java::Proxy::Create({"android/webkit/ValueCallback"}, [channel, id](const Java::ProxyCall& call) {
-                if (call.Method() == "onReceiveValue") {
-                    channel->Deliver([id, json = call.StringArg(0).value_or("null")](AndroidWebViewBackend* backend) {
-                        if (backend) {
-                            backend->OnEvaluated(id, json);
-                        }
-                    });
+        auto answer = [channel, id](Payload payload) {
+            channel->Deliver([id, payload = std::move(payload)](AndroidWebViewBackend* backend) {
+                if (backend) {
+                    backend->OnEvaluated(id, payload);
                 }
-                return Java::ProxyValue{};
             });
-        WebViewClass::Call(views.View(), WebViewClass::Method::EvaluateJavascript, script, callback);
+        };
+        try {
+            auto callback =
+                Java::Proxy::Create({"android/webkit/ValueCallback"}, [answer](const Java::ProxyCall& call) {
+                    if (call.Method() == "onReceiveValue") {
+                        answer(Payload{0, ResultText(call.StringArg(0).value_or("null")), {}});
+                    }
+                    return Java::ProxyValue{};
+                });
+            WebViewClass::Call(views.View(), WebViewClass::Method::EvaluateJavascript, script, callback);
+        } catch (const std::exception& error) {
+            // The view never got the script, so no value will come: the caller hears why instead.
+            answer(Payload{-1, std::string("the web view could not run the script: ") + error.what(), {}});
+        }
     });
 }
 
-void AndroidWebViewBackend::OnEvaluated(std::uint64_t id, const std::string& json) {
+void AndroidWebViewBackend::OnEvaluated(std::uint64_t id, const Payload& payload) {
     const auto it = m_evaluations.find(id);
     if (it == m_evaluations.end()) {
         return;
@@ -124,7 +132,7 @@ void AndroidWebViewBackend::OnEvaluated(std::uint64_t id, const std::string& jso
     auto completion = std::move(it->second);
     m_evaluations.erase(it);
     if (completion) {
-        completion(Payload{0, ResultText(json), {}});
+        completion(payload);
     }
 }
 

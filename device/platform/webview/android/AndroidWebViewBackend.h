@@ -85,7 +85,7 @@ private:
     // Each frame, before the behaviours: the reports queued for the main thread, then the transition.
     void OnFrame();
     void ApplyVisibility();
-    void OnEvaluated(std::uint64_t id, const std::string& json);
+    void OnEvaluated(std::uint64_t id, const Payload& payload);
     void DeliverMessage(const NavigationRequest& request);
     void HandFrameKey(bool fresh);
 

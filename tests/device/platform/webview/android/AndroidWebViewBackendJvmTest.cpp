@@ -7,6 +7,7 @@
 #include "android-framework/AndroidStandInClasses.h"
 #include "platform/java/AndroidClasses.h"
 #include "platform/java/GlobalRef.h"
+#include "platform/java/Proxy.h"
 #include "platform/webview/WebView.h"
 #include "platform/webview/WebViewEnvironment.h"
 #include "platform/webview/android/AndroidWebViews.h"
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -271,6 +273,24 @@ TEST_F(AndroidWebViewBackendTest, EvaluationAnswersBecomeText) {
         ASSERT_TRUE(got);
         EXPECT_EQ(*got, (Payload{0, c.text, ""}));
     }
+}
+
+TEST_F(AndroidWebViewBackendTest, AScriptTheViewRefusesStillAnswersItsCompletion) {
+    // A web view host whose evaluate throws stands for a view that cannot take the script.
+    auto refusing = Java::Proxy::Create({"android/host/WebViewHost"}, [](const Java::ProxyCall& call) {
+        if (call.Method() == "evaluate") {
+            throw std::runtime_error("no room for scripts");
+        }
+        return Java::ProxyValue{};
+    });
+    AndroidStandInClass::CallStatic(AndroidStandInClass::Method::SetWebViewHost, refusing);
+    std::optional<Payload> got;
+    view->EvaluateJavaScript("probe()", [&](Payload p) { got = std::move(p); });
+    Report();
+    AndroidStandInClass::CallStatic(AndroidStandInClass::Method::SetWebViewHost, nullptr);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->resultCode, -1);
+    EXPECT_EQ(got->data, "the web view could not run the script: no room for scripts");
 }
 
 TEST_F(AndroidWebViewBackendTest, NavigationQuestionsWaitForTheMainThreadsAnswer) {

@@ -19,6 +19,21 @@ double FrameClock() {
     return Engine::Runtime::Current().PreciseTime();
 }
 
+// Tells the observers a message's handling started, and that it ended however it ends.
+class Handling {
+public:
+    Handling(PageTraffic& traffic, std::uint64_t id) : m_traffic(traffic), m_id(id) {
+        m_traffic.Handling().Raise(PageHandlingRecord{m_id, false});
+    }
+    ~Handling() { m_traffic.Handling().Raise(PageHandlingRecord{m_id, true}); }
+    Handling(const Handling&) = delete;
+    Handling& operator=(const Handling&) = delete;
+
+private:
+    PageTraffic& m_traffic;
+    std::uint64_t m_id;
+};
+
 }  // namespace
 
 PageBridge::PageBridge() : m_routes([this](const std::string& url) { OpenExternalBrowser(url); }) {}
@@ -51,6 +66,7 @@ void PageBridge::OnMessageReceived(const Platform::Message& message) {
     const PageRequest request{record.id, FrameClock(), std::move(verdict.callback), message.documentKey};
     Report(std::move(record));
     Engine::PathTimes::Mark(Engine::PathTimes::Stage::Accepted);
+    const Handling handling(m_traffic, request.id);
     try {
         m_routes.Dispatch(*verdict.route, request, verdict.parameters, LaterReplier());
     } catch (...) {

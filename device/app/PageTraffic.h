@@ -42,6 +42,14 @@ struct PageReplyRecord {
     double elapsedMs = 0;  // from the message to the reply, on the engine's frame clock
 };
 
+// The bridge handling an accepted page message: raised when it starts and again when it ends,
+// failed or not. What the app asks of the platform in between, it asks for that message; a
+// message handled inside another one's handling ends before it.
+struct PageHandlingRecord {
+    std::uint64_t id = 0;  // the page message
+    bool ended = false;
+};
+
 // What the page says to the app and what the app answers, for whoever watches: the host's
 // traffic printer, the sandbox's inspector. Observers run on the main thread; a failing
 // observer is logged and disturbs neither the bridge nor the other observers.
@@ -49,10 +57,12 @@ class PageTraffic {
 public:
     Platform::WebViewEvent<void(const PageMessageRecord&)>& Messages() { return m_messages; }
     Platform::WebViewEvent<void(const PageReplyRecord&)>& Replies() { return m_replies; }
+    Platform::WebViewEvent<void(const PageHandlingRecord&)>& Handling() { return m_handling; }
 
 private:
     Platform::WebViewEvent<void(const PageMessageRecord&)> m_messages;
     Platform::WebViewEvent<void(const PageReplyRecord&)> m_replies;
+    Platform::WebViewEvent<void(const PageHandlingRecord&)> m_handling;
 };
 
 }  // namespace AppShell

@@ -116,10 +116,13 @@ int HostApp::Run() {
                                                      m_frames->SetSlow(paused || m_minimised);
                                                  });
     m_paymentPages = std::make_unique<PaymentPages>(*m_lifecycle);
-    auto app = CreateHostScene();
+    // The feed is there before the app builds the SDK, whose first call it shows.
     m_feed =
         std::make_unique<InspectorFeed>(m_platformUrl, [](const std::string& note) { PrintLine("[host] " + note); });
+    auto app = CreateHostScene();
     m_feed->Watch(app->Traffic());
+    app->Traffic().Handling().Subscribe(
+        [this](const AppShell::PageHandlingRecord& handling) { OnPageHandling(handling); });
     PrintLine("[host] inspector " + m_platformUrl + "/inspector");
     app->Traffic().Messages().Subscribe([this](const AppShell::PageMessageRecord& message) {
         m_traffic->OnPageMessage(message);
@@ -275,7 +278,8 @@ void HostApp::UseAndroidBackend() {
 void HostApp::StartJava() {
     auto callbacks = HostJavaCallbacks::OnGtkThread(
         {[this]() -> AndroidUi& { return *m_androidUi; }, [this] { OnActivityFinished(); },
-         [this](const std::string& url, const std::string& paymentId) { m_paymentPages->Open(url, paymentId); }});
+         [this](const std::string& url, const std::string& paymentId) { m_paymentPages->Open(url, paymentId); },
+         [this](const PlatformCallRecord& record) { OnPlatformRecord(record); }});
     try {
         JavaHost::Start(JavaHost::Settings{m_options.javaClassPath ? m_options.javaClassPath : DefaultJavaClassPath(),
                                            m_platformUrl, m_options.user, m_options.scriptedPlatform},
@@ -350,6 +354,21 @@ void HostApp::OnActivityFinished() {
         return;
     }
     Quit(EndCode());
+}
+
+void HostApp::OnPlatformRecord(const PlatformCallRecord& record) {
+    if (m_feed) {
+        m_feed->Post(record);
+    }
+}
+
+void HostApp::OnPageHandling(const AppShell::PageHandlingRecord& handling) {
+    if (!handling.ended) {
+        m_handling.push_back(handling.id);
+    } else if (!m_handling.empty() && m_handling.back() == handling.id) {
+        m_handling.pop_back();
+    }
+    JavaHost::SetRequestId(m_handling.empty() ? 0 : m_handling.back());
 }
 
 bool HostApp::Unattended() const {

@@ -23,6 +23,7 @@
 #include "engine/RealTimeDriver.h"
 #include "engine/Runtime.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,6 +64,11 @@ private:
     void OnBackKey();
     void OnMinimised(bool minimised);
     void OnActivityFinished();
+    // Each call the platform SDK is asked and each answer it delivers, on the main thread, in
+    // the order they came: where the session's platform traffic goes.
+    void OnPlatformRecord(const PlatformCallRecord& record);
+    // Tells the platform SDK which page message its calls belong to while the app handles one.
+    void OnPageHandling(const AppShell::PageHandlingRecord& handling);
     Engine::Handle<Platform::WebView> GameView() const;
     void Quit(int exitCode);
     void FinishQuit();
@@ -101,6 +107,8 @@ private:
     std::unique_ptr<FrameScheduler> m_frames;
     std::optional<MainLoopWakerBinding> m_waker;
 
+    // The page messages being handled, innermost last.
+    std::vector<std::uint64_t> m_handling;
     bool m_minimised = false;
     bool m_scriptPassed = false;
     // A page has finished loading, and no reload of the host's is under way.

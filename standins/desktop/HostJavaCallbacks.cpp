@@ -23,6 +23,9 @@ JavaHost::Callbacks HostJavaCallbacks::OnGtkThread(Targets targets) {
     callbacks.openPaymentPage = [to](const std::string& url, const std::string& paymentId) {
         PostToGtkThread([to, url, paymentId] { to->openPaymentPage(url, paymentId); });
     };
+    callbacks.platformRecord = [to](PlatformCallRecord record) {
+        PostToGtkThread([to, record = std::move(record)] { to->platformRecord(record); });
+    };
     return callbacks;
 }
 

@@ -16,6 +16,7 @@ public:
         std::function<AndroidUi&()> ui;
         std::function<void()> activityFinished;
         std::function<void(const std::string& url, const std::string& paymentId)> openPaymentPage;
+        std::function<void(const PlatformCallRecord& record)> platformRecord;
     };
 
     static JavaHost::Callbacks OnGtkThread(Targets targets);

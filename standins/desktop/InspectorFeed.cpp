@@ -163,6 +163,24 @@ std::string InspectorFeed::ReplyEvent(const AppShell::PageReplyRecord& record, c
     return Engine::Json::Dump(event);
 }
 
+void InspectorFeed::Post(const PlatformCallRecord& record) {
+    m_sender->Push(m_sender, PlatformEvent(record, Now()));
+}
+
+std::string InspectorFeed::PlatformEvent(const PlatformCallRecord& record, const std::string& time) {
+    Value event = Value::object();
+    event["kind"] = "platform";
+    // A call outside any page message belongs to none.
+    event["id"] = record.id == 0 ? Value(nullptr) : Value(record.id);
+    event["time"] = time;
+    event["source"] = "sdk";
+    event["call"] = record.call;
+    event["phase"] = PlatformCallRecord::PhaseName(record.phase);
+    event["detail"] = record.Detail();
+    event["data"] = record.data;
+    return Engine::Json::Dump(event);
+}
+
 std::string InspectorFeed::Now() {
     const auto now = std::chrono::system_clock::now();
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "desktop/PlatformCallRecord.h"
+
 #include "app/PageTraffic.h"
 
 #include <cstddef>
@@ -25,10 +27,14 @@ public:
     InspectorFeed& operator=(const InspectorFeed&) = delete;
 
     void Watch(AppShell::PageTraffic& traffic);
+    // A platform call or answer, in its turn after the events before it. Main thread.
+    void Post(const PlatformCallRecord& record);
 
     // The events as the inspector takes them; `time` is ISO-8601 UTC with milliseconds.
     static std::string MessageEvent(const AppShell::PageMessageRecord& record, const std::string& time);
     static std::string ReplyEvent(const AppShell::PageReplyRecord& record, const std::string& time);
+    // {"kind":"platform","id":<message> or null,"time","source":"sdk","call","phase","detail","data"}
+    static std::string PlatformEvent(const PlatformCallRecord& record, const std::string& time);
     static std::string Now();
 
 private:

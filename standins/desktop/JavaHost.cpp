@@ -7,6 +7,7 @@
 #include "platform/java/Jvm.h"
 #include "platform/java/Proxy.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -160,9 +161,28 @@ void JavaHost::Start(const Settings& settings, Callbacks callbacks) {
             return {};
         });
     PlatformSdk::StandInClass::CallStatic(PlatformSdk::StandInClass::Method::SetPaymentPageOpener, opener);
+
+    // A report the host cannot read fails the stand-in's call to the listener, which says so on
+    // standard error; the SDK's call goes on.
+    auto listener =
+        Proxy::Create({"games/qavo/sdk/sandbox/StandInListener"}, [shared](const ProxyCall& call) -> ProxyValue {
+            if (call.Method() == "onRecord") {
+                shared->platformRecord(PlatformCallRecord::Read(static_cast<std::uint64_t>(call.LongArg(0)),
+                                                                call.StringArg(1).value_or(""),
+                                                                call.StringArg(2).value_or(""),
+                                                                call.StringArg(3).value_or("")));
+            }
+            return {};
+        });
+    PlatformSdk::StandInClass::CallStatic(PlatformSdk::StandInClass::Method::SetListener, listener);
     if (settings.scripted) {
         ScriptPlatform(settings.sandboxUrl);
     }
+}
+
+void JavaHost::SetRequestId(std::uint64_t id) {
+    PlatformSdk::StandInClass::CallStatic(PlatformSdk::StandInClass::Method::SetRequestId,
+                                          static_cast<std::int64_t>(id));
 }
 
 GlobalRef JavaHost::CurrentActivity() {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "desktop/PlatformCallRecord.h"
+
 #include "platform/java/GlobalRef.h"
 
 #include <jni.h>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -34,6 +37,8 @@ public:
         std::function<void(Platform::Java::GlobalRef dialog)> dismissDialog;
         std::function<void()> finishActivity;
         std::function<void(const std::string& url, const std::string& paymentId)> openPaymentPage;
+        // Each call the platform SDK is asked and each answer it delivers.
+        std::function<void(PlatformCallRecord record)> platformRecord;
     };
 
     // The file name of the host's class-data archive, made by the build beside the jars, and
@@ -48,6 +53,9 @@ public:
 
     // Throws when the VM cannot start or a stand-in class is missing from the class path.
     static void Start(const Settings& settings, Callbacks callbacks);
+
+    // The page message the platform SDK's calls from now on belong to; 0 for none. Main thread.
+    static void SetRequestId(std::uint64_t id);
 
     // The stand-in activity the engine runs in (engine.Player.currentActivity).
     static Platform::Java::GlobalRef CurrentActivity();

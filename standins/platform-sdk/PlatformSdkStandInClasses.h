@@ -1,8 +1,9 @@
 #pragma once
 
 // The class table of the platform SDK stand-in's control class (games.qavo.sdk.sandbox, not SDK
-// API), for the desktop host and the tests alike: where it opens payment pages, its scripted
-// answers, and the records it keeps of what the SDK was asked. The SDK's own classes are the
+// API), for the desktop host and the tests alike: where it opens payment pages, which page request
+// its calls belong to and who hears them, its scripted answers, and the records it keeps of what
+// the SDK was asked. The SDK's own classes are the
 // app's tables (sdk/bridge/android/PlatformSdkJavaClasses.h).
 
 #include "platform/java/ClassTable.h"
@@ -12,6 +13,8 @@ namespace StandIns::PlatformSdk {
 #define QAVO_STANDIN_PLATFORM_SDK_METHODS(X)                                                                      \
     X(SetPaymentPageOpener, "setPaymentPageOpener", "(Lgames/qavo/sdk/sandbox/PaymentPageOpener;)V", Static)      \
     X(Reset, "reset", "()V", Static)                                                                              \
+    X(SetRequestId, "setRequestId", "(J)V", Static)                                                               \
+    X(SetListener, "setListener", "(Lgames/qavo/sdk/sandbox/StandInListener;)V", Static)                          \
     X(UseScripted, "useScripted", "()V", Static)                                                                  \
     X(ScriptLoginSuccess, "scriptLoginSuccess", "(Ljava/lang/String;Z)V", Static)                                 \
     X(ScriptLoginFailure, "scriptLoginFailure", "(Ljava/lang/String;)V", Static)                                  \

@@ -10,9 +10,12 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <map>
 #include <memory>
 
 namespace {
@@ -273,3 +276,77 @@ TEST(HostInspector, PageTrafficReachesTheInspectorOfAnEmbeddedOrAGivenSandbox) {
 }
 
 }  // namespace
+
+// What the SDK was asked for a page message, and what it answered, shows in the inspector under
+// that message's id: with the embedded sandbox as the platform and with the scripted one.
+TEST(HostInspector, PlatformCallsShowUnderTheMessageThatCausedThem) {
+    for (const bool scripted : {false, true}) {
+        SCOPED_TRACE(scripted ? "--platform scripted" : "embedded sandbox");
+        std::vector<std::string> args{"--control", "--auto-confirm", "--exit-after", "90"};
+        if (scripted) {
+            args.insert(args.end(), {"--platform", "scripted"});
+        }
+        E2e::HostProcess host(args);
+        const auto line = host.WaitForLine("[host] sandbox ");
+        ASSERT_TRUE(line) << Dump(host.Lines());
+        const std::string base = host.Lines()[*line].substr(std::string("[host] sandbox ").size());
+        ASSERT_TRUE(host.WaitForLine("[page] finished 200 ")) << Dump(host.Lines());
+        const auto send = [&](const std::string& method, const json& params) {
+            return host.Eval("(function () { var f = document.createElement('iframe'); f.style.display = 'none';"
+                             " f.src = 'webpane://qavo?method=" + method + "&params=' + encodeURIComponent(" +
+                             json(params.dump()).dump() +
+                             "); window.rec = function (a) { window.got = a; }; document.body.appendChild(f);"
+                             " return 'sent'; })()");
+        };
+        ASSERT_TRUE(send("qavoLogin", {{"callback", "rec"}}));
+        ASSERT_TRUE(host.WaitForLine("[page] reply", 0, 20s)) << Dump(host.Lines());
+        const auto token = json::parse(host.Eval("window.got").value_or("{}")).value("token", "");
+        ASSERT_FALSE(token.empty());
+        ASSERT_TRUE(send("qavoPay", {{"callback", "rec"},
+                                     {"orderId", "trace-1"},
+                                     {"item", {{"itemId", "gem"}, {"itemName", "Gem"}, {"unitPrice", 1},
+                                               {"quantity", 1}}}}));
+
+        // The SDK's rows by the message they belong to, as "call: detail"; the sandbox's own
+        // rows name another source.
+        std::map<std::string, std::uint64_t> ids;
+        std::map<std::uint64_t, std::vector<std::string>> rows;
+        json kept;
+        httplib::Client client(base);
+        for (int i = 0; i < 150; ++i) {
+            if (const auto answer = client.Get("/api/inspector/events"); answer && answer->status == 200) {
+                kept = json::parse(answer->body)["events"];
+                rows.clear();
+                for (const auto& event : kept) {
+                    if (event["kind"] == "message" && event["accepted"] == true) {
+                        ids[event["method"]] = event["id"];
+                    } else if (event["kind"] == "platform" && event["id"].is_number() &&
+                               event.value("source", "sdk") == "sdk") {
+                        rows[event["id"]].push_back(event["call"].get<std::string>() + ": " +
+                                                    event["detail"].get<std::string>());
+                    }
+                }
+                const auto pay = ids.find("qavoPay");
+                if (pay != ids.end() && rows[pay->second].size() >= 3) {
+                    break;
+                }
+            }
+            std::this_thread::sleep_for(100ms);  // the feed posts in real time
+        }
+        ASSERT_TRUE(ids.count("qavoLogin") && ids.count("qavoPay")) << kept.dump();
+        const auto& login = rows[ids["qavoLogin"]];
+        const auto& pay = rows[ids["qavoPay"]];
+        const auto has = [](const std::vector<std::string>& found, const std::string& prefix) {
+            return std::any_of(found.begin(), found.end(),
+                               [&](const std::string& row) { return row.rfind(prefix, 0) == 0; });
+        };
+        EXPECT_TRUE(has(login, "login: login()")) << Dump(login);
+        EXPECT_TRUE(has(login, "login: login answered onSuccess(token=\"<redacted>\", newUserInSerivce=")) << Dump(login);
+        EXPECT_TRUE(has(pay, "pay: pay(paymentData={\"orderId\":\"trace-1\",")) << Dump(pay);
+        EXPECT_TRUE(has(pay, "pay: pay answered onCallback(statusCode=200, ")) << Dump(pay);
+        // Opened from the pay answer, after the message's handling: still the payment's message.
+        EXPECT_TRUE(has(pay, "openPaymentURL: openPaymentURL(url=\"http://127.0.0.1:")) << Dump(pay);
+
+        EXPECT_EQ(kept.dump().find(token), std::string::npos);
+    }
+}

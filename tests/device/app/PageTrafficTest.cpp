@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -201,3 +202,41 @@ TEST_F(PageTrafficTest, AFailingObserverDisturbsNeitherTheBridgeNorOtherObserver
 }
 
 }  // namespace
+
+// Whoever ties platform calls to the message that caused them learns when the bridge handles
+// one: the calls made in between are that message's, and the end comes however handling ends.
+TEST_F(PageTrafficTest, HandlingOfAnAcceptedMessageBracketsThePlatformCallsItMakes) {
+    std::vector<std::string> seen;
+    app->Traffic().Handling().Subscribe([&](const AppShell::PageHandlingRecord& h) {
+        seen.push_back((h.ended ? "end " : "start ") + std::to_string(h.id) + " after " +
+                       std::to_string(helper->fake.calls.size()) + " calls");
+    });
+    const auto callsBefore = std::to_string(helper->fake.calls.size());
+    const auto callsAfter = std::to_string(helper->fake.calls.size() + 1);
+    struct Case {
+        const char* what;
+        std::string url;
+        std::function<void(PageTrafficTest&)> before;
+        std::vector<std::string> seen;
+    };
+    const Case cases[] = {
+        {"a login calls the platform in between", "webpane://qavo?method=qavoLogin", nullptr,
+         {"start 1 after " + callsBefore + " calls", "end 1 after " + callsAfter + " calls"}},
+        {"a refused message is not handled", "webpane://qavo?method=QavoLogin", nullptr, {}},
+        {"a payment answered at once, without the platform",
+         "webpane://qavo?method=qavoPay&params=%7B%22item%22%3A%5B%5D%7D", nullptr,
+         {"start 3 after " + callsAfter + " calls", "end 3 after " + callsAfter + " calls"}},
+        {"handling that fails still ends", "webpane://qavo?method=qavoLogin",
+         [](PageTrafficTest& t) { t.BreakSdk("SDK not ready"); },
+         {"start 4 after " + callsAfter + " calls", "end 4 after " + callsAfter + " calls"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.before) {
+            c.before(*this);
+        }
+        seen.clear();
+        Page().Navigate(c.url);
+        EXPECT_EQ(seen, c.seen);
+    }
+}

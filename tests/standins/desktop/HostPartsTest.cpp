@@ -5,6 +5,7 @@
 #include "desktop/HostDefaults.h"
 #include "desktop/InspectorFeed.h"
 #include "desktop/JavaHost.h"
+#include "desktop/PlatformCallRecord.h"
 #include "desktop/PageProbes.h"
 #include "desktop/ScriptSession.h"
 #include "desktop/TrafficPrinter.h"
@@ -345,6 +346,59 @@ TEST(InspectorFeed, EventsCarryTheRecordsWithoutTokens) {
               R"("elapsedMs":12.5})");
 
     EXPECT_TRUE(std::regex_match(InspectorFeed::Now(), std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)")));
+}
+
+// The inspector's platform rows: what the SDK was asked and answered, under the page message
+// that caused it, with no token on the way.
+TEST(InspectorFeed, PlatformEventsCarryTheCallOrAnswerOfTheirMessage) {
+    struct Case {
+        std::uint64_t id;
+        const char* call;
+        const char* phase;
+        std::string data;  // as the SDK stand-in reports it
+        std::string event;
+    };
+    const Case cases[] = {
+        {1, "login", "call", "{}",
+         R"j({"kind":"platform","id":1,"time":"t","source":"sdk","call":"login","phase":"call","detail":"login()",)j"
+         R"j("data":{}})j"},
+        {1, "login", "answer", R"j({"callback":"onSuccess","token":"5c0a1e","newUserInSerivce":true})j",
+         R"j({"kind":"platform","id":1,"time":"t","source":"sdk","call":"login","phase":"answer",)j"
+         R"j("detail":"login answered onSuccess(token=\"<redacted>\", newUserInSerivce=true)",)j"
+         R"j("data":{"callback":"onSuccess","token":"<redacted>","newUserInSerivce":true}})j"},
+        {2, "logout", "answer", R"j({"callback":"onFailure","message":"Not logged in"})j",
+         R"j({"kind":"platform","id":2,"time":"t","source":"sdk","call":"logout","phase":"answer",)j"
+         R"j("detail":"logout answered onFailure(message=\"Not logged in\")",)j"
+         R"j("data":{"callback":"onFailure","message":"Not logged in"}})j"},
+        {3, "pay", "call", R"j({"paymentData":{"orderId":"o-1","item":{"itemId":"gem"},"authToken":"x"},"token":"s3"})j",
+         R"j({"kind":"platform","id":3,"time":"t","source":"sdk","call":"pay","phase":"call",)j"
+         R"j("detail":"pay(paymentData={\"orderId\":\"o-1\",\"item\":{\"itemId\":\"gem\"},\"authToken\":\"<redacted>\"}, )j"
+         R"j(token=\"<redacted>\")","data":{"paymentData":{"orderId":"o-1","item":{"itemId":"gem"},)j"
+         R"j("authToken":"<redacted>"},"token":"<redacted>"}})j"},
+        {3, "pay", "answer",
+         R"j({"callback":"onCallback","result":{"statusCode":200,"data":"{\"code\":1}","exception":null}})j",
+         R"j({"kind":"platform","id":3,"time":"t","source":"sdk","call":"pay","phase":"answer",)j"
+         R"j("detail":"pay answered onCallback(statusCode=200, data=\"{\\\"code\\\":1}\", exception=null)",)j"
+         R"j("data":{"callback":"onCallback","result":{"statusCode":200,"data":"{\"code\":1}","exception":null}}})j"},
+        // Opened from the pay answer's callback, outside the message: the stand-in ties it to the pay.
+        {3, "openPaymentURL", "call", R"j({"url":"http://127.0.0.1:1/pay/p-1","paymentId":"p-1"})j",
+         R"j({"kind":"platform","id":3,"time":"t","source":"sdk","call":"openPaymentURL","phase":"call",)j"
+         R"j("detail":"openPaymentURL(url=\"http://127.0.0.1:1/pay/p-1\", paymentId=\"p-1\")",)j"
+         R"j("data":{"url":"http://127.0.0.1:1/pay/p-1","paymentId":"p-1"}})j"},
+        // A call outside any message, and a null token, which is no secret.
+        {0, "validate", "call", R"j({"token":null})j",
+         R"j({"kind":"platform","id":null,"time":"t","source":"sdk","call":"validate","phase":"call",)j"
+         R"j("detail":"validate(token=null)","data":{"token":null}})j"},
+        {4, "levelAchievedEvent", "call", R"j({"level":3,"score":120})j",
+         R"j({"kind":"platform","id":4,"time":"t","source":"sdk","call":"levelAchievedEvent","phase":"call",)j"
+         R"j("detail":"levelAchievedEvent(level=3, score=120)","data":{"level":3,"score":120}})j"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.call) + " " + c.phase);
+        EXPECT_EQ(InspectorFeed::PlatformEvent(PlatformCallRecord::Read(c.id, c.call, c.phase, c.data), "t"), c.event);
+    }
+    EXPECT_THROW(PlatformCallRecord::Read(1, "login", "called", "{}"), Engine::ArgumentException);
+    EXPECT_THROW(PlatformCallRecord::Read(1, "login", "call", "[1]"), Engine::ArgumentException);
 }
 
 // The VM drops an archive made for another class path and then shares nothing, so the host

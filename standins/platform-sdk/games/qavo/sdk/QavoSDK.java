@@ -16,7 +16,7 @@ public class QavoSDK {
     private final Session session;
 
     public QavoSDK(Activity activity, QavoSDKParameterData parameterData) {
-        Dispatch.enter("QavoSDK", "QavoSDK(" + Dispatch.describe(activity, parameterData) + ")");
+        Dispatch.construct("QavoSDK(" + Dispatch.describe(activity, parameterData) + ")", parameterData);
         if (parameterData == null) {
             throw new IllegalArgumentException("parameterData is null");
         }

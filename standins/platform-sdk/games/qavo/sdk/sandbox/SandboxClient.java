@@ -64,10 +64,10 @@ final class SandboxClient {
     private SandboxClient() {
     }
 
-    static void login(Session session, LoginCallback callback) {
+    static void login(Session session, long requestId, LoginCallback callback) {
         Map<String, Object> body = session.body();
         body.put("user", System.getProperty(USER_PROPERTY, "player1"));
-        post("/api/sandbox/login", body, result -> {
+        post("/api/sandbox/login", body, requestId, result -> {
             Map<String, Object> answer = successBody(result, "login", callback::onFailure);
             if (answer == null) {
                 return;
@@ -84,7 +84,7 @@ final class SandboxClient {
         });
     }
 
-    static void logout(Session session, LogoutCallback callback) {
+    static void logout(Session session, long requestId, LogoutCallback callback) {
         String token = session.token();
         if (token == null) {
             inOrder(() -> null, ignored -> callback.onFailure("Not logged in"));
@@ -92,7 +92,7 @@ final class SandboxClient {
         }
         Map<String, Object> body = session.body();
         body.put("token", token);
-        post("/api/sandbox/logout", body, result -> {
+        post("/api/sandbox/logout", body, requestId, result -> {
             if (successBody(result, "logout", callback::onFailure) != null) {
                 session.clearToken(token);
                 callback.onSuccess();
@@ -100,13 +100,13 @@ final class SandboxClient {
         });
     }
 
-    static void validate(Session session, String token, HttpCallback callback) {
+    static void validate(Session session, long requestId, String token, HttpCallback callback) {
         Map<String, Object> body = session.body();
         body.put("token", token);
-        post("/api/auth/validate", body, callback::onCallback);
+        post("/api/auth/validate", body, requestId, callback::onCallback);
     }
 
-    static void pay(Session session, PaymentData data, String token, HttpCallback callback) {
+    static void pay(Session session, long requestId, PaymentData data, String token, HttpCallback callback) {
         Map<String, Object> body = new LinkedHashMap<>();
         body.put("merchantId", session.parameterData().getMerchantId());
         body.put("serviceId", session.parameterData().getServiceId());
@@ -118,11 +118,22 @@ final class SandboxClient {
         body.put("languageCode", session.parameterData().getLanguageCode());
         body.put("hideLogo", session.parameterData().isHideLogo());
         body.put("item", item(data.getItem()));
-        post("/api/payment/create", body, callback::onCallback);
+        post("/api/payment/create", body, requestId, callback::onCallback);
+    }
+
+    /** The order as the game gave it, with the members the platform reads. */
+    static Map<String, Object> order(PaymentData data) {
+        Map<String, Object> order = new LinkedHashMap<>();
+        order.put("orderId", data.getOrderId());
+        order.put("callbackUrl", data.getCallbackUrl());
+        order.put("message", data.getMessage());
+        order.put("currency", data.getCurrency());
+        order.put("item", item(data.getItem()));
+        return order;
     }
 
     /** Analytics expect no answer; a failure is only reported on standard error. */
-    static void event(Session session, String event, Map<String, Object> params) {
+    static void event(Session session, long requestId, String event, Map<String, Object> params) {
         Map<String, Object> body = session.body();
         String token = session.token();
         if (token != null) {
@@ -130,7 +141,7 @@ final class SandboxClient {
         }
         body.put("event", event);
         body.put("params", params);
-        post("/api/analytics/event", body, result -> successBody(result, "event",
+        post("/api/analytics/event", body, requestId, result -> successBody(result, "event",
                 message -> System.err.println("QavoSDK stand-in: analytics event " + event + " failed: " + message)));
     }
 
@@ -182,9 +193,9 @@ final class SandboxClient {
         return pool;
     }
 
-    private static void post(String path, Map<String, Object> body, Consumer<HttpResult> then) {
+    private static void post(String path, Map<String, Object> body, long requestId, Consumer<HttpResult> then) {
         String json = Json.write(body);
-        inOrder(() -> exchange(path, json), then);
+        inOrder(() -> exchange(path, json, requestId), then);
     }
 
     /** Runs `work` on a request thread and hands its result to `then` once every earlier call has been answered. */
@@ -275,7 +286,7 @@ final class SandboxClient {
         return known;
     }
 
-    private static HttpResult exchange(String path, String json) {
+    private static HttpResult exchange(String path, String json, long requestId) {
         String base = System.getProperty(URL_PROPERTY);
         if (base == null || base.isBlank()) {
             return new HttpResult(0, null, "The system property " + URL_PROPERTY + " is not set");
@@ -301,7 +312,7 @@ final class SandboxClient {
         SandboxConnection.Answer answer;
         try {
             connection = connectionTo(address);
-            answer = connection.post(target, json.getBytes(StandardCharsets.UTF_8));
+            answer = connection.post(target, json.getBytes(StandardCharsets.UTF_8), requestId);
         } catch (IOException | RuntimeException failure) {
             if (connection != null) {
                 connection.close();

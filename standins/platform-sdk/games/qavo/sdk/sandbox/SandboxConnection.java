@@ -85,10 +85,12 @@ final class SandboxConnection implements AutoCloseable {
         }
     }
 
-    Answer post(String target, byte[] body) throws IOException {
+    /** One request and its answer; a {@code requestId} other than 0 goes with it as its header. */
+    Answer post(String target, byte[] body, long requestId) throws IOException {
         reusable = false;
         String head = "POST " + target + " HTTP/1.1\r\nHost: " + authority
-                + "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " + body.length + "\r\n\r\n";
+                + "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " + body.length
+                + (requestId == 0 ? "" : "\r\n" + StandIn.REQUEST_ID_HEADER + ": " + requestId) + "\r\n\r\n";
         byte[] headBytes = head.getBytes(StandardCharsets.ISO_8859_1);
         int size = headBytes.length + body.length;
         if (out.capacity() < size) {

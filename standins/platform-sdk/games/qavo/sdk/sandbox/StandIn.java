@@ -2,6 +2,7 @@ package games.qavo.sdk.sandbox;
 
 import java.util.ArrayDeque;
 import java.util.HashMap;
+import java.util.LinkedHashMap;
 import java.util.Map;
 import java.util.Set;
 
@@ -17,6 +18,12 @@ import java.util.Set;
  * names used below:
  * "QavoSDK" (the constructor), "login", "logout", "validate", "pay", "openPaymentURL",
  * "getDataAnalystManager" and the five analytics event methods.
+ *
+ * <p>Each call belongs to the page request the host names with {@link #setRequestId} when the
+ * call is entered, or to none (0). A payment page opened outside any request belongs to the
+ * {@code pay} whose answer carried its payment id. Requests to the sandbox for a call that
+ * belongs to one carry the header {@value #REQUEST_ID_HEADER}, and the listener hears each call
+ * and each answer with its request.
  */
 public final class StandIn {
     static final Set<String> METHODS = Set.of("QavoSDK", "login", "logout", "validate", "pay", "openPaymentURL",
@@ -24,6 +31,9 @@ public final class StandIn {
             "tutorialCompletionEvent", "levelAchievedEvent");
     private static final Set<String> ANSWERING = Set.of("login", "logout", "validate", "pay");
     private static final Set<String> HTTP_ANSWERING = Set.of("validate", "pay");
+
+    /** The header naming the page request a call to the sandbox belongs to, in decimal. */
+    public static final String REQUEST_ID_HEADER = "X-Qavo-Request-Id";
 
     /** How many calls (and payment pages of the default opener) the record keeps, the newest. */
     public static final int RECORD_LIMIT = 1000;
@@ -43,11 +53,19 @@ public final class StandIn {
     private static volatile PaymentPageOpener opener = RECORDING_OPENER;
     private static boolean scripted;
     private static int pendingAnswers;
+    // Told by the host on the thread that calls the SDK, before and after its calls.
+    private static volatile long requestId;
+    private static volatile StandInListener listener;
+    // Which request each recent payment was made for, by payment id: the newest RECORD_LIMIT.
+    private static final Map<String, Long> PAYMENT_REQUESTS = new LinkedHashMap<>();
 
     private StandIn() {
     }
 
-    /** Back to HTTP mode with no scripts, no record and the recording payment page opener. */
+    /**
+     * Back to HTTP mode with no scripts, no record, the recording payment page opener, no
+     * listener and no current request.
+     */
     public static void reset() {
         synchronized (LOCK) {
             scripted = false;
@@ -55,8 +73,28 @@ public final class StandIn {
             CALLS.clear();
             CALL_COUNTS.clear();
             OPENED.clear();
+            PAYMENT_REQUESTS.clear();
         }
         opener = RECORDING_OPENER;
+        listener = null;
+        requestId = 0;
+    }
+
+    /** The page request the calls from now on belong to; 0 for none. */
+    public static void setRequestId(long id) {
+        if (id < 0) {
+            throw new IllegalArgumentException("A request id is not negative: " + id);
+        }
+        requestId = id;
+    }
+
+    public static long requestId() {
+        return requestId;
+    }
+
+    /** Who hears each call and answer; null for no one. */
+    public static void setListener(StandInListener newListener) {
+        listener = newListener;
     }
 
     public static void useScripted() {
@@ -217,6 +255,42 @@ public final class StandIn {
             }
             MethodScript script = SCRIPTS.get(method);
             return script == null ? new MethodScript() : script.copy();
+        }
+    }
+
+    /** Tells the listener of a call or an answer; a failing listener is reported and changes nothing. */
+    static void report(long id, String call, String phase, Map<String, Object> data) {
+        StandInListener heard = listener;
+        if (heard == null) {
+            return;
+        }
+        try {
+            heard.onRecord(id, call, phase, Json.write(data));
+        } catch (Throwable failure) {
+            Dispatch.report("The listener failed on " + call, failure);
+        }
+    }
+
+    static void notePayment(String paymentId, long id) {
+        if (paymentId == null || id == 0) {
+            return;
+        }
+        synchronized (LOCK) {
+            PAYMENT_REQUESTS.remove(paymentId);
+            PAYMENT_REQUESTS.put(paymentId, id);
+            if (PAYMENT_REQUESTS.size() > RECORD_LIMIT) {
+                PAYMENT_REQUESTS.remove(PAYMENT_REQUESTS.keySet().iterator().next());
+            }
+        }
+    }
+
+    /** The request of the pay whose answer carried this payment id; 0 when none did. */
+    static long requestOfPayment(String paymentId) {
+        if (paymentId == null) {
+            return 0;
+        }
+        synchronized (LOCK) {
+            return PAYMENT_REQUESTS.getOrDefault(paymentId, 0L);
         }
     }
 

@@ -1,0 +1,92 @@
+#include "desktop/PlatformCallRecord.h"
+
+#include "app/PageLogText.h"
+#include "engine/Exception.h"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+namespace Desktop {
+
+namespace {
+
+using Engine::Json::Value;
+
+bool NamesToken(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return name.find("token") != std::string::npos;
+}
+
+// A null token stays null: that no token was given is worth seeing, and is no secret.
+void RedactTokens(Value& value) {
+    if (value.is_object()) {
+        for (auto& [name, member] : value.items()) {
+            if (NamesToken(name) && !member.is_null()) {
+                member = "<redacted>";
+            } else {
+                RedactTokens(member);
+            }
+        }
+    } else if (value.is_array()) {
+        for (auto& element : value) {
+            RedactTokens(element);
+        }
+    }
+}
+
+std::string Arguments(const Value& object) {
+    std::string text;
+    for (const auto& [name, member] : object.items()) {
+        text += (text.empty() ? "" : ", ") + name + "=" + Engine::Json::Dump(member);
+    }
+    return "(" + text + ")";
+}
+
+}  // namespace
+
+PlatformCallRecord PlatformCallRecord::Read(std::uint64_t id, std::string call, const std::string& phase,
+                                            const std::string& data) {
+    PlatformCallRecord record;
+    record.id = id;
+    record.call = std::move(call);
+    if (phase == "call") {
+        record.phase = Phase::Call;
+    } else if (phase == "answer") {
+        record.phase = Phase::Answer;
+    } else {
+        throw Engine::ArgumentException("A platform record's phase is \"call\" or \"answer\", not \"" + phase + "\".");
+    }
+    try {
+        record.data = Engine::Json::ParseObject(data);
+    } catch (const std::exception& error) {
+        throw Engine::ArgumentException("The data of a platform record is not a JSON object: " +
+                                        std::string(error.what()));
+    }
+    RedactTokens(record.data);
+    return record;
+}
+
+const char* PlatformCallRecord::PhaseName(Phase phase) {
+    return phase == Phase::Call ? "call" : "answer";
+}
+
+std::string PlatformCallRecord::Detail() const {
+    if (phase == Phase::Call) {
+        return AppShell::PageLogText::Excerpt(call + Arguments(data));
+    }
+    Value rest = data;
+    std::string callback = "an answer";
+    if (const auto named = rest.find("callback"); named != rest.end() && named->is_string()) {
+        callback = named->get<std::string>();
+        rest.erase("callback");
+    }
+    // An HTTP result reads as its members.
+    if (rest.size() == 1 && rest.contains("result") && rest["result"].is_object()) {
+        rest = Value(rest["result"]);
+    }
+    return AppShell::PageLogText::Excerpt(call + " answered " + callback + Arguments(rest));
+}
+
+}  // namespace Desktop

@@ -34,7 +34,8 @@ HttpResponse InspectorRoutes::AddEvent(const HttpRequest& request) {
 
 HttpResponse InspectorRoutes::Export() const {
     TrafficLines lines;
-    for (const auto& event : m_inspector.Events()["events"]) {
+    const auto kept = m_inspector.Events();
+    for (const auto& event : kept["events"]) {
         lines.Add(event);
     }
     HttpResponse response;

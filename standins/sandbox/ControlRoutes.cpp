@@ -59,6 +59,9 @@ Json ControlRoutes::Status() const {
     for (const auto& [endpoint, outcome] : m_outcomes.All()) {
         outcomes[endpoint] = Json{{"outcome", outcome.name},
                                   {"remaining", outcome.count > 0 ? Json(outcome.count) : Json(nullptr)}};
+        if (outcome.name.rfind("pending-", 0) == 0) {
+            outcomes[endpoint]["delayMs"] = outcome.delayMs;
+        }
     }
     status["outcomes"] = std::move(outcomes);
     return status;

@@ -19,7 +19,8 @@ HttpServer::Routing FaultRouting::Route(const Router::Route& route) const {
     routing.quick = true;  // the API's handlers work on the state in memory
     routing.handler = [this, handler = route.apiHandler, fault, call = endpoint.call](const HttpRequest& request) {
         auto answer = handler(request);
-        m_inspector.AddPlatform(call, answer.detail);
+        m_inspector.AddPlatform(call, answer.detail,
+                                Inspector::RequestId(request.Header(Inspector::REQUEST_ID_HEADER)));
         auto response = Responses::JsonResponse(answer.body, answer.status);
         if (fault.status != 0) {
             response.status = fault.status;

@@ -111,6 +111,21 @@ public:
         asio::post(m_io, [this, seq, frame = std::move(frame)] { SendToStreams(seq, frame); });
     }
 
+    void RunAfter(int delayMs, std::function<void()> task) {
+        asio::post(m_io, [this, delayMs, task = std::move(task)]() mutable {
+            const auto id = m_nextTimer++;
+            auto timer = std::make_unique<asio::steady_timer>(m_io, std::chrono::milliseconds(std::max(0, delayMs)));
+            auto& waiting = *timer;
+            m_timers.emplace(id, std::move(timer));
+            waiting.async_wait([this, id, task = std::move(task)](const ErrorCode& error) {
+                m_timers.erase(id);
+                if (!error) {
+                    task();
+                }
+            });
+        });
+    }
+
     Counters Stats() const {
         std::lock_guard lock(m_statsMutex);
         return m_stats;
@@ -192,6 +207,9 @@ private:
     asio::io_context m_io{1};
     tcp::acceptor m_acceptor;
     asio::steady_timer m_acceptRetry;
+    // The RunAfter tasks' timers, touched on the transport's thread only.
+    std::unordered_map<std::uint64_t, std::unique_ptr<asio::steady_timer>> m_timers;
+    std::uint64_t m_nextTimer = 1;
     asio::executor_work_guard<asio::io_context::executor_type> m_work;
     asio::thread_pool m_pool;
     int m_port = 0;
@@ -674,6 +692,9 @@ void HttpServer::Loop::Stop() {
         ErrorCode ignored;
         m_acceptor.close(ignored);
         m_acceptRetry.cancel();
+        for (auto& [id, timer] : m_timers) {
+            timer->cancel();
+        }
         auto sessions = m_sessions;
         for (auto& [id, session] : sessions) {
             session->Close();
@@ -685,6 +706,7 @@ void HttpServer::Loop::Stop() {
     m_pool.stop();
     m_pool.join();
     m_sessions.clear();
+    m_timers.clear();
 }
 
 void HttpServer::Loop::Accepted(tcp::socket socket) {
@@ -788,6 +810,9 @@ int HttpServer::Port() const {
 }
 void HttpServer::Broadcast(std::uint64_t seq, std::string frame) {
     m_loop->Broadcast(seq, std::move(frame));
+}
+void HttpServer::RunAfter(int delayMs, std::function<void()> task) {
+    m_loop->RunAfter(delayMs, std::move(task));
 }
 HttpServer::Counters HttpServer::Stats() const {
     return m_loop->Stats();

@@ -59,6 +59,9 @@ public:
     int Port() const;
     // Sends `frame` (one event's "data" text) to every open event stream that has not had `seq`.
     void Broadcast(std::uint64_t seq, std::string frame);
+    // Runs `task` on the transport's thread `delayMs` later, so it must be quick; a task still
+    // waiting at Stop() never runs.
+    void RunAfter(int delayMs, std::function<void()> task);
     Counters Stats() const;
     // Closes every connection and joins; delayed requests are never run. Idempotent.
     void Stop();

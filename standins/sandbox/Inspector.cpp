@@ -125,28 +125,66 @@ Result<std::uint64_t> Inspector::Add(const Json& event) {
         kept["reply"] = BlankTokens(Member(event, "reply"));
         kept["elapsedMs"] = elapsed;
     } else {
+        const auto source = Member(event, "source");
         const auto call = Member(event, "call");
+        const auto phase = Member(event, "phase");
         const auto detail = Member(event, "detail");
+        const auto data = Member(event, "data");
+        if (!source.is_null() && source != "sdk" && source != "sandbox") {
+            return Reading::Fail("Invalid source");
+        }
+        const bool sdk = source == "sdk";
         if (!IsName(call, MAX_NAME)) {
             return Reading::Fail("Invalid call");
+        }
+        // Only the SDK's calls come in two halves, the call and its answer.
+        if (sdk ? phase != "call" && phase != "answer" : !phase.is_null()) {
+            return Reading::Fail("Invalid phase");
         }
         if (!detail.is_null() && !IsText(detail)) {
             return Reading::Fail("Invalid detail");
         }
+        if (!data.is_null() && !data.is_object()) {
+            return Reading::Fail("Invalid data");
+        }
+        kept["source"] = sdk ? "sdk" : "sandbox";
         kept["call"] = call;
+        if (sdk) {
+            kept["phase"] = phase;
+        }
         kept["detail"] = detail.is_null() ? Json("") : detail;
+        if (data.is_object()) {
+            kept["data"] = BlankTokens(data);
+        }
     }
     return Reading::Ok(Keep(std::move(kept)));
 }
 
-void Inspector::AddPlatform(std::string_view call, std::string detail) {
+void Inspector::AddPlatform(std::string_view call, std::string detail, std::optional<std::uint64_t> requestId) {
     using namespace std::chrono;
     const auto now = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
     Keep(Json{{"kind", "platform"},
-              {"id", nullptr},
+              {"id", requestId ? Json(*requestId) : Json()},
               {"time", IsoTime(now)},
+              {"source", "sandbox"},
               {"call", std::string(call)},
               {"detail", std::move(detail)}});
+}
+
+std::optional<std::uint64_t> Inspector::RequestId(std::string_view header) {
+    constexpr std::size_t MAX_DIGITS = 20;
+    if (header.empty() || header.size() > MAX_DIGITS || header.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    std::uint64_t id = 0;
+    for (const char digit : header) {
+        const auto value = static_cast<std::uint64_t>(digit - '0');
+        if (id > (UINT64_MAX - value) / 10) {
+            return std::nullopt;
+        }
+        id = id * 10 + value;
+    }
+    return id;
 }
 
 std::uint64_t Inspector::Keep(Json event) {

@@ -4,7 +4,9 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,8 +28,8 @@ public:
 
     // Checks and keeps a reported event: the message says what is wrong with it.
     Result<std::uint64_t> Add(const Json& event);
-    // The sandbox's own platform call.
-    void AddPlatform(std::string_view call, std::string detail);
+    // The sandbox's own platform call; `requestId` is the page message it serves, when known.
+    void AddPlatform(std::string_view call, std::string detail, std::optional<std::uint64_t> requestId = {});
 
     // The kept events after `seq`, as (seq, compact JSON).
     std::vector<std::pair<std::uint64_t, std::string>> Since(std::uint64_t seq) const;
@@ -37,6 +39,10 @@ public:
 
     // Replaces the value of every member whose name holds "token" (any case) with "".
     static Json BlankTokens(Json value);
+    // The page message a platform request serves, from its REQUEST_ID_HEADER: decimal digits
+    // that fit 64 bits, else none.
+    static std::optional<std::uint64_t> RequestId(std::string_view header);
+    static constexpr const char* REQUEST_ID_HEADER = "x-qavo-request-id";
     // "2026-12-30T19:30:00.123Z"
     static std::string IsoTime(std::int64_t msSinceEpoch);
 

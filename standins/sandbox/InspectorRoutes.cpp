@@ -5,6 +5,7 @@
 #include "sandbox/Pages.h"
 #include "sandbox/RequestReaders.h"
 #include "sandbox/Responses.h"
+#include "sandbox/TrafficLines.h"
 
 namespace Sandbox {
 
@@ -14,6 +15,7 @@ void InspectorRoutes::AddTo(Router& router) {
     router.Add("POST", "/api/inspector/events", [this](const HttpRequest& request) { return AddEvent(request); });
     router.Add("GET", "/api/inspector/events",
                [this](const HttpRequest&) { return JsonResponse(m_inspector.Events()); });
+    router.Add("GET", "/api/inspector/export", [this](const HttpRequest&) { return Export(); });
     router.Add("GET", "/api/inspector/stream", [this](const HttpRequest& request) { return Stream(request); });
     router.Add("GET", "/inspector", [](const HttpRequest&) { return HtmlResponse(Pages::InspectorPage()); });
 }
@@ -28,6 +30,19 @@ HttpResponse InspectorRoutes::AddEvent(const HttpRequest& request) {
     }
     const auto added = m_inspector.Add(*body);
     return added ? Ok() : ControlError(added.Problem());
+}
+
+HttpResponse InspectorRoutes::Export() const {
+    TrafficLines lines;
+    const auto kept = m_inspector.Events();
+    for (const auto& event : kept["events"]) {
+        lines.Add(event);
+    }
+    HttpResponse response;
+    response.contentType = "application/jsonl; charset=utf-8";
+    response.headers.emplace_back("Content-Disposition", "attachment; filename=\"session.jsonl\"");
+    response.body = lines.Text();
+    return response;
 }
 
 HttpResponse InspectorRoutes::Stream(const HttpRequest& request) const {

@@ -15,6 +15,8 @@ public:
 private:
     HttpResponse AddEvent(const HttpRequest& request);
     HttpResponse Stream(const HttpRequest& request) const;
+    // The kept events as the JSON lines a host's --record writes.
+    HttpResponse Export() const;
 
     Inspector& m_inspector;
 };

@@ -217,61 +217,166 @@ constexpr const char* DASHBOARD_SCRIPT = R"JS(<script>
 })();
 </script>)JS";
 
-constexpr const char* INSPECTOR_BODY = R"HTML(<h1>Qavo sandbox inspector</h1>
+constexpr const char* INSPECTOR_BODY = R"HTML(<style>
+body{max-width:none}
+#tools{margin-bottom:1em}#tools label{margin-right:1em}
+.hint{color:#555;border:1px dashed #aaa;padding:.6em 1em;max-width:50em}
+.row{border:1px solid #ccc;border-radius:4px;margin:0 0 .6em;padding:.4em .6em}
+.row.unlinked{background:#f6f6f6}
+.head span{margin-right:.8em}.time{color:#666;font-size:.9em}.method{font-weight:bold}
+.part{margin:.3em 0 0 1.5em}.label{color:#555;font-size:.9em}
+.call{border-left:3px solid #88a;padding-left:.5em;margin-top:.3em}.call.sandbox{border-color:#bbb}
+.failure{color:#a00}
+pre.json{white-space:pre;word-break:normal;overflow-wrap:normal;overflow-x:auto;background:#fafafa;
+padding:.3em .5em;margin:.2em 0;max-width:100%}
+.hide-unlinked .row.unlinked{display:none}.row.filtered{display:none}
+</style>
+<h1>Qavo sandbox inspector</h1>
 <p><a href="/">dashboard</a> &middot; <span id="state">connecting&hellip;</span> &middot;
-<label><input type="checkbox" id="platform-only-sandbox" checked> show the sandbox's own calls</label></p>
-<table id="events"><thead><tr><th>time</th><th>#</th><th>message</th><th>params</th><th>accepted</th>
-<th>reply</th><th>took</th><th>platform calls</th></tr></thead><tbody></tbody></table>
+<a id="export" href="/api/inspector/export" download="session.jsonl">export the session</a>
+(the JSON lines <code>qavo-host --record</code> writes)</p>
+<form id="tools" onsubmit="return false">
+<label>method <select id="filter-method"><option value="">all</option></select></label>
+<label>outcome <select id="filter-outcome"><option value="">all</option>
+<option value="accepted">accepted</option><option value="refused">refused</option>
+<option value="success">reply: success</option><option value="failure">reply: failure</option>
+<option value="waiting">no reply yet</option></select></label>
+<label><input type="checkbox" id="show-unlinked" checked> show platform calls of no page message</label>
+</form>
+<p id="empty" class="hint">Nothing yet. Open a game in the host (<code>qavo-host</code>, or
+<code>qavo-host --platform URL</code> with this sandbox's address): each page message it sends appears here
+as it happens, with the platform calls it causes and its reply.</p>
+<p id="no-match" class="hint" hidden>No message matches the filter.</p>
+<div id="events"></div>
 <script>
 (function () {
   var rows = {};
-  var body = document.querySelector('#events tbody');
-  function cell(row, index) { return row.children[index]; }
-  function text(el, value) { el.textContent = value; return el; }
-  function pre(value) { var p = document.createElement('pre'); p.textContent = JSON.stringify(value, null, 1); return p; }
-  function rowFor(id, time) {
-    if (id !== null && rows[id]) { return rows[id]; }
-    var row = document.createElement('tr');
-    for (var i = 0; i < 8; ++i) { row.appendChild(document.createElement('td')); }
-    text(cell(row, 0), time.replace('T', ' ').replace('Z', ' UTC'));
-    text(cell(row, 1), id === null ? '' : String(id));
-    body.insertBefore(row, body.firstChild);
-    if (id !== null) { rows[id] = row; }
+  var methods = {};
+  var list = document.getElementById('events');
+  var methodFilter = document.getElementById('filter-method');
+  var outcomeFilter = document.getElementById('filter-outcome');
+  function el(tag, className, content) {
+    var e = document.createElement(tag);
+    if (className) { e.className = className; }
+    if (content !== undefined) { e.textContent = content; }
+    return e;
+  }
+  function json(value) { return el('pre', 'json', JSON.stringify(value === undefined ? null : value, null, 2)); }
+  function when(time) { return time.replace('T', ' ').replace('Z', ' UTC'); }
+  // "0.4 ms", "12 ms", "1.23 s": enough digits to compare, no more.
+  function took(ms) {
+    if (ms < 10) { return ms.toFixed(1) + ' ms'; }
+    if (ms < 1000) { return Math.round(ms) + ' ms'; }
+    return (ms / 1000).toFixed(ms < 10000 ? 2 : 1) + ' s';
+  }
+  function added(row) {
+    list.insertBefore(row, list.firstChild);
+    document.getElementById('empty').hidden = true;
+    apply(row);
+    noMatch();
+  }
+  function messageRow(id, time) {
+    if (rows[id]) { return rows[id]; }
+    var row = el('div', 'row message');
+    row.dataset.id = String(id);
+    row.dataset.outcome = 'waiting';
+    var head = el('div', 'head');
+    head.appendChild(el('span', 'time', when(time)));
+    head.appendChild(el('span', 'id', '#' + id));
+    head.appendChild(el('span', 'method', ''));
+    head.appendChild(el('span', 'accepted', ''));
+    head.appendChild(el('span', 'took', ''));
+    row.appendChild(head);
+    row.appendChild(el('div', 'part params'));
+    row.appendChild(el('div', 'part calls'));
+    row.appendChild(el('div', 'part reply'));
+    rows[id] = row;
+    added(row);
     return row;
   }
+  function part(row, name) { return row.querySelector('.' + name); }
+  function callView(e) {
+    var call = el('div', 'call ' + (e.source === 'sdk' ? 'sdk' : 'sandbox'));
+    call.dataset.call = e.call;
+    var line = (e.source === 'sdk' ? 'SDK ' + e.call + ' ' + e.phase : 'sandbox ' + e.call) + (e.detail ? ': ' + e.detail : '');
+    call.appendChild(el('div', 'line', line));
+    if (e.data !== undefined) { call.appendChild(json(e.data)); }
+    return call;
+  }
+  function success(reply) { return !!reply && typeof reply === 'object' && reply.success === true; }
   function show(e) {
     if (e.kind === 'message') {
-      var row = rowFor(e.id, e.time);
+      var row = messageRow(e.id, e.time);
       row.dataset.method = e.method;
-      text(cell(row, 2), e.method || '(no method)');
-      cell(row, 3).appendChild(pre(e.params));
-      var accepted = text(cell(row, 4), e.accepted ? 'accepted' : 'refused: ' + e.reason);
-      accepted.className = e.accepted ? 'ok' : 'refused';
+      row.dataset.accepted = e.accepted ? 'accepted' : 'refused';
+      part(row, 'method').textContent = e.method || '(no method)';
+      var accepted = part(row, 'accepted');
+      accepted.textContent = e.accepted ? 'accepted' : 'refused: ' + e.reason;
+      accepted.className = 'accepted ' + (e.accepted ? 'ok' : 'refused');
+      var params = part(row, 'params');
+      params.textContent = '';
+      params.appendChild(el('div', 'label', 'params'));
+      params.appendChild(json(e.params));
+      if (e.method && !methods[e.method]) {
+        methods[e.method] = true;
+        var option = el('option', '', e.method);
+        option.value = e.method;
+        methodFilter.appendChild(option);
+      }
+      apply(row);
     } else if (e.kind === 'reply') {
-      var reply = rowFor(e.id, e.time);
-      reply.dataset.replied = '1';
-      cell(reply, 5).appendChild(text(document.createElement('div'), e.callback));
-      cell(reply, 5).appendChild(pre(e.reply));
-      text(cell(reply, 6), e.elapsedMs + ' ms');
+      var replied = messageRow(e.id, e.time);
+      replied.dataset.outcome = success(e.reply) ? 'success' : 'failure';
+      part(replied, 'took').textContent = took(e.elapsedMs);
+      var reply = part(replied, 'reply');
+      reply.textContent = '';
+      reply.appendChild(el('div', 'label' + (success(e.reply) ? '' : ' failure'), 'reply to ' + e.callback));
+      reply.appendChild(json(e.reply));
+      apply(replied);
     } else if (e.kind === 'platform') {
-      var call = rowFor(e.id, e.time);
-      if (e.id === null) { call.className = 'sandbox-call'; text(cell(call, 2), '(platform)'); }
-      var line = document.createElement('div');
-      line.className = 'platform';
-      line.textContent = e.call + ': ' + e.detail;
-      cell(call, 7).appendChild(line);
+      if (e.id === null || e.id === undefined) {
+        var own = el('div', 'row unlinked');
+        var head = el('div', 'head');
+        head.appendChild(el('span', 'time', when(e.time)));
+        own.appendChild(head);
+        own.appendChild(callView(e));
+        added(own);
+      } else {
+        part(messageRow(e.id, e.time), 'calls').appendChild(callView(e));
+      }
     }
+    noMatch();
   }
-  document.getElementById('platform-only-sandbox').addEventListener('change', function (ev) {
-    document.body.classList.toggle('hide-sandbox', !ev.target.checked);
+  function apply(row) {
+    var method = methodFilter.value, outcome = outcomeFilter.value, hidden = false;
+    if (row.classList.contains('unlinked')) {
+      hidden = method !== '' || outcome !== '';
+    } else {
+      hidden = (method !== '' && row.dataset.method !== method) ||
+        (outcome !== '' && row.dataset.accepted !== outcome && row.dataset.outcome !== outcome);
+    }
+    row.classList.toggle('filtered', hidden);
+  }
+  function noMatch() {
+    var shown = list.querySelectorAll('.row.message:not(.filtered)').length;
+    var any = list.children.length > 0;
+    document.getElementById('no-match').hidden = !any || shown > 0 || (methodFilter.value === '' && outcomeFilter.value === '');
+  }
+  function refilter() {
+    Array.prototype.forEach.call(list.children, apply);
+    noMatch();
+  }
+  methodFilter.addEventListener('change', refilter);
+  outcomeFilter.addEventListener('change', refilter);
+  document.getElementById('show-unlinked').addEventListener('change', function (ev) {
+    document.body.classList.toggle('hide-unlinked', !ev.target.checked);
   });
   var source = new EventSource('/api/inspector/stream');
   source.onopen = function () { document.getElementById('state').textContent = 'live'; };
   source.onerror = function () { document.getElementById('state').textContent = 'reconnecting…'; };
   source.onmessage = function (m) { show(JSON.parse(m.data)); };
 })();
-</script>
-<style>.hide-sandbox .sandbox-call{display:none}</style>)HTML";
+</script>)HTML";
 
 }  // namespace
 

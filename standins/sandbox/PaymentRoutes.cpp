@@ -49,6 +49,7 @@ ApiAnswer PaymentRoutes::CreatePayment(const HttpRequest& request) {
         return ApiAnswer::Refused(AnswerWithData(PAYMENT_CREATION_ERROR, nullptr, PAYMENT_DECLINED));
     }
     order->userSn = admitted->user->userSn;
+    order->requestId = Inspector::RequestId(request.Header(Inspector::REQUEST_ID_HEADER));
     order->refundOnConfirm = name == "refunded";
     if (name == "pending-confirmed" || name == "pending-cancelled") {
         order->settleLater = name == "pending-confirmed" ? PaymentStatus::Paid : PaymentStatus::Cancelled;
@@ -81,29 +82,17 @@ HttpResponse PaymentRoutes::ResultPage(const HttpRequest& request) const {
     return payment ? HtmlResponse(Pages::ResultPage(*payment)) : HtmlResponse(Pages::NotFoundPage(), 404);
 }
 
-PaymentRoutes::~PaymentRoutes() {
+bool PaymentRoutes::SettleLater(const PaymentRecord& payment) {
     {
         std::lock_guard lock(m_laterMutex);
-        m_stopping = true;
+        if (!m_settlingLater.insert(payment.paymentId).second) {
+            return false;  // confirmed twice: it settles once
+        }
     }
-    m_laterCv.notify_all();
-    for (auto& thread : m_later) {
-        thread.join();
-    }
-}
-
-bool PaymentRoutes::SettleLater(const PaymentRecord& payment) {
-    std::lock_guard lock(m_laterMutex);
-    if (m_stopping || !m_settlingLater.insert(payment.paymentId).second) {
-        return false;
-    }
-    m_later.emplace_back([this, id = payment.paymentId, status = payment.settleLater,
-                          due = std::chrono::steady_clock::now() + std::chrono::milliseconds(payment.settleDelayMs)] {
+    m_later(payment.settleDelayMs, [this, id = payment.paymentId, status = payment.settleLater] {
         {
-            std::unique_lock lock(m_laterMutex);
-            if (m_laterCv.wait_until(lock, due, [this] { return m_stopping; })) {
-                return;
-            }
+            std::lock_guard lock(m_laterMutex);
+            m_settlingLater.erase(id);
         }
         Finish(id, status);
     });
@@ -117,7 +106,8 @@ void PaymentRoutes::Finish(const std::string& id, PaymentStatus status) {
     }
     m_webhooks.Send(settled->payment);
     m_inspector.AddPlatform("pay",
-                            "payment " + id + " " + Pages::StatusName(status) + ": " + Pages::Amount(settled->payment));
+                            "payment " + id + " " + Pages::StatusName(status) + ": " + Pages::Amount(settled->payment),
+                            settled->payment.requestId);
 }
 
 HttpResponse PaymentRoutes::Settle(const HttpRequest& request, PaymentStatus status) {
@@ -126,8 +116,10 @@ HttpResponse PaymentRoutes::Settle(const HttpRequest& request, PaymentStatus sta
         const auto payment = m_state.Payment(id);
         if (payment && payment->status == PaymentStatus::Pending && payment->settleLater != PaymentStatus::Pending) {
             if (SettleLater(*payment)) {
-                m_inspector.AddPlatform("pay", "payment " + id + " confirmed by the player, pending for " +
-                                                   std::to_string(payment->settleDelayMs) + " ms");
+                m_inspector.AddPlatform("pay",
+                                        "payment " + id + " confirmed by the player, pending for " +
+                                            std::to_string(payment->settleDelayMs) + " ms",
+                                        payment->requestId);
             }
             HttpResponse response;
             response.Redirect("/pay/" + id + "/result", 303);
@@ -140,11 +132,13 @@ HttpResponse PaymentRoutes::Settle(const HttpRequest& request, PaymentStatus sta
     }
     if (settled->changed) {
         m_inspector.AddPlatform(
-            "pay", "payment " + id + " " + Pages::StatusName(status) + ": " + Pages::Amount(settled->payment));
+            "pay", "payment " + id + " " + Pages::StatusName(status) + ": " + Pages::Amount(settled->payment),
+            settled->payment.requestId);
         m_webhooks.Send(settled->payment);
         if (status == PaymentStatus::Paid && settled->payment.refundOnConfirm) {
             if (const auto refunded = m_state.Refund(id); refunded && refunded->changed) {
-                m_inspector.AddPlatform("pay", "payment " + id + " refunded: " + Pages::Amount(refunded->payment));
+                m_inspector.AddPlatform("pay", "payment " + id + " refunded: " + Pages::Amount(refunded->payment),
+                                        refunded->payment.requestId);
                 m_webhooks.Send(refunded->payment);
             }
         }

@@ -1,12 +1,9 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <set>
-#include <thread>
-#include <vector>
-#include <functional>
 #include <string>
 
 #include "sandbox/ApiAdmission.h"
@@ -22,18 +19,21 @@ namespace Sandbox {
 // Creating a payment, its JSON, its page and result page, and settling it from the page.
 class PaymentRoutes {
 public:
+    // Runs a task `delayMs` later on the server's own timers; one still waiting at shutdown never runs.
+    using Later = std::function<void(int delayMs, std::function<void()> task)>;
+
     PaymentRoutes(SandboxState& state, const ApiAdmission& admission, const std::atomic<bool>& autoConfirm,
                   Inspector& inspector, Webhooks& webhooks, OutcomeTable& outcomes,
-                  std::function<std::string()> baseUrl)
+                  std::function<std::string()> baseUrl, Later later)
         : m_state(state),
           m_admission(admission),
           m_autoConfirm(autoConfirm),
           m_inspector(inspector),
           m_webhooks(webhooks),
           m_outcomes(outcomes),
-          m_baseUrl(std::move(baseUrl)) {}
+          m_baseUrl(std::move(baseUrl)),
+          m_later(std::move(later)) {}
 
-    ~PaymentRoutes();
     PaymentRoutes(const PaymentRoutes&) = delete;
     PaymentRoutes& operator=(const PaymentRoutes&) = delete;
 
@@ -48,7 +48,7 @@ private:
     HttpResponse PaymentPage(const HttpRequest& request) const;
     HttpResponse ResultPage(const HttpRequest& request) const;
     HttpResponse Settle(const HttpRequest& request, PaymentStatus status);
-    // A confirmed payment of a "pending-..." outcome: settled on a thread of its own after its delay.
+    // A confirmed payment of a "pending-..." outcome: settled on a timer after its delay.
     bool SettleLater(const PaymentRecord& payment);
     void Finish(const std::string& id, PaymentStatus status);
 
@@ -59,11 +59,9 @@ private:
     Webhooks& m_webhooks;
     OutcomeTable& m_outcomes;
     std::function<std::string()> m_baseUrl;
+    Later m_later;
     std::mutex m_laterMutex;
-    std::condition_variable m_laterCv;
-    bool m_stopping = false;
     std::set<std::string> m_settlingLater;
-    std::vector<std::thread> m_later;
 };
 
 }  // namespace Sandbox

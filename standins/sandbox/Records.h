@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace Sandbox {
@@ -49,6 +50,8 @@ struct PaymentRecord {
     // The outcomes "pending-...": a confirmed payment stays pending, then becomes this.
     PaymentStatus settleLater = PaymentStatus::Pending;
     int settleDelayMs = 0;
+    // The page message whose request created it: what happens to it later is shown under that message.
+    std::optional<std::uint64_t> requestId;
 };
 
 // An amount in a currency's minor unit: "0.99" (USD), "120" (JPY, which has none).

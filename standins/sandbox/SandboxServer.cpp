@@ -68,10 +68,17 @@ public:
           m_webhooks(Webhooks::Settings{m_options.webhookSecret, m_options.callbackHosts,
                                         std::max(1, m_options.webhookAttempts),
                                         std::max(0, m_options.webhookFirstRetryMs), 5000,
-                                        [this](const std::string& line) { m_inspector.AddPlatform("webhook", line); }}),
+                                        [this](const std::string& line, std::optional<std::uint64_t> requestId) {
+                                            m_inspector.AddPlatform("webhook", line, requestId);
+                                        }}),
           m_admission(m_options, m_state),
           m_auth(m_options, m_state, m_admission, m_outcomes),
-          m_payments(m_state, m_admission, m_autoConfirm, m_inspector, m_webhooks, m_outcomes, [this] { return BaseUrl(); }),
+          m_payments(m_state, m_admission, m_autoConfirm, m_inspector, m_webhooks, m_outcomes, [this] { return BaseUrl(); },
+                     [this](int delayMs, std::function<void()> task) {
+                         if (auto* server = m_server.load()) {
+                             server->RunAfter(delayMs, std::move(task));
+                         }
+                     }),
           m_analytics(m_options, m_state, m_admission),
           m_control(m_state, m_faults, m_outcomes, m_autoConfirm, m_auth, m_inspector, m_webhooks),
           m_inspectorRoutes(m_inspector),

@@ -152,6 +152,7 @@ void Webhooks::Send(const PaymentRecord& payment) {
     Delivery delivery;
     delivery.id = RandomSource::Hex(8);
     delivery.paymentId = payment.paymentId;
+    delivery.requestId = payment.requestId;
     delivery.url = payment.callbackUrl;
     delivery.outcome = payment.status == PaymentStatus::Paid        ? "confirmed"
                        : payment.status == PaymentStatus::Refunded ? "refunded"
@@ -190,7 +191,8 @@ void Webhooks::Send(const PaymentRecord& payment) {
         m_deliveries.push_back(delivery);
     }
     if (!refused.empty() && m_settings.report) {
-        m_settings.report("payment " + payment.paymentId + " " + delivery.outcome + ": callback " + refused);
+        m_settings.report("payment " + payment.paymentId + " " + delivery.outcome + ": callback " + refused,
+                          payment.requestId);
     }
     m_cv.notify_all();
 }
@@ -238,7 +240,7 @@ void Webhooks::Run() {
         }
         if (m_settings.report) {
             lock.unlock();
-            m_settings.report(line);
+            m_settings.report(line, copy.requestId);
             lock.lock();
         }
     }

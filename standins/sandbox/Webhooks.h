@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -33,8 +34,9 @@ public:
         int maxAttempts = 5;
         int firstRetryMs = 1000;  // doubled after each failed attempt
         int timeoutMs = 5000;     // per attempt
-        // The outcome of each attempt as a line for the inspector; never the secret.
-        std::function<void(const std::string&)> report;
+        // The outcome of each attempt as a line for the inspector, with the page message that
+        // created the payment; never the secret.
+        std::function<void(const std::string& line, std::optional<std::uint64_t> requestId)> report;
     };
 
     // Where a callback URL may lead: the URL and, for a loopback name, the address it is pinned to.
@@ -81,6 +83,7 @@ private:
     struct Delivery {
         std::string id;
         std::string paymentId;
+        std::optional<std::uint64_t> requestId;
         std::string url;
         std::string outcome;
         std::string state;  // "pending", "delivered", "failed", "refused"

@@ -1,4 +1,5 @@
 #include "sandbox/Inspector.h"
+#include "sandbox/TrafficLines.h"
 #include "tests/standins/sandbox/RawConnection.h"
 #include "tests/standins/sandbox/SandboxFixture.h"
 
@@ -114,6 +115,211 @@ TEST_F(InspectorRoutes, TheStreamSendsWhatIsKeptThenEachNewEventAndTheSandboxsOw
     text = resumed.ReadUntil("signed in");
     EXPECT_EQ(text.find("from the host"), std::string::npos);
     EXPECT_NE(text.find("id: 2\n"), std::string::npos);
+}
+
+TEST_F(InspectorRoutes, PlatformEventsKeepTheirSourcePhaseAndData) {
+    const auto platform = [](Json changes) {
+        Json event = {{"kind", "platform"}, {"id", 4}, {"time", TIME}, {"call", "login"}};
+        for (auto& [name, value] : changes.items()) {
+            event[name] = value;
+        }
+        return event;
+    };
+    const std::vector<std::pair<Json, std::string>> kept = {
+        // The sandbox's own, as an older host posts them: no source means the sandbox.
+        {platform({{"detail", "ok"}}), R"("id":4,"time":"T","source":"sandbox","call":"login","detail":"ok")"},
+        {platform({{"id", nullptr}, {"source", "sandbox"}}),
+         R"("id":null,"time":"T","source":"sandbox","call":"login","detail":"")"},
+        {platform({{"source", "sdk"},
+                   {"phase", "call"},
+                   {"detail", "login asked"},
+                   {"data", {{"userToken", "secret-1"}, {"options", {{"token", 5}}}, {"n", 1}}}}),
+         R"("id":4,"time":"T","source":"sdk","call":"login","phase":"call","detail":"login asked",)"
+         R"("data":{"userToken":"","options":{"token":""},"n":1})"},
+        {platform({{"source", "sdk"}, {"phase", "answer"}, {"call", "trackEvent"}, {"data", Json::object()}}),
+         R"("id":4,"time":"T","source":"sdk","call":"trackEvent","phase":"answer","detail":"","data":{})"},
+    };
+    for (const auto& [event, members] : kept) {
+        EXPECT_EQ(Post("/api/inspector/events", event).dump(), R"({"code":0,"message":"OK"})") << event.dump();
+    }
+    const auto events = Get("/api/inspector/events")["events"];
+    ASSERT_EQ(events.size(), kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        auto event = events[i];
+        event["time"] = "T";
+        EXPECT_EQ(event.dump(), R"({"kind":"platform",)" + kept[i].second + R"(,"seq":)" + std::to_string(i + 1) + "}");
+    }
+
+    const std::vector<std::pair<Json, std::string>> refused = {
+        {platform({{"source", "game"}}), "Invalid source"},
+        {platform({{"source", 1}}), "Invalid source"},
+        {platform({{"source", "sdk"}}), "Invalid phase"},  // the SDK's come as a call and its answer
+        {platform({{"source", "sdk"}, {"phase", "later"}}), "Invalid phase"},
+        {platform({{"source", "sandbox"}, {"phase", "call"}}), "Invalid phase"},
+        {platform({{"phase", "answer"}}), "Invalid phase"},
+        {platform({{"source", "sdk"}, {"phase", "call"}, {"data", Json::array({1})}}), "Invalid data"},
+        {platform({{"data", "text"}}), "Invalid data"},
+        {platform({{"id", "4"}}), "Invalid id"},
+    };
+    for (const auto& [event, problem] : refused) {
+        EXPECT_EQ(Post("/api/inspector/events", event, 400).dump(), R"({"code":-1,"message":")" + problem + R"("})")
+            << event.dump();
+    }
+}
+
+TEST(InspectorRequestId, OnlyDecimalDigitsThatFitAreAnId) {
+    const std::vector<std::pair<std::string, std::optional<std::uint64_t>>> cases = {
+        {"42", 42},
+        {"0", 0},
+        {"007", 7},
+        {"18446744073709551615", UINT64_MAX},
+        {"18446744073709551616", std::nullopt},   // 20 digits past 64 bits
+        {"000000000000000000001", std::nullopt},  // 21 digits
+        {"", std::nullopt},
+        {"-1", std::nullopt},
+        {"+1", std::nullopt},
+        {"1 2", std::nullopt},
+        {"0x10", std::nullopt},
+        {"12\n", std::nullopt},
+    };
+    for (const auto& [header, id] : cases) {
+        EXPECT_EQ(Sandbox::Inspector::RequestId(header), id) << header;
+    }
+}
+
+// The id of the page message a platform request serves, as the stand-in SDK sends it, and for a
+// payment what happens to it later: the player's confirmation and the webhook's outcome.
+TEST_F(InspectorRoutes, TheSandboxsOwnCallsCarryThePageMessageOfTheirRequest) {
+    const auto login = [&](const std::string& header) {
+        auto body = Ids();
+        body["user"] = "player1";
+        httplib::Headers headers;
+        if (!header.empty()) {
+            headers.emplace("X-Qavo-Request-Id", header);
+        }
+        const auto answer = PostRaw("/api/sandbox/login", Sandbox::JsonBody::Write(body), headers);
+        EXPECT_TRUE(answer && answer->status == 200);
+        return answer ? Json::parse(answer->body)["data"]["token"].get<std::string>() : std::string();
+    };
+    login("12");
+    login("not-an-id");
+    const auto token = login("");
+    const auto created =
+        PostRaw("/api/payment/create", Sandbox::JsonBody::Write(PaymentBody(token)), {{"X-Qavo-Request-Id", "7"}});
+    ASSERT_TRUE(created);
+    const auto payment = Json::parse(created->body)["data"]["paymentId"].get<std::string>();
+    ASSERT_TRUE(Client().Post(("/pay/" + payment + "/confirm").c_str()));
+
+    std::vector<std::string> seen;
+    const auto kept = Get("/api/inspector/events");
+    for (const auto& event : kept["events"]) {
+        EXPECT_EQ(event["source"], "sandbox");
+        seen.push_back(event["call"].get<std::string>() + " " + event["id"].dump());
+    }
+    // The callback's host is not one the sandbox may post to: the refusal is the webhook's line.
+    EXPECT_EQ(seen, (std::vector<std::string>{"login 12", "login null", "login null", "pay 7", "pay 7", "webhook 7"}));
+}
+
+TEST(TrafficLines, TheGamesTrafficAsLinesWithTokensRedactedAndVolatileMembersMarked) {
+    const std::vector<Json> events = {
+        {{"kind", "message"},
+         {"id", 3},
+         {"time", TIME},
+         {"method", "qavoPay"},
+         {"params", {{"callback", "cb"}, {"orderId", "o-1"}, {"accessToken", ""}}},
+         {"accepted", true},
+         {"seq", 1}},
+        {{"kind", "message"}, {"id", 4}, {"time", TIME}, {"method", "qavoPay"}, {"accepted", false}, {"reason", "busy"}},
+        {{"kind", "platform"},
+         {"id", 3},
+         {"time", TIME},
+         {"source", "sdk"},
+         {"call", "pay"},
+         {"phase", "call"},
+         {"detail", "pay asked"},
+         {"data", {{"token", ""}, {"item", {{"itemId", "gem"}}}}}},
+        {{"kind", "platform"}, {"id", 3}, {"time", TIME}, {"source", "sandbox"}, {"call", "pay"}, {"detail", "created"}},
+        {{"kind", "platform"}, {"id", nullptr}, {"time", TIME}, {"source", "sdk"}, {"call", "trackEvent"},
+         {"phase", "answer"}, {"detail", ""}},
+        {{"kind", "platform"},
+         {"id", 3},
+         {"time", TIME},
+         {"source", "sdk"},
+         {"call", "pay"},
+         {"phase", "answer"},
+         {"detail", "paid"},
+         {"data", {{"paymentId", "p-1"}, {"code", 1}}}},
+        {{"kind", "reply"},
+         {"id", 3},
+         {"time", TIME},
+         {"callback", "cb"},
+         {"reply", {{"success", true}, {"paymentId", "p-1"}, {"token", "t"}}},
+         {"elapsedMs", 1.5}},
+        {{"kind", "reply"}, {"id", 9}, {"time", TIME}, {"callback", "late"}, {"reply", nullptr}, {"elapsedMs", 2}},
+    };
+    Sandbox::TrafficLines lines;
+    std::string made;
+    for (const auto& event : events) {
+        made += lines.Add(event) ? "y" : "n";
+    }
+    EXPECT_EQ(made, "ynynyyyy");
+    EXPECT_EQ(
+        lines.Text(),
+        R"({"type":"message","id":3,"method":"qavoPay","params":{"callback":"cb","orderId":"o-1","accessToken":"<redacted>"},"volatile":["/params/orderId"]})"
+        "\n"
+        R"({"type":"platform","id":3,"method":"qavoPay","call":"pay","phase":"call","data":{"token":"<redacted>","item":{"itemId":"gem"}},"volatile":["/data/token"]})"
+        "\n"
+        R"({"type":"platform","id":null,"call":"trackEvent","phase":"answer","data":{},"volatile":[]})"
+        "\n"
+        R"({"type":"platform","id":3,"method":"qavoPay","call":"pay","phase":"answer","data":{"paymentId":"p-1","code":1},"volatile":["/data/paymentId"]})"
+        "\n"
+        R"({"type":"reply","id":3,"method":"qavoPay","callback":"cb","reply":{"success":true,"paymentId":"p-1","token":"<redacted>"},"volatile":["/reply/paymentId","/reply/token"]})"
+        "\n"
+        R"({"type":"reply","id":9,"method":"","callback":"late","reply":null,"volatile":[]})"
+        "\n");
+    EXPECT_EQ(Sandbox::TrafficLines::Parse(lines.Text()), lines.Lines());
+
+    // A platform line is compared with its message's; an answer that came after the reply this
+    // time is still the same session.
+    auto reordered = lines.Lines();
+    std::swap(reordered[3], reordered[4]);
+    EXPECT_TRUE(Sandbox::TrafficLines::Differences(lines.Lines(), reordered).empty());
+    auto changed = lines.Lines();
+    changed[3]["data"]["code"] = 0;
+    EXPECT_EQ(Sandbox::TrafficLines::Differences(lines.Lines(), changed),
+              std::vector<std::string>{"qavoPay #2 platform: /data/code is 0, the recording has 1"});
+}
+
+TEST_F(InspectorRoutes, TheExportIsTheSessionAsRecordingLines) {
+    const std::vector<Json> events = {
+        {{"kind", "message"}, {"id", 1}, {"time", TIME}, {"method", "qavoLogin"}, {"params", {{"callback", "a"}}},
+         {"accepted", true}},
+        {{"kind", "platform"}, {"id", 1}, {"time", TIME}, {"source", "sdk"}, {"call", "login"}, {"phase", "call"},
+         {"data", Json::object()}},
+        {{"kind", "reply"}, {"id", 1}, {"time", TIME}, {"callback", "a"}, {"reply", {{"success", true}, {"token", ""}}},
+         {"elapsedMs", 3}},
+    };
+    for (const auto& event : events) {
+        Post("/api/inspector/events", event);
+    }
+    SignIn();  // the sandbox's own call is not the game's traffic
+    const auto answer = Client().Get("/api/inspector/export");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 200);
+    EXPECT_EQ(answer->get_header_value("Content-Type"), "application/jsonl; charset=utf-8");
+    EXPECT_EQ(answer->get_header_value("Content-Disposition"), R"(attachment; filename="session.jsonl")");
+    EXPECT_EQ(
+        answer->body,
+        R"({"type":"message","id":1,"method":"qavoLogin","params":{"callback":"a"},"volatile":[]})"
+        "\n"
+        R"({"type":"platform","id":1,"method":"qavoLogin","call":"login","phase":"call","data":{},"volatile":[]})"
+        "\n"
+        R"({"type":"reply","id":1,"method":"qavoLogin","callback":"a","reply":{"success":true,"token":"<redacted>"},"volatile":["/reply/token"]})"
+        "\n");
+    Server().Reset();
+    const auto empty = Client().Get("/api/inspector/export");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->body, "");
 }
 
 class FewStreams : public SandboxFixture {

@@ -110,7 +110,12 @@ TEST_F(Outcomes, ARefundedPaymentIsConfirmedThenRefundedAndBothAreSent) {
 
 TEST_F(Outcomes, APendingPaymentIsSettledAfterItsDelayAndOnlyThen) {
     SetOutcome({{"endpoint", "payment"}, {"outcome", "pending-confirmed"}, {"count", 1}, {"delayMs", 200}});
-    const auto confirmed = CreatePayment();
+    EXPECT_EQ(Server().Status()["outcomes"].dump(),
+              R"({"payment":{"outcome":"pending-confirmed","remaining":1,"delayMs":200}})");
+    const auto created = PostRaw("/api/payment/create", Sandbox::JsonBody::Write(PaymentBody(Token())),
+                                 {{"X-Qavo-Request-Id", "31"}});
+    ASSERT_TRUE(created);
+    const auto confirmed = Json::parse(created->body)["data"]["paymentId"].get<std::string>();
     SetOutcome({{"endpoint", "payment"}, {"outcome", "pending-cancelled"}, {"count", 1}, {"delayMs", 400}});
     const auto cancelled = CreatePayment();
     RawConnection inspector(Server().Port());
@@ -128,6 +133,19 @@ TEST_F(Outcomes, APendingPaymentIsSettledAfterItsDelayAndOnlyThen) {
     const auto feed = inspector.ReadUntil("payment " + cancelled + " Cancelled");
     EXPECT_NE(feed.find("payment " + confirmed + " confirmed by the player, pending for 200 ms"), std::string::npos);
     EXPECT_NE(feed.find("payment " + confirmed + " Paid"), std::string::npos) << feed;
+    // Settled later, still shown under the page message that asked for it.
+    std::vector<std::string> underIt;
+    const auto kept = Get("/api/inspector/events");
+    for (const auto& event : kept["events"]) {
+        if (event["id"] == 31) {
+            underIt.push_back(event["call"].get<std::string>() + " " + event["detail"].get<std::string>().substr(33));
+        }
+    }
+    EXPECT_EQ(underIt, (std::vector<std::string>{"pay created: 2.50 USD for order order-1",
+                                                  "pay confirmed by the player, pending for 200 ms",
+                                                  "webhook confirmed: callback refused: host game.example is neither "
+                                                  "loopback nor allowed (--callback-host)",
+                                                  "pay Paid: 2.50 USD"}));
     EXPECT_EQ(Get("/api/payment/" + confirmed)["paymentStatus"], 1);
     EXPECT_EQ(Get("/api/payment/" + cancelled)["paymentStatus"], 2);
     const auto status = Server().Status();
@@ -139,6 +157,14 @@ TEST_F(Outcomes, APendingPaymentIsSettledAfterItsDelayAndOnlyThen) {
     std::vector<std::string> expected{confirmed + " confirmed", cancelled + " cancelled"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(sent, expected);
+}
+
+TEST_F(Outcomes, AShutdownDoesNotWaitForAPendingPayment) {
+    SetOutcome({{"endpoint", "payment"}, {"outcome", "pending-confirmed"}, {"delayMs", Sandbox::Outcome::MAX_DELAY_MS}});
+    const auto payment = CreatePayment();
+    ASSERT_TRUE(Client().Post(("/pay/" + payment + "/confirm").c_str()));
+    Server().Stop();  // its timer is cancelled: it neither settles nor holds the shutdown
+    EXPECT_EQ(Server().Status()["payments"][0]["paymentStatus"], 0);
 }
 
 TEST_F(Outcomes, ControlApiRefusesBadOutcomes) {

@@ -107,10 +107,23 @@ TEST_F(PaymentOutcomes, ASettledPaymentIsPostedSignedAndRetriedUntilTheGameServe
     inspector.Send("GET /api/inspector/stream HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     auto body = PaymentBody(Token());
     body["callbackUrl"] = "http://127.0.0.1:" + std::to_string(game.Port()) + "/hook";
-    const auto id = Post("/api/payment/create", body)["data"]["paymentId"].get<std::string>();
+    const auto created = PostRaw("/api/payment/create", Sandbox::JsonBody::Write(body), {{"X-Qavo-Request-Id", "5"}});
+    ASSERT_TRUE(created);
+    const auto id = Json::parse(created->body)["data"]["paymentId"].get<std::string>();
     ASSERT_TRUE(Client().Post(("/pay/" + id + "/confirm").c_str()));
     const auto feed = inspector.ReadUntil("attempt 2 answered 200");
     ASSERT_NE(feed.find("attempt 1 answered 500"), std::string::npos) << feed;
+    // Each attempt is shown under the page message that created the payment.
+    EXPECT_NE(feed.find(R"("id":5,"time")"), std::string::npos) << feed;
+    EXPECT_NE(feed.find(R"("source":"sandbox","call":"webhook","detail":"payment )" + id + " confirmed to "),
+              std::string::npos)
+        << feed;
+    const auto kept = Get("/api/inspector/events");
+    for (const auto& event : kept["events"]) {
+        if (event["call"] == "webhook") {
+            EXPECT_EQ(event["id"], 5) << event.dump();
+        }
+    }
 
     const auto requests = game.Requests();
     ASSERT_EQ(requests.size(), 2u);

@@ -360,6 +360,9 @@ void HostApp::OnPlatformRecord(const PlatformCallRecord& record) {
     if (m_feed) {
         m_feed->Post(record);
     }
+    if (m_recording) {
+        m_recording->Add(Engine::Json::Parse(InspectorFeed::PlatformEvent(record, InspectorFeed::Now())));
+    }
 }
 
 void HostApp::OnPageHandling(const AppShell::PageHandlingRecord& handling) {

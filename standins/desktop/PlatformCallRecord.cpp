@@ -44,6 +44,27 @@ std::string Arguments(const Value& object) {
     return "(" + text + ")";
 }
 
+// An HTTP answer's body is JSON text: read as JSON, its tokens are redacted and its members
+// (payment ids, addresses) can be told apart where a recording compares them.
+void OpenResultBody(Value& data) {
+    const auto result = data.find("result");
+    if (result == data.end() || !result->is_object()) {
+        return;
+    }
+    const auto body = result->find("data");
+    if (body == result->end() || !body->is_string()) {
+        return;
+    }
+    try {
+        Value parsed = Engine::Json::Parse(body->get<std::string>());
+        if (parsed.is_object() || parsed.is_array()) {
+            *body = std::move(parsed);
+        }
+    } catch (const std::exception&) {
+        // Not JSON: the text stays as it came.
+    }
+}
+
 }  // namespace
 
 PlatformCallRecord PlatformCallRecord::Read(std::uint64_t id, std::string call, const std::string& phase,
@@ -63,6 +84,9 @@ PlatformCallRecord PlatformCallRecord::Read(std::uint64_t id, std::string call, 
     } catch (const std::exception& error) {
         throw Engine::ArgumentException("The data of a platform record is not a JSON object: " +
                                         std::string(error.what()));
+    }
+    if (record.phase == Phase::Answer) {
+        OpenResultBody(record.data);
     }
     RedactTokens(record.data);
     return record;

@@ -102,7 +102,10 @@ constexpr const char* SCRIPT_API = R"JS((function (source) {
   return 'started';
 }))JS";
 
-constexpr const char* SCRIPT_PROBE = "window.qavoHostScript ? window.qavoHostScript.take() : 'null'";
+// A page without the script says so in words: an Android view answers "null" for a script that
+// failed to run, which is no proof that the page was left.
+constexpr const char* NO_SCRIPT = "no-script";
+constexpr const char* SCRIPT_PROBE = "window.qavoHostScript ? window.qavoHostScript.take() : 'no-script'";
 
 }  // namespace
 
@@ -204,10 +207,13 @@ void ScriptSession::Poll() {
         if (!ok || m_finished) {
             return;  // a page between two documents answers nothing
         }
-        const auto report = ReadScriptReport(text);
-        if (!report) {
+        if (text == NO_SCRIPT) {
             Finish(false, "the page was left before the script finished");
             return;
+        }
+        const auto report = ReadScriptReport(text);
+        if (!report) {
+            return;  // no answer this time: asked again at the next poll
         }
         for (const auto& line : report->logs) {
             m_log(line);

@@ -97,6 +97,14 @@ std::string TypeOf(const Json& line) {
     return type.is_string() ? type.get<std::string>() : std::string("line");
 }
 
+// Platform lines are ordered per SDK method: calls of different methods reach the host on
+// different threads, so only their own order is the session's.
+std::string SequenceOf(const Json& line) {
+    const auto type = TypeOf(line);
+    const auto call = Member(line, "call");
+    return type == "platform" && call.is_string() ? type + " " + call.get<std::string>() : type;
+}
+
 // The line without what a comparison skips.
 Json Shown(Json line) {
     line.erase("volatile");
@@ -203,12 +211,13 @@ std::vector<Json> TrafficLines::Parse(const std::string& text) {
 }
 
 std::vector<std::string> TrafficLines::Differences(const std::vector<Json>& expected, const std::vector<Json>& actual) {
-    // "qavoPay #2 reply": the method, and which of its lines of that type, counted from 1.
+    // "qavoPay #2 reply", "qavoPay #1 platform pay": the method, and which of its lines of that
+    // type (and SDK method), counted from 1.
     using Key = std::pair<std::string, std::string>;
     std::map<Key, std::pair<std::vector<const Json*>, std::vector<const Json*>>> byKey;
     std::vector<Key> order;
     const auto sort = [&](const Json& line, bool wanted) {
-        const Key key{MethodKey(line), TypeOf(line)};
+        const Key key{MethodKey(line), SequenceOf(line)};
         auto& lines = byKey[key];
         if (lines.first.empty() && lines.second.empty()) {
             order.push_back(key);

@@ -30,8 +30,8 @@ public:
 
     // What differs between a recording and this session, one readable line each; empty when
     // they agree. Lines are compared in order per method and type (a message, its platform calls
-    // and its reply by the message's method), so calls of different methods may interleave
-    // differently; volatile members only have to be there.
+    // and its reply by the message's method; platform calls also per SDK method), so calls of
+    // different methods may interleave differently; volatile members only have to be there.
     static std::vector<std::string> Differences(const std::vector<Json>& expected, const std::vector<Json>& actual);
 
     // Every string member whose name holds "token" (any case) becomes "<redacted>".

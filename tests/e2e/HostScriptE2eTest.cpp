@@ -148,8 +148,9 @@ TEST(HostScript, TheReadmeQuickStartGameLogsInAndPaysInTheHost) {
     EXPECT_TRUE(HasLine(run, "[script] passed: 2 replies")) << Dump(run.lines);
 }
 
-// A session recorded, run again against its recording, and against one whose pay reply was
-// changed: ids, times and the sandbox's port differ every run and are not differences.
+// A session recorded, run again against its recording, and against one whose pay reply and
+// platform pay answer were changed: ids, times and the sandbox's port differ every run and are
+// not differences.
 TEST(HostRecording, ASessionAgreesWithItsRecordingAndAChangedReplyIsADifference) {
     const TempFolder game("qavo-quick-");
     const auto script = QuickStartGame(game);
@@ -160,13 +161,14 @@ TEST(HostRecording, ASessionAgreesWithItsRecordingAndAChangedReplyIsADifference)
     args.insert(args.end(), {"--record", recording});
     const auto recorded = RunHost(args);
     ASSERT_EQ(recorded.code, 0) << Dump(recorded.lines);
-    ASSERT_TRUE(HasLine(recorded, "[host] recorded 4 lines to " + recording)) << Dump(recorded.lines);
+    // Two messages, their replies, and the platform SDK's calls and answers behind them.
+    ASSERT_TRUE(HasLine(recorded, "[host] recorded 10 lines to " + recording)) << Dump(recorded.lines);
 
     args = session;
     args.insert(args.end(), {"--expect", recording});
     const auto again = RunHost(args);
     EXPECT_EQ(again.code, 0) << Dump(again.lines);
-    EXPECT_TRUE(HasLine(again, "[expect] passed: 4 lines as recorded")) << Dump(again.lines);
+    EXPECT_TRUE(HasLine(again, "[expect] passed: 10 lines as recorded")) << Dump(again.lines);
 
     std::ifstream in(recording, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -174,12 +176,18 @@ TEST(HostRecording, ASessionAgreesWithItsRecordingAndAChangedReplyIsADifference)
     const auto at = text.find(paid);
     ASSERT_NE(at, std::string::npos) << text;
     text.replace(at, paid.size(), R"("reply":{"success":false,"orderId")");
+    const std::string answered = R"("result":{"statusCode":200)";
+    const auto answer = text.find(answered);
+    ASSERT_NE(answer, std::string::npos) << text;
+    text.replace(answer, answered.size(), R"("result":{"statusCode":201)");
     std::ofstream(recording, std::ios::binary | std::ios::trunc) << text;
     const auto changed = RunHost(args);
     EXPECT_EQ(changed.code, 1) << Dump(changed.lines);
     EXPECT_TRUE(HasLine(changed, "[expect] qavoPay #1 reply: /reply/success is true, the recording has false"))
         << Dump(changed.lines);
-    EXPECT_TRUE(HasLine(changed, "[expect] failed: 1 difference from " + recording)) << Dump(changed.lines);
+    EXPECT_TRUE(HasLine(changed, "[expect] qavoPay #2 platform pay: /data/result/statusCode is 200, the recording has 201"))
+        << Dump(changed.lines);
+    EXPECT_TRUE(HasLine(changed, "[expect] failed: 2 differences from " + recording)) << Dump(changed.lines);
 }
 
 TEST(HostScript, ASessionThatFailsEndsWithItsReasonAndCodeOne) {

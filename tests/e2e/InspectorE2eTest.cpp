@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <fstream>
@@ -18,7 +17,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using E2e::Dump;
-using json = nlohmann::ordered_json;
 using TestSupport::TempFolder;
 
 std::string WriteScript(const TempFolder& folder, const std::string& name, const std::string& source) {
@@ -70,16 +68,23 @@ const style = getComputedStyle(params);
 qavo.assert(style.whiteSpace === 'pre' && style.overflowX === 'auto', 'JSON wraps: ' + style.whiteSpace);
 qavo.log('message row ' + row.querySelector('.id').textContent);
 
-// The SDK's call and answer the test posts with the message's id, nested under it.
-await qavo.waitFor(() => row.querySelectorAll('.calls .call.sdk').length === 2, { timeoutMs: 60000 });
+// The platform SDK's call and answer behind the message, and the sandbox's own login, all
+// carrying the message's id from the page through the host, the SDK stand-in and the sandbox.
+await qavo.waitFor(() => row.querySelectorAll('.calls .call.sdk').length === 2 &&
+                         row.querySelector('.calls .call.sandbox[data-call=login]'), { timeoutMs: 60000 });
 const calls = row.querySelectorAll('.calls .call.sdk');
-qavo.assert(calls[0].querySelector('.line').textContent === 'SDK login call: login asked', calls[0].textContent);
-qavo.assert(calls[1].querySelector('.line').textContent === 'SDK login answer: signed in', calls[1].textContent);
+qavo.assert(calls[0].querySelector('.line').textContent === 'SDK login call: login()', calls[0].textContent);
+qavo.assert(calls[1].querySelector('.line').textContent ===
+            'SDK login answer: login answered onSuccess(token="<redacted>", newUserInSerivce=true)',
+            calls[1].textContent);
 qavo.assert(calls[1].querySelector('pre.json').textContent ===
-            '{\n  "code": 0,\n  "data": {\n    "userSn": "100001",\n    "token": ""\n  }\n}',
+            '{\n  "callback": "onSuccess",\n  "token": "",\n  "newUserInSerivce": true\n}',
             'answer data: ' + calls[1].querySelector('pre.json').textContent);
+const own = row.querySelector('.calls .call.sandbox[data-call=login] .line').textContent;
+qavo.assert(own === 'sandbox login: player1 signed in (userSn 100001, new user)', 'the sandbox\'s own: ' + own);
+// The SDK's construction comes before any message: a row of its own.
 const unlinked = await qavo.waitFor(() => Array.prototype.find.call(document.querySelectorAll('.row.unlinked'),
-                                    r => r.textContent.includes('posted by the test')));
+                                    r => r.querySelector('.call.sdk[data-call=QavoSDK]')));
 
 function filter(id, value) {
   const select = document.getElementById(id);
@@ -113,7 +118,7 @@ TEST(InspectorPage, ShowsAHostsSessionWithItsPlatformCallsAndExportsItsRecording
     const TempFolder folder("qavo-inspector-");
     const auto recording = (folder.Path() / "session.jsonl").string();
 
-    E2e::HostProcess viewer({"--platform", base, "--portal", base + "/inspector", "--script",
+    E2e::HostProcess viewer({"--platform", "scripted", "--portal", base + "/inspector", "--script",
                              WriteScript(folder, "inspect.js", INSPECTOR_SCRIPT), "--exit-after", "240"});
     ASSERT_TRUE(viewer.WaitForLine("[script] empty hint shown")) << Dump(viewer.Lines());
 
@@ -131,29 +136,6 @@ TEST(InspectorPage, ShowsAHostsSessionWithItsPlatformCallsAndExportsItsRecording
     ASSERT_FALSE(recorded.empty());
     EXPECT_EQ(lines.size(), recorded.size()) << exported->body;
     EXPECT_EQ(Desktop::TrafficRecording::Differences(recorded, lines), std::vector<std::string>{}) << exported->body;
-
-    std::uint64_t loginId = 0;
-    for (const auto& line : recorded) {
-        if (line["type"] == "message" && line["method"] == "qavoLogin") {
-            loginId = line["id"].get<std::uint64_t>();
-        }
-    }
-    ASSERT_NE(loginId, 0u) << ReadFile(recording);
-    const auto post = [&](const json& event) {
-        const auto answer = client.Post("/api/inspector/events", event.dump(), "application/json");
-        ASSERT_TRUE(answer);
-        EXPECT_EQ(answer->status, 200) << answer->body;
-    };
-    const json sdk = {{"kind", "platform"}, {"id", loginId}, {"time", "2026-12-30T19:30:00.000Z"},
-                      {"source", "sdk"},    {"call", "login"}};
-    json call = sdk;
-    call.update({{"phase", "call"}, {"detail", "login asked"}, {"data", {{"merchantId", "sandbox-merchant"}}}});
-    json answer = sdk;
-    answer.update({{"phase", "answer"}, {"detail", "signed in"}, {"data", {{"code", 0}, {"data", {{"userSn", "100001"}, {"token", "t0ken"}}}}}});
-    post(call);
-    post(answer);
-    post({{"kind", "platform"}, {"id", nullptr}, {"time", "2026-12-30T19:30:01.000Z"}, {"call", "expire"},
-          {"detail", "posted by the test"}});
 
     EXPECT_EQ(viewer.Wait(120s), 0) << Dump(viewer.Lines());
     const auto shown = viewer.Lines();

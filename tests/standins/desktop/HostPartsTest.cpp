@@ -376,10 +376,19 @@ TEST(InspectorFeed, PlatformEventsCarryTheCallOrAnswerOfTheirMessage) {
          R"j(token=\"<redacted>\")","data":{"paymentData":{"orderId":"o-1","item":{"itemId":"gem"},)j"
          R"j("authToken":"<redacted>"},"token":"<redacted>"}})j"},
         {3, "pay", "answer",
-         R"j({"callback":"onCallback","result":{"statusCode":200,"data":"{\"code\":1}","exception":null}})j",
+         R"j({"callback":"onCallback","result":{"statusCode":200,)j"
+         R"j("data":"{\"code\":1,\"data\":{\"paymentId\":\"p-1\",\"accessToken\":\"a9\"}}","exception":null}})j",
          R"j({"kind":"platform","id":3,"time":"t","source":"sdk","call":"pay","phase":"answer",)j"
-         R"j("detail":"pay answered onCallback(statusCode=200, data=\"{\\\"code\\\":1}\", exception=null)",)j"
-         R"j("data":{"callback":"onCallback","result":{"statusCode":200,"data":"{\"code\":1}","exception":null}}})j"},
+         R"j("detail":"pay answered onCallback(statusCode=200, data={\"code\":1,\"data\":{\"paymentId\":\"p-1\",)j"
+         R"j(\"accessToken\":\"<redacted>\"}}, exception=null)",)j"
+         R"j("data":{"callback":"onCallback","result":{"statusCode":200,)j"
+         R"j("data":{"code":1,"data":{"paymentId":"p-1","accessToken":"<redacted>"}},"exception":null}}})j"},
+        // An answer body that is not JSON stays text.
+        {5, "validate", "answer",
+         R"j({"callback":"onCallback","result":{"statusCode":502,"data":"Bad gateway","exception":null}})j",
+         R"j({"kind":"platform","id":5,"time":"t","source":"sdk","call":"validate","phase":"answer",)j"
+         R"j("detail":"validate answered onCallback(statusCode=502, data=\"Bad gateway\", exception=null)",)j"
+         R"j("data":{"callback":"onCallback","result":{"statusCode":502,"data":"Bad gateway","exception":null}}})j"},
         // Opened from the pay answer's callback, outside the message: the stand-in ties it to the pay.
         {3, "openPaymentURL", "call", R"j({"url":"http://127.0.0.1:1/pay/p-1","paymentId":"p-1"})j",
          R"j({"kind":"platform","id":3,"time":"t","source":"sdk","call":"openPaymentURL","phase":"call",)j"

@@ -287,7 +287,15 @@ TEST(TrafficLines, TheGamesTrafficAsLinesWithTokensRedactedAndVolatileMembersMar
     auto changed = lines.Lines();
     changed[3]["data"]["code"] = 0;
     EXPECT_EQ(Sandbox::TrafficLines::Differences(lines.Lines(), changed),
-              std::vector<std::string>{"qavoPay #2 platform: /data/code is 0, the recording has 1"});
+              std::vector<std::string>{"qavoPay #2 platform pay: /data/code is 0, the recording has 1"});
+
+    // Calls of different SDK methods reach the host on different threads: only each one's own
+    // order is the session's.
+    const std::vector<Json> paid = {
+        {{"type", "platform"}, {"method", "qavoPay"}, {"call", "pay"}, {"phase", "answer"}, {"data", {{"code", 1}}}},
+        {{"type", "platform"}, {"method", "qavoPay"}, {"call", "openPaymentURL"}, {"phase", "call"}, {"data", Json::object()}},
+    };
+    EXPECT_TRUE(Sandbox::TrafficLines::Differences(paid, {paid[1], paid[0]}).empty());
 }
 
 TEST_F(InspectorRoutes, TheExportIsTheSessionAsRecordingLines) {

@@ -3,15 +3,10 @@
 #include "engine/Exception.h"
 #include "engine/Json.h"
 #include "engine/web/WebRequest.h"
-#include "webkitgtk/GLibPtr.h"
-
-#include <glib.h>
+#include "sandbox/Inspector.h"
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <ctime>
 #include <deque>
 #include <utility>
 
@@ -21,32 +16,11 @@ namespace {
 
 using Engine::Json::Value;
 
-// The records carry no token already; a page may still put one into its own parameters, and
-// those go nowhere but to this page's developer, blanked as the inspector itself does.
-void BlankTokens(Value& value) {
-    if (value.is_object()) {
-        for (auto& [name, member] : value.items()) {
-            const Platform::GLibPtr<gchar, g_free> lower(
-                g_ascii_strdown(name.c_str(), static_cast<gssize>(name.size())));
-            const bool secret = std::strstr(lower.get(), "token") != nullptr;
-            if (secret) {
-                member = "";
-            } else {
-                BlankTokens(member);
-            }
-        }
-    } else if (value.is_array()) {
-        for (auto& element : value) {
-            BlankTokens(element);
-        }
-    }
-}
-
 Value ParsedOrNull(const std::string& text) {
     try {
-        Value value = Engine::Json::Parse(text);
-        BlankTokens(value);
-        return value;
+        // The records carry no token already; a page may still put one into its own parameters,
+        // and those go nowhere but to this page's developer, blanked as the inspector does.
+        return Sandbox::Inspector::BlankTokens(Engine::Json::Parse(text));
     } catch (const std::exception&) {
         return nullptr;
     }
@@ -182,15 +156,8 @@ std::string InspectorFeed::PlatformEvent(const PlatformCallRecord& record, const
 }
 
 std::string InspectorFeed::Now() {
-    const auto now = std::chrono::system_clock::now();
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
-                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(ms));
-    return text;
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return Sandbox::Inspector::IsoTime(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
 }  // namespace Desktop

@@ -2,9 +2,8 @@
 
 #include "app/PageLogText.h"
 #include "engine/Exception.h"
+#include "sandbox/TrafficLines.h"
 
-#include <algorithm>
-#include <cctype>
 #include <utility>
 
 namespace Desktop {
@@ -12,29 +11,6 @@ namespace Desktop {
 namespace {
 
 using Engine::Json::Value;
-
-bool NamesToken(std::string name) {
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return name.find("token") != std::string::npos;
-}
-
-// A null token stays null: that no token was given is worth seeing, and is no secret.
-void RedactTokens(Value& value) {
-    if (value.is_object()) {
-        for (auto& [name, member] : value.items()) {
-            if (NamesToken(name) && !member.is_null()) {
-                member = "<redacted>";
-            } else {
-                RedactTokens(member);
-            }
-        }
-    } else if (value.is_array()) {
-        for (auto& element : value) {
-            RedactTokens(element);
-        }
-    }
-}
 
 std::string Arguments(const Value& object) {
     std::string text;
@@ -88,7 +64,7 @@ PlatformCallRecord PlatformCallRecord::Read(std::uint64_t id, std::string call, 
     if (record.phase == Phase::Answer) {
         OpenResultBody(record.data);
     }
-    RedactTokens(record.data);
+    record.data = Sandbox::TrafficLines::RedactTokens(std::move(record.data));
     return record;
 }
 

@@ -36,14 +36,15 @@ protected:
                 headers.Add(request.path + " " +
                             (request.has_header("X-Qavo-Request-Id") ? request.get_header_value("X-Qavo-Request-Id")
                                                                      : std::string("none")));
-                // The stand-in keeps connections alive; stopping the server would wait them out.
-                response.set_header("Connection", "close");
                 response.set_content(body, "application/json");
             };
         };
         server.Post("/api/sandbox/login", answer(R"({"code":0,"data":{"token":"tok-1","newUser":false}})"));
         server.Post("/api/payment/create", answer(PAY_ANSWER));
         server.Post("/api/analytics/event", answer(R"({"code":0})"));
+        // The stand-in keeps connections alive; one request each, so that stopping the server
+        // need not wait for idle connections to time out.
+        server.set_keep_alive_max_count(1);
         const int port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
         while (!server.is_running()) {

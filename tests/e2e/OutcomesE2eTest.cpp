@@ -96,8 +96,9 @@ TEST(PlatformOutcomes, EachOutcomeReachesThePageAndTheGameServerAsDocumented) {
     // An allowed name that still reaches this machine: curl answers *.localhost with loopback.
     const std::string callbackHost = "game.localhost";
     const std::string callbackUrl = "http://" + callbackHost + ":" + std::to_string(server.Port()) + "/paid";
-    E2e::HostProcess host({"--serve", game.Path().string(), "--outcome", "login:cancelled:1", "--auto-confirm",
-                           "--callback-host", callbackHost, "--control", "--exit-after", "180"});
+    E2e::HostProcess host({"--serve", game.Path().string(), "--outcome", "login:cancelled:1", "--outcome",
+                           "payment:declined:1", "--auto-confirm", "--callback-host", callbackHost, "--control",
+                           "--exit-after", "180"});
     const auto secret = LineValue(host, "[host] webhook secret ");
     const auto base = LineValue(host, "[host] sandbox ");
     ASSERT_TRUE(!secret.empty() && !base.empty()) << Dump(host.Lines());
@@ -155,7 +156,7 @@ TEST(PlatformOutcomes, EachOutcomeReachesThePageAndTheGameServerAsDocumented) {
     std::size_t delivered = 0;
     for (const auto& [outcome, events] : cases) {
         SCOPED_TRACE("payment:" + outcome);
-        if (!outcome.empty()) {
+        if (!outcome.empty() && outcome != "declined") {  // that one came with the host's options
             // A short pending time keeps the run short; the others take no delay.
             json body{{"endpoint", "payment"}, {"outcome", outcome}, {"count", 1}};
             if (outcome.starts_with("pending-")) {

@@ -541,6 +541,30 @@ test('mock mode answers login, logout and pay in the page and sends nothing', as
     await flush();
     assert.deepEqual(later.outcomes.map((o) => o.orderId + ' ' + o.type), ['p payment.cancelled']);
 
+    // Each payment outcome with the player's choice: the same success reply as from the host, and
+    // what the game server hears at once and once a pending payment's 3 s are over.
+    for (const [outcome, choice, atOnce, afterPending] of [
+      ['pending-confirmed', 'confirmed', [], ['payment.confirmed confirmed']],
+      ['pending-cancelled', 'confirmed', [], ['payment.cancelled cancelled']],
+      ['pending-confirmed', 'cancelled', ['payment.cancelled cancelled'], []],
+      ['refunded', 'confirmed', ['payment.confirmed confirmed', 'payment.refunded refunded'], []]]) {
+      const run = mockSetup({ prompt: () => choice }, { payment: outcome });
+      await run.settle(run.bridge.login());
+      const paid = await run.settle(run.bridge.pay({ orderId: 'q' }));
+      const name = outcome + ' ' + choice;
+      assert.deepEqual(paid.value,
+        { success: true, orderId: 'q', paymentId: 'mock-pay-1', transactionUrl: 'about:blank#mock-pay-1' }, name);
+      const heard = () => run.outcomes.map((o) => o.type + ' ' + o.status);
+      assert.deepEqual(heard(), atOnce, name);
+      run.page.advance(2999);
+      await flush();
+      assert.deepEqual(heard(), atOnce, name);
+      run.page.advance(1);
+      await flush();
+      assert.deepEqual(heard(), [...atOnce, ...afterPending], name);
+      assert.ok(run.outcomes.every((o) => o.paymentId === 'mock-pay-1' && o.orderId === 'q'), name);
+    }
+
     for (const [bad, message] of [
       [{ validate: 'expired' }, 'outcomes: the mock plays outcomes of login and payment, not validate'],
       [{ login: 'declined' }, 'outcomes.login: unknown outcome "declined" (use one of cancelled, banned)'],

@@ -361,7 +361,7 @@ void HostApp::OnPlatformRecord(const PlatformCallRecord& record) {
         m_feed->Post(record);
     }
     if (m_recording) {
-        m_recording->Add(Engine::Json::Parse(InspectorFeed::PlatformEvent(record, InspectorFeed::Now())));
+        m_recording->Add(Engine::Json::Parse(InspectorFeed::PlatformEvent(record)));
     }
 }
 

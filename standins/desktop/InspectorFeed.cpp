@@ -138,7 +138,11 @@ std::string InspectorFeed::ReplyEvent(const AppShell::PageReplyRecord& record, c
 }
 
 void InspectorFeed::Post(const PlatformCallRecord& record) {
-    m_sender->Push(m_sender, PlatformEvent(record, Now()));
+    m_sender->Push(m_sender, PlatformEvent(record));
+}
+
+std::string InspectorFeed::PlatformEvent(const PlatformCallRecord& record) {
+    return PlatformEvent(record, record.time.empty() ? Now() : record.time);
 }
 
 std::string InspectorFeed::PlatformEvent(const PlatformCallRecord& record, const std::string& time) {

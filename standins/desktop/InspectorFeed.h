@@ -35,6 +35,8 @@ public:
     static std::string ReplyEvent(const AppShell::PageReplyRecord& record, const std::string& time);
     // {"kind":"platform","id":<message> or null,"time","source":"sdk","call","phase","detail","data"}
     static std::string PlatformEvent(const PlatformCallRecord& record, const std::string& time);
+    // At the record's own time, or now when it has none.
+    static std::string PlatformEvent(const PlatformCallRecord& record);
     static std::string Now();
 
 private:

@@ -1,5 +1,7 @@
 #include "desktop/JavaHost.h"
 
+#include "desktop/InspectorFeed.h"
+
 #include "android-framework/AndroidStandInClasses.h"
 #include "platform-sdk/PlatformSdkStandInClasses.h"
 #include "platform/java/AndroidClasses.h"
@@ -170,7 +172,8 @@ void JavaHost::Start(const Settings& settings, Callbacks callbacks) {
                 shared->platformRecord(PlatformCallRecord::Read(static_cast<std::uint64_t>(call.LongArg(0)),
                                                                 call.StringArg(1).value_or(""),
                                                                 call.StringArg(2).value_or(""),
-                                                                call.StringArg(3).value_or("")));
+                                                                call.StringArg(3).value_or(""),
+                                                                InspectorFeed::Now()));
             }
             return {};
         });

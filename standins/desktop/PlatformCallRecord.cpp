@@ -44,10 +44,11 @@ void OpenResultBody(Value& data) {
 }  // namespace
 
 PlatformCallRecord PlatformCallRecord::Read(std::uint64_t id, std::string call, const std::string& phase,
-                                            const std::string& data) {
+                                            const std::string& data, std::string time) {
     PlatformCallRecord record;
     record.id = id;
     record.call = std::move(call);
+    record.time = std::move(time);
     if (phase == "call") {
         record.phase = Phase::Call;
     } else if (phase == "answer") {

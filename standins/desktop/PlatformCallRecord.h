@@ -18,11 +18,14 @@ struct PlatformCallRecord {
     Phase phase = Phase::Call;
     // The arguments by name, or the answer: {"callback":"onSuccess",...}.
     Engine::Json::Value data = Engine::Json::Value::object();
+    // When the SDK reported it, ISO-8601 UTC with milliseconds: the record reaches the main
+    // thread later, and after what the sandbox saw of the same call.
+    std::string time;
 
     // From the stand-in's report: `phase` "call" or "answer", `data` the text of a JSON object.
     // Throws Engine::ArgumentException when either is something else.
     static PlatformCallRecord Read(std::uint64_t id, std::string call, const std::string& phase,
-                                   const std::string& data);
+                                   const std::string& data, std::string time = {});
     static const char* PhaseName(Phase phase);
 
     // One line for people: `pay(paymentData={...}, token="<redacted>")` for a call,

@@ -303,6 +303,14 @@ as it happens, with the platform calls it causes and its reply.</p>
     if (e.data !== undefined) { call.appendChild(json(e.data)); }
     return call;
   }
+  // Calls come from the host and from the sandbox, each by its own way: a row lists them by
+  // time, and at the same millisecond an SDK call before what the sandbox did for it, an answer
+  // after.
+  function placeCall(calls, view, e) {
+    view.dataset.order = e.time + (e.source !== 'sdk' ? '1' : e.phase === 'call' ? '0' : '2');
+    var next = Array.prototype.find.call(calls.children, function (c) { return c.dataset.order > view.dataset.order; });
+    calls.insertBefore(view, next || null);
+  }
   function success(reply) { return !!reply && typeof reply === 'object' && reply.success === true; }
   function show(e) {
     if (e.kind === 'message') {
@@ -342,7 +350,7 @@ as it happens, with the platform calls it causes and its reply.</p>
         own.appendChild(callView(e));
         added(own);
       } else {
-        part(messageRow(e.id, e.time), 'calls').appendChild(callView(e));
+        placeCall(part(messageRow(e.id, e.time), 'calls'), callView(e), e);
       }
     }
     noMatch();

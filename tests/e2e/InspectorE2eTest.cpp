@@ -80,6 +80,8 @@ qavo.assert(calls[1].querySelector('.line').textContent ===
 qavo.assert(calls[1].querySelector('pre.json').textContent ===
             '{\n  "callback": "onSuccess",\n  "token": "",\n  "newUserInSerivce": true\n}',
             'answer data: ' + calls[1].querySelector('pre.json').textContent);
+const order = Array.prototype.map.call(row.querySelectorAll('.calls .call .line'), l => l.textContent.split(':')[0]);
+qavo.assert(order.join(', ') === 'SDK login call, sandbox login, SDK login answer', 'calls in the order ' + order.join(', '));
 const own = row.querySelector('.calls .call.sandbox[data-call=login] .line').textContent;
 qavo.assert(own === 'sandbox login: player1 signed in (userSn 100001, new user)', 'the sandbox\'s own: ' + own);
 // The SDK's construction comes before any message: a row of its own.

@@ -168,6 +168,17 @@ def main():
                                                'reason': 'unknown method'})
         sandbox.call('/api/sandbox/login', dict(IDS, user='inspected'))
 
+    # Arriving answer first: the host and the sandbox report by their own ways.
+    def calls_out_of_order():
+        def platform(time, **members):
+            sandbox.call('/api/inspector/events', dict({'kind': 'platform', 'id': 43, 'time': time, 'call': 'login'},
+                                                       **members))
+        sandbox.call('/api/inspector/events', {'kind': 'message', 'id': 43, 'time': '2026-12-30T19:30:02.000Z',
+                                               'method': 'qavoLogin', 'params': {}, 'accepted': True})
+        platform('2026-12-30T19:30:02.005Z', source='sdk', phase='answer', detail='answered', data={})
+        platform('2026-12-30T19:30:02.003Z', source='sandbox', detail='signed in')
+        platform('2026-12-30T19:30:02.003Z', source='sdk', phase='call', detail='login()', data={})
+
     def updated():
         return "document.getElementById('payments').innerText.includes('%s')" % later['id']
 
@@ -210,6 +221,10 @@ def main():
          "(function () { var t = document.getElementById('events').innerText;"
          " return t.includes('qavoPay') && t.includes('accepted') && t.includes('onPay') && t.includes('12 ms') &&"
          " t.includes('refused: unknown method') && t.includes('login: alice signed in'); })()"),
+        ('a row lists its calls by time, a call before what it caused and its answer after', calls_out_of_order,
+         "(function () { var r = document.querySelector('.row.message[data-id=\"43\"]'); if (!r) { return false; }"
+         " return Array.prototype.map.call(r.querySelectorAll('.calls .call .line'), function (l) {"
+         " return l.textContent.split(':')[0]; }).join(', ') == 'SDK login call, sandbox login, SDK login answer'; })()"),
         ('back on the dashboard', load('/'), "!!document.getElementById('reset')"),
         ('reset', js("window.confirm = function () { return true; }; document.getElementById('reset').click();"),
          status_holds(lambda s: s['users'] == [] and s['payments'] == [])),

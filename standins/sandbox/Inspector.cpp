@@ -228,6 +228,11 @@ void Inspector::Reset() {
     std::lock_guard lock(m_mutex);
     m_events.clear();
     m_dropped = 0;
+    // Open pages forget their rows too. The mark is not kept: a page that opens later has
+    // nothing from before it.
+    if (m_publish) {
+        m_publish(m_nextSeq++, JsonBody::Write(Json{{"kind", "reset"}}));
+    }
 }
 
 }  // namespace Sandbox

@@ -35,6 +35,7 @@ public:
     std::vector<std::pair<std::uint64_t, std::string>> Since(std::uint64_t seq) const;
     // {"events":[{..,"seq":N}..],"dropped":N}
     Json Events() const;
+    // Forgets the kept events and tells the open streams with a {"kind":"reset"} event.
     void Reset();
 
     // Replaces the value of every member whose name holds "token" (any case) with "".

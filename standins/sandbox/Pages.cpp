@@ -313,7 +313,11 @@ as it happens, with the platform calls it causes and its reply.</p>
   }
   function success(reply) { return !!reply && typeof reply === 'object' && reply.success === true; }
   function show(e) {
-    if (e.kind === 'message') {
+    if (e.kind === 'reset') {
+      list.textContent = '';
+      rows = {};
+      document.getElementById('empty').hidden = false;
+    } else if (e.kind === 'message') {
       var row = messageRow(e.id, e.time);
       row.dataset.method = e.method;
       row.dataset.accepted = e.accepted ? 'accepted' : 'refused';

@@ -362,6 +362,15 @@ TEST(InspectorHistory, KeepsTheLastEventsAndCountsTheRest) {
     EXPECT_EQ(published.size(), Sandbox::Inspector::KEPT + 3);
     EXPECT_EQ(inspector.Since(Sandbox::Inspector::KEPT + 1).size(), 2u);
     EXPECT_EQ(Sandbox::Inspector::IsoTime(1798659000123), "2026-12-30T19:30:00.123Z");
+
+    // A reset tells the open streams, after every event before it, and keeps nothing.
+    std::vector<std::string> frames;
+    Sandbox::Inspector watched([&](std::uint64_t, const std::string& frame) { frames.push_back(frame); });
+    watched.AddPlatform("record", "before");
+    watched.Reset();
+    EXPECT_EQ(frames.back(), R"({"kind":"reset"})");
+    EXPECT_EQ(frames.size(), 2u);
+    EXPECT_TRUE(watched.Since(0).empty());
 }
 
 TEST_F(InspectorRoutes, StateChangingRoutesRefuseOtherOriginsAndHosts) {

@@ -225,6 +225,8 @@ def main():
          "(function () { var r = document.querySelector('.row.message[data-id=\"43\"]'); if (!r) { return false; }"
          " return Array.prototype.map.call(r.querySelectorAll('.calls .call .line'), function (l) {"
          " return l.textContent.split(':')[0]; }).join(', ') == 'SDK login call, sandbox login, SDK login answer'; })()"),
+        ('a reset empties the open inspector', lambda: sandbox.call('/api/control/reset', {}),
+         "document.getElementById('events').children.length == 0 && !document.getElementById('empty').hidden"),
         ('back on the dashboard', load('/'), "!!document.getElementById('reset')"),
         ('reset', js("window.confirm = function () { return true; }; document.getElementById('reset').click();"),
          status_holds(lambda s: s['users'] == [] and s['payments'] == [])),

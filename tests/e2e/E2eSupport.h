@@ -17,4 +17,7 @@ std::unique_ptr<Sandbox::SandboxServer> StartSandbox();
 // The host's lines, one a line, for a failure message.
 std::string Dump(const std::vector<std::string>& lines);
 
+// A loopback port that nothing listens on.
+int ClosedPort();
+
 }  // namespace E2e

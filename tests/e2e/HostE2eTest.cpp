@@ -40,19 +40,6 @@ std::vector<std::string> HostArgs(const std::string& platform, const std::string
     return WithBackend({"--platform", platform, "--portal", portal, "--control", "--exit-after", "120"});
 }
 
-// A loopback port that nothing listens on.
-int ClosedPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
-
 // Whether a line starting with `prefix` and holding `part` came after `from`, within `timeout`.
 bool WaitForLineWith(E2e::HostProcess& host, const std::string& prefix, const std::string& part, std::size_t from,
                      std::chrono::milliseconds timeout) {
@@ -407,7 +394,7 @@ TEST_F(PageMessages, LinksTheViewCannotShowGoToTheSystemAndAreNoPageError) {
     // Refused with a warning on the log: an intent URL could start any app's component.
     EXPECT_FALSE(host->WaitForLine("[host] open-url intent:", from, 2s));
     // Nor does a picture or a frame that fails to load make a page error: only the page does.
-    const std::string nowhere = "http://127.0.0.1:" + std::to_string(ClosedPort());
+    const std::string nowhere = "http://127.0.0.1:" + std::to_string(E2e::ClosedPort());
     ASSERT_TRUE(
         host->Eval("var i = document.createElement('img'); i.src = '" + nowhere +
                    "/a.png'; document.body.appendChild(i); var f = document.createElement('iframe'); f.src = '" +
@@ -552,7 +539,7 @@ TEST(HostSession, BackKeyTwiceWithinTwoSecondsLeavesTheApp) {
 
 TEST(HostSession, APortalThatCannotLoadShowsTheDialogWhoseButtonClosesTheApp) {
     auto sandbox = StartSandbox();
-    const std::string portal = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/index.html";
+    const std::string portal = "http://127.0.0.1:" + std::to_string(E2e::ClosedPort()) + "/index.html";
     E2e::HostProcess host(HostArgs(sandbox->BaseUrl(), portal));
     ASSERT_TRUE(host.WaitForLine(
         "[android] dialog: title=提示 message=加載失敗，請重新打開應用試試 button=確定 cancelable=false"))

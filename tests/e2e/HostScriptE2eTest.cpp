@@ -86,19 +86,6 @@ private:
     int m_port = 0;
 };
 
-// A loopback port that nothing listens on.
-int ClosedPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
-
 TEST(HostScript, ASessionThatSaysSoPassesWithCodeZero) {
     const TempFolder folder("qavo-script-");
     // The game's own button, the page message it sends, the badge it updates and a bridge call.
@@ -224,7 +211,7 @@ TEST(HostScript, ASessionThatFailsEndsWithItsReasonAndCodeOne) {
 TEST(HostExitCodes, APortalThatCannotLoadEndsAnUnattendedRunWithCodeThree) {
     const TempFolder folder("qavo-script-");
     const auto script = WriteScript(folder, "pass.js", "qavo.done(true, 'never here');");
-    const std::string portal = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/index.html";
+    const std::string portal = "http://127.0.0.1:" + std::to_string(E2e::ClosedPort()) + "/index.html";
     const std::vector<std::string> modes[] = {
         {"--exit-after", "60"},
         {"--autoplay"},
@@ -272,7 +259,7 @@ TEST(HostControl, EvalBeforeThePageHasLoadedAndTheEndOfInputSaySo) {
 // A missing script and one from a server that is not there: each a line, neither a page error.
 TEST(HostPageLines, ASubResourceThatFailsOrAnswers404IsALine) {
     const TempFolder game("qavo-resources-");
-    const std::string closed = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/gone.js";
+    const std::string closed = "http://127.0.0.1:" + std::to_string(E2e::ClosedPort()) + "/gone.js";
     std::ofstream(game.Path() / "index.html", std::ios::binary)
         << "<!doctype html><meta charset=\"utf-8\"><title>resources</title>"
            "<script src=\"missing.js\"></script><script src=\"" +

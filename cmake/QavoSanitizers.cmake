@@ -5,8 +5,13 @@ if(NOT QAVO_SANITIZE STREQUAL "" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 endif()
 
 if(QAVO_SANITIZE STREQUAL "address")
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+  # Without the vptr check: GLib's pkg-config links programs with --export-dynamic, so
+  # JavaScriptCore's own shared_ptr releases resolve to our instrumented copies of libstdc++'s
+  # inline code, whose check cannot see WebKit's type information and reports its sound
+  # objects as having no vptr.
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize=vptr)
 elseif(QAVO_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
